@@ -1,1 +1,185 @@
-// placeholder
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "raw_file.h"
+
+namespace akkharin {
+
+namespace {
+
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+// POSIX has no share modes. The exclusive hold is an flock on the open file description, which
+// also keeps out a second open inside this process. Because flock is only advisory, every file
+// this process holds is also listed here by identity, so that the output can never be the input
+// under another name (hard link, symlink, "dir/../file"), whatever the file system does with locks.
+class HeldFiles {
+  public:
+    using Identity = std::pair<dev_t, ino_t>;
+
+    static HeldFiles& Instance() {
+        static HeldFiles instance;
+        return instance;
+    }
+
+    std::mutex& mutex() { return m_mutex; }
+    bool Contains(const Identity& id) const { return m_held.count(id) != 0; }
+    void Add(const Identity& id) { m_held.insert(id); }
+    void Remove(const Identity& id) {
+        std::lock_guard lock(m_mutex);
+        m_held.erase(id);
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::set<Identity> m_held;
+};
+
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd& operator=(UniqueFd&&) = delete;
+    ~UniqueFd() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+
+  private:
+    int m_fd = -1;
+};
+
+class PosixFile final : public RawFile {
+  public:
+    PosixFile(UniqueFd fd, HeldFiles::Identity id) : m_fd(std::move(fd)), m_id(id) {}
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+    ~PosixFile() override {
+        if (m_fd.valid()) {
+            Close();
+        }
+    }
+
+    int fd() const { return m_fd.get(); }
+
+    std::ptrdiff_t Read(std::span<char> buffer) override {
+        for (;;) {
+            const ssize_t n = ::read(m_fd.get(), buffer.data(), buffer.size());
+            if (n >= 0 || errno != EINTR) {
+                return n;
+            }
+        }
+    }
+
+    bool Write(std::span<const char> bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(m_fd.get(), bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            bytes = bytes.subspan(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // ftruncate leaves the offset where it was; writing on from there would leave a hole of NULs.
+    bool Truncate() override {
+        return ::ftruncate(m_fd.get(), 0) == 0 && ::lseek(m_fd.get(), 0, SEEK_SET) == 0;
+    }
+
+    // Called once the file is on the list of held files, which Close then takes it off again.
+    void MarkHeld() { m_held = true; }
+
+    bool Close() override {
+        if (std::exchange(m_held, false)) {
+            HeldFiles::Instance().Remove(m_id);
+        }
+        // Linux releases the descriptor even when close reports EINTR, so it is never retried.
+        return ::close(m_fd.release()) == 0;
+    }
+
+  private:
+    UniqueFd m_fd;
+    HeldFiles::Identity m_id;
+    bool m_held = false;
+};
+
+// Character devices such as /dev/full may not take a lock, and some network file systems cannot
+// lock at all. A file that cannot be locked is still used: the list of held files keeps its own
+// guard, and the only thing lost is the advisory hold against other programs.
+bool LockIsUnsupported(int error) {
+    return error == EOPNOTSUPP || error == ENOLCK || error == EINVAL || error == ENOSYS;
+}
+
+OpenedFile HoldOpened(UniqueFd fd) {
+    if (!fd.valid()) {
+        return {nullptr, SystemReason(errno)};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return {nullptr, SystemReason(errno)};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return {nullptr, SystemReason(EISDIR)};
+    }
+    const HeldFiles::Identity id{info.st_dev, info.st_ino};
+    // Made before the lock is taken: on a refusal it is destroyed after the lock is released.
+    auto file = std::make_unique<PosixFile>(std::move(fd), id);
+    HeldFiles& held = HeldFiles::Instance();
+    std::lock_guard lock(held.mutex());
+    if (held.Contains(id)) {
+        return {nullptr, SystemReason(EBUSY)};
+    }
+    if (::flock(file->fd(), LOCK_EX | LOCK_NB) != 0 && !LockIsUnsupported(errno)) {
+        return {nullptr, SystemReason(errno)};
+    }
+    held.Add(id);
+    file->MarkHeld();
+    return {std::move(file), {}};
+}
+
+}  // namespace
+
+OpenedFile OpenFileForReading(const std::string& path) {
+    return HoldOpened(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+}
+
+// No O_TRUNC: if this turns out to be a file already held, it must come away untouched.
+OpenedFile OpenFileForWriting(const std::string& path) {
+    return HoldOpened(UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)));
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::filesystem::path result(path);
+    if (result.is_relative()) {
+        std::error_code error;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        if (!error) {
+            result = current / result;
+        }
+    }
+    return result.lexically_normal().string();
+}
+
+}  // namespace akkharin

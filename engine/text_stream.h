@@ -14,7 +14,7 @@ inline constexpr std::size_t kTextStreamBufferSize = 4096;
 // Input side of a text-mode file: CR LF reads as LF (also across buffer refills), any other CR is
 // kept, and the first 0x1A ends the input. Every other byte, NUL included, is an ordinary byte.
 class TextReader {
-public:
+  public:
     TextReader(std::unique_ptr<RawFile> file, std::string path);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -30,19 +30,21 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     const std::string& path() const { return m_path; }
 
-private:
+  private:
+    void Refill();
+
     std::unique_ptr<RawFile> m_file;
     std::string m_path;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
-    bool m_ended = false;  // 0x1A seen or the file exhausted
+    bool m_ended = false;      // 0x1A seen or the file exhausted
     bool m_pendingCr = false;  // a CR at the end of a buffer whose partner is not read yet
 };
 
 // Output side of a text-mode file: every LF is written as CR LF, nothing else is added.
 class TextWriter {
-public:
+  public:
     TextWriter(std::unique_ptr<RawFile> file, std::string path);
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
@@ -59,12 +61,15 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     const std::string& path() const { return m_path; }
 
-private:
+  private:
+    void Append(std::string_view bytes);
     void Flush();
+    bool FlushAndClose() noexcept;
 
     std::unique_ptr<RawFile> m_file;
     std::string m_path;
     std::vector<char> m_buffer;
+    std::size_t m_used = 0;  // bytes of m_buffer waiting to be written
 };
 
 // Opens the streams with the path recorded in absolute form. Null on failure, with the system's
