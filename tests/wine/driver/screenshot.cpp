@@ -1,0 +1,72 @@
+#include "screenshot.h"
+
+#include "gdi.h"
+#include "png_writer.h"
+
+namespace akkharin::wine {
+
+Image CaptureScreenRect(const RECT& rect) {
+    Image image;
+    image.width = rect.right - rect.left;
+    image.height = rect.bottom - rect.top;
+    if (image.width <= 0 || image.height <= 0) {
+        return Image{};
+    }
+
+    WindowDC screen(nullptr);
+    MemoryDC memory(screen.get());
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = image.width;
+    format.bmiHeader.biHeight = -image.height;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 24;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    GdiObject<HBITMAP> bitmap(
+        CreateDIBSection(screen.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap.get() == nullptr || bits == nullptr) {
+        return Image{};
+    }
+    {
+        Selection selected(memory.get(), bitmap.get());
+        BitBlt(memory.get(), 0, 0, image.width, image.height, screen.get(), rect.left, rect.top,
+               SRCCOPY | CAPTUREBLT);
+    }
+    GdiFlush();
+
+    // DIB rows are padded to four bytes and hold blue, green, red.
+    const int stride = (image.width * 3 + 3) & ~3;
+    const auto* source = static_cast<const std::uint8_t*>(bits);
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = source + static_cast<std::ptrdiff_t>(y) * stride;
+        std::uint8_t* out = image.rgb.data() + static_cast<std::ptrdiff_t>(y) * image.width * 3;
+        for (int x = 0; x < image.width; ++x) {
+            out[3 * x] = row[3 * x + 2];
+            out[3 * x + 1] = row[3 * x + 1];
+            out[3 * x + 2] = row[3 * x];
+        }
+    }
+    return image;
+}
+
+Image CaptureWindow(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return CaptureScreenRect(rect);
+}
+
+bool SaveScreenshot(HWND window, const std::string& path) {
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // The window's thread paints before it answers a message sent after the invalidation; the
+    // X server may need a moment more to show it.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    Sleep(300);
+    return WritePng(path, CaptureWindow(window));
+}
+
+}  // namespace akkharin::wine
