@@ -107,6 +107,16 @@ TEST(ConvertFileDialogue, EveryRoadShowsItsMessagesAndLeavesTheFilesAsItShould) 
          "in.txt",
          kInput,
          false},
+#ifdef _WIN32
+        // Windows ignores letter case in file names, so this is the input again, held by the input.
+        {"output is the input in other letter case",
+         {Pick{"in.txt"}, Pick{"IN.TXT"}},
+         {kFirst, kPickInput, "open input", kSecond, kPickOutput, "open output failed",
+          OpenFailure("<dir>/IN.TXT"), "input.Close"},
+         "in.txt",
+         kInput,
+         false},
+#endif
         {"font dialog cancelled, new output",
          {Pick{"in.txt"}, Pick{"new.txt"}, Cancel{}},
          {kFirst, kPickInput, "open input", kSecond, kPickOutput, "open output", kChooseFont,

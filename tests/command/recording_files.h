@@ -4,15 +4,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "convert_dialogue_files.h"
 #include "timeline.h"
 
 namespace akkharin::test {
 
-// The call that is made to fail, such as the 2nd "input.Read".
+// The call that is made to fail, such as the 2nd "input.Read" (the name is a literal).
 struct Fault {
-    std::string call;
+    std::string_view call;
     int nth = 1;
 };
 
