@@ -71,7 +71,7 @@ void RunConvertFileDialogue(ConvertDialogueUser& user, ConvertDialogueFiles& fil
     output->Empty();
 
     ConvertTextFile(*input, *output, chosenFont);
-    // The output is not complete on disk until it is closed, so both stay held while this shows.
+    // Both stay held while this shows: the output is complete on disk only once it is closed.
     user.ShowMessage("Finished Translating!");
     input->Close();
     output->Close();
