@@ -10,9 +10,9 @@
 
 #include "convert_text_file.h"
 #include "file_error.h"
+#include "file_identity.h"
 #include "fonts.h"
 #include "options.h"
-#include "same_file.h"
 #include "standard_stream_file.h"
 #include "text_stream.h"
 
@@ -26,6 +26,11 @@ constexpr int kFileFailure = 1;
 constexpr int kUsageFailure = 2;
 
 constexpr std::string_view kStandardStream = "-";
+
+// How messages name a file: the path as it was typed, or the stream "-" stands for.
+std::string Named(const std::string& path, const char* standardStream) {
+    return path == kStandardStream ? standardStream : path;
+}
 
 void Complain(const std::string& message) {
     std::fputs(("akkharin-convert: " + message + "\n").c_str(), stderr);
@@ -54,6 +59,7 @@ std::string FontList() {
 }
 
 std::unique_ptr<TextReader> OpenInput(const std::string& path, std::string& reason) {
+    // A named stream, so that a failure still names something the user can recognise.
     if (path == kStandardStream) {
         return std::make_unique<TextReader>(std::make_unique<StandardStreamFile>(STDIN_FILENO),
                                             "standard input");
@@ -71,16 +77,16 @@ std::unique_ptr<TextWriter> OpenOutput(const std::string& path, std::string& rea
 
 int Convert(const Options& options) {
     try {
-        // Declared in this order so that the output is closed first when a failure unwinds.
         std::string reason;
+        // Opened before the output, so that the output is closed first when a failure unwinds.
         auto input = OpenInput(options.input, reason);
         if (!input) {
             Complain("cannot open the input " + options.input + ": " + reason);
             return kFileFailure;
         }
         if (IsSameRegularFile(options.input, options.output)) {
-            Complain("the output " + options.output + " is the same file as the input " +
-                     options.input);
+            Complain("the output " + Named(options.output, "standard output") +
+                     " is the same file as the input " + Named(options.input, "standard input"));
             return kFileFailure;
         }
         auto output = OpenOutput(options.output, reason);
@@ -88,7 +94,9 @@ int Convert(const Options& options) {
             Complain("cannot open the output " + options.output + ": " + reason);
             return kFileFailure;
         }
-        output->Empty();
+        if (IsRegularOutput(options.output)) {
+            output->Empty();
+        }
         ConvertTextFile(*input, *output, options.font);
         input->Close();
         output->Close();

@@ -1,4 +1,4 @@
-#include "same_file.h"
+#include "file_identity.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +32,10 @@ bool IsSameRegularFile(const std::string& input, const std::string& output) {
     const auto in = IdentifyRegularFile(input, STDIN_FILENO);
     const auto out = IdentifyRegularFile(output, STDOUT_FILENO);
     return in && out && *in == *out;
+}
+
+bool IsRegularOutput(const std::string& output) {
+    return IdentifyRegularFile(output, STDOUT_FILENO).has_value();
 }
 
 }  // namespace akkharin::cli

@@ -10,4 +10,8 @@ namespace akkharin::cli {
 // would otherwise empty the input before reading it.
 bool IsSameRegularFile(const std::string& input, const std::string& output);
 
+// Only a regular file can be emptied: a device or a pipe as the output (/dev/null, a process
+// substitution) refuses to be cut to length zero, and has nothing old in it to lose.
+bool IsRegularOutput(const std::string& output);
+
 }  // namespace akkharin::cli
