@@ -11,8 +11,7 @@ void ConvertTextFile(TextReader& input, TextWriter& output, TargetFont font) {
     std::string line;
     while (input.ReadLine(line)) {
         TransliterateLine(font, line);
-        output.Write(line);
-        output.Write("\n");
+        output.WriteLine(line);
     }
 }
 

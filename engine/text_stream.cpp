@@ -130,7 +130,18 @@ void TextWriter::Write(std::string_view text) {
     }
 }
 
+void TextWriter::WriteLine(std::string_view line) {
+    Write(line);
+    Append("\r\n");
+}
+
 void TextWriter::Append(std::string_view bytes) {
+    // Most pieces are short lines that fit in what is left of the buffer.
+    if (bytes.size() < m_buffer.size() - m_used) {
+        std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+        m_used += bytes.size();
+        return;
+    }
     while (!bytes.empty()) {
         const std::size_t n = std::min(bytes.size(), m_buffer.size() - m_used);
         std::memcpy(m_buffer.data() + m_used, bytes.data(), n);

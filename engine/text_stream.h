@@ -51,8 +51,11 @@ class TextWriter {
     // Writes out the buffer and closes a stream that is still open; a failure here is dropped.
     ~TextWriter();
 
-    // Throws FileError(diskFull, path) when writing fails.
+    // Throws FileError(diskFull, path) when writing fails. Bytes that were buffered when a write
+    // fails are dropped, so the file ends with what reached it before the failure.
     void Write(std::string_view text);
+    // The same as Write(line) followed by Write("\n"), in one call for the conversion loop.
+    void WriteLine(std::string_view line);
     // Cuts the file to length zero. Throws FileError(diskFull, path) on failure.
     void Empty();
     // Writes out the buffer and closes; throws FileError(diskFull, path) after marking it closed.
