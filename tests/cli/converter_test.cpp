@@ -258,6 +258,18 @@ TEST_F(Converter, InputThatIsAFolderFailsNamingIt) {
     EXPECT_NE(outcome.err.find(folder), std::string::npos) << outcome.err;
 }
 
+TEST_F(Converter, ReadFailureReportsItsFileErrorAndLeavesAnEmptyOutput) {
+    // A folder opens for reading but refuses to be read, as a failing disk would.
+    Redirections redirections;
+    redirections.standardInput = Dir().string();
+    WriteBytes(Out(), kOldOutput);
+    const Outcome outcome = Run({"-", Out()}, redirections);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "akkharin-convert: An unknown error occurred while accessing standard input.\n");
+    EXPECT_EQ(ReadBytes(Out()), "");
+}
+
 struct UnopenableCase {
     const char* name;
     std::string output;  // relative to the test's folder
