@@ -48,7 +48,7 @@ CDialog::~CDialog() {
 }
 
 INT_PTR CDialog::DoModal() {
-    // Registered before the window exists so that messages sent during creation find it.
+    // Listed for as long as its window can exist, so that the help key can find the dialog.
     m_pOuter = std::exchange(s_pInnermost, this);
     const INT_PTR result = DialogBoxParamA(AppInstance(), ResourceNumber(m_nTemplateId), Owner(),
                                            &DialogProc, reinterpret_cast<LPARAM>(this));

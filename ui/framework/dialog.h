@@ -21,7 +21,8 @@ namespace akkharin {
 //     }
 //
 // Handlers are members taking nothing, or (UINT, LPARAM) with the message's parameters; a
-// handler returning HICON answers with it. A handler that wants the system's own handling as
+// handler returning HICON answers with it (WM_QUERYDRAGICON is one of the few messages whose
+// answer is the dialog procedure's own result). A handler that wants the system's own handling as
 // well calls Default(). OK and Cancel end the dialog unless the table says otherwise.
 class CDialog {
   public:
