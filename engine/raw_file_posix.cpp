@@ -132,6 +132,19 @@ bool LockIsUnsupported(int error) {
     return error == EOPNOTSUPP || error == ENOLCK || error == EINVAL || error == ENOSYS;
 }
 
+// Opened without waiting: a named pipe with nobody at its other end would otherwise hang the
+// open. Once open, reads and writes wait as usual.
+UniqueFd OpenWithoutWaiting(const std::string& path, int flags) {
+    UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (fd.valid()) {
+        const int status = ::fcntl(fd.get(), F_GETFL);
+        if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1) {
+            return UniqueFd(-1);
+        }
+    }
+    return fd;
+}
+
 OpenedFile HoldOpened(UniqueFd fd) {
     if (!fd.valid()) {
         return {nullptr, SystemReason(errno)};
@@ -162,12 +175,12 @@ OpenedFile HoldOpened(UniqueFd fd) {
 }  // namespace
 
 OpenedFile OpenFileForReading(const std::string& path) {
-    return HoldOpened(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+    return HoldOpened(OpenWithoutWaiting(path, O_RDONLY));
 }
 
 // No O_TRUNC: if this turns out to be a file already held, it must come away untouched.
 OpenedFile OpenFileForWriting(const std::string& path) {
-    return HoldOpened(UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)));
+    return HoldOpened(OpenWithoutWaiting(path, O_WRONLY | O_CREAT));
 }
 
 std::string AbsolutePath(const std::string& path) {

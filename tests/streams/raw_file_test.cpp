@@ -13,6 +13,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +146,17 @@ TEST_F(ExclusiveHold, AnotherProcessCannotLockAHeldFile) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+// A named pipe with nobody writing to it must not hang the program at the open.
+TEST_F(ExclusiveHold, NamedPipeWithoutPartnerDoesNotHang) {
+    const std::string pipe = m_dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(OpenTextWriter(pipe), nullptr);  // no reader at the other end
+    auto reader = OpenTextReader(pipe);
+    ASSERT_NE(reader, nullptr);
+    std::string line;
+    EXPECT_FALSE(reader->ReadLine(line));
 }
 
 // A real full disk: the system refuses the write, and the message names the device.

@@ -308,6 +308,7 @@ TEST(TextWriterEmpty, CutsAnExistingFileOnlyWhenAsked) {
 
     auto writer = OpenTextWriter(out);
     ASSERT_NE(writer, nullptr);
+    writer->Write("dropped");  // still in the buffer: emptying the file drops it as well
     writer->Empty();
     writer->Write("new\n");
     writer->Close();
