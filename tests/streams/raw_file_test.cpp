@@ -10,7 +10,9 @@
 #include "temp_files.h"
 #include "text_stream.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -127,7 +129,26 @@ TEST_F(ExclusiveHold, MissingOutputIsCreatedEmpty) {
     EXPECT_EQ(ReadBytes(out), "");
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Share modes are checked by the system for every open, so the most lenient open that any other
+// program could make is refused too.
+TEST_F(ExclusiveHold, NoOtherOpenOfAHeldFileSucceeds) {
+    for (const bool holdForWriting : {false, true}) {
+        SCOPED_TRACE(holdForWriting ? "held for writing" : "held for reading");
+        OpenedFile held = holdForWriting ? OpenFileForWriting(m_in) : OpenFileForReading(m_in);
+        ASSERT_NE(held.file, nullptr);
+        const HANDLE other = CreateFileA(m_in.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (other != INVALID_HANDLE_VALUE) {
+            CloseHandle(other);
+        }
+    }
+}
+#else
 // Another process is kept out as well, by the lock it would have to take.
 TEST_F(ExclusiveHold, AnotherProcessCannotLockAHeldFile) {
     for (const bool holdForWriting : {false, true}) {
