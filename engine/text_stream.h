@@ -22,7 +22,7 @@ class TextReader {
     ~TextReader();
 
     // Fills line with the next line without its LF. False when the input is exhausted.
-    // Throws FileError(generic, path) when reading fails.
+    // Throws FileError(generic, path) when reading fails or the stream is already closed.
     bool ReadLine(std::string& line);
     // Throws FileError(diskFull, path) if the system reports a failure; closed either way.
     void Close();
