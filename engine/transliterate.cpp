@@ -1,9 +1,10 @@
 #include "transliterate.h"
 
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace akkharin {
@@ -12,34 +13,53 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The bytes that may occur in a line. A pass only needs to run when every byte of its pattern may
-// be there; a line of Pali holds few of the marks, so most of the 22 passes end before they start.
-// It only ever grows, so it stays a superset of the line however the passes change it.
-class ByteSet {
-  public:
-    explicit ByteSet(std::string_view text) {
-        for (const char c : text) {
-            Insert(c);
+unsigned ByteIndex(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+std::uint64_t Load8(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Every pattern in the tables is two bytes, and lines are short and full of candidate first
+// letters, so a search that stops at each one is slow. This tests eight starting positions at a
+// time: a byte of the combined difference is zero exactly where both bytes of the pair match, and
+// the lowest flagged byte of the zero-byte test is always a true zero (only bytes above one can be
+// flagged falsely by the borrow).
+std::size_t FindPair(std::string_view text, char first, char second, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t firsts = kOnes * ByteIndex(first);
+        const std::uint64_t seconds = kOnes * ByteIndex(second);
+        for (; at + 9 <= size; at += 8) {
+            const std::uint64_t difference =
+                (Load8(data + at) ^ firsts) | (Load8(data + at + 1) ^ seconds);
+            const std::uint64_t zeros = (difference - kOnes) & ~difference & kHighBits;
+            if (zeros != 0) {
+                return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            }
         }
     }
-
-    void Add(std::string_view bytes) {
-        for (const char c : bytes) {
-            Insert(c);
+    for (; at + 2 <= size; ++at) {
+        if (data[at] == first && data[at + 1] == second) {
+            return at;
         }
     }
+    return npos;
+}
 
-    bool ContainsAll(std::string_view bytes) const {
-        return std::all_of(bytes.begin(), bytes.end(), [this](char c) { return Contains(c); });
+std::size_t Find(std::string_view text, std::string_view pattern, std::size_t from) {
+    if (pattern.size() == 2) {
+        return FindPair(text, pattern[0], pattern[1], from);
     }
-
-  private:
-    static unsigned Index(char c) { return static_cast<unsigned char>(c); }
-    void Insert(char c) { m_words[Index(c) / 64] |= std::uint64_t{1} << (Index(c) % 64); }
-    bool Contains(char c) const { return (m_words[Index(c) / 64] >> (Index(c) % 64)) & 1; }
-
-    std::array<std::uint64_t, 4> m_words{};
-};
+    return text.find(pattern, from);
+}
 
 // Replacements no longer than the pattern: the text is compacted in place behind a read cursor
 // that runs ahead of the write cursor, so each byte is moved at most once. The search always looks
@@ -58,7 +78,7 @@ void CompactInPlace(std::string& text, std::size_t match, std::string_view patte
         Traits::copy(data + write, replacement.data(), replacement.size());
         write += replacement.size();
         read = match + pattern.size();
-        match = original.find(pattern, read);
+        match = Find(original, pattern, read);
     }
     Traits::move(data + write, data + read, text.size() - read);
     text.resize(write + (text.size() - read));
@@ -75,7 +95,7 @@ void RebuildLonger(std::string& text, std::size_t match, std::string_view patter
         result.append(original.substr(read, match - read));
         result.append(replacement);
         read = match + pattern.size();
-        match = original.find(pattern, read);
+        match = Find(original, pattern, read);
     }
     result.append(original.substr(read));
     text.swap(result);
@@ -86,7 +106,7 @@ bool ReplaceEach(std::string& text, std::string_view pattern, std::string_view r
     if (pattern.empty()) {
         return false;
     }
-    const std::size_t first = std::string_view(text).find(pattern);
+    const std::size_t first = Find(text, pattern, 0);
     if (first == npos) {
         return false;
     }
@@ -96,6 +116,144 @@ bool ReplaceEach(std::string& text, std::string_view pattern, std::string_view r
         RebuildLonger(text, first, pattern, replacement);
     }
     return true;
+}
+
+// A line is short and meets few of the 22 rows, so 22 searching passes cost far more than the
+// replacements. For a table of two-byte patterns one scan tells which rows occur at all: a pair of
+// bytes is a row's pattern exactly when its first byte is that row's first and its second that
+// row's second, so ANDing the rows that start with one byte with the rows that end with the next
+// gives the rows found there.
+//
+// The passes of the rows found can then usually be done in a single scan with the same result.
+// Two conditions make that exact. No replacement can form a new pair (it is not empty, so the
+// bytes around it never join, and it holds no byte of any pattern), so every pass works on pairs
+// of the line as it was. And no two of the rows found overlap (one's second byte is not the
+// other's first), so their occurrences never share a byte and no pass takes anything another pass
+// would have seen; a row that overlaps itself, such as "aa", is taken leftmost first either way.
+// The vowel rows overlap their capitals ("Aaa"), so a line with both goes through row by row.
+class PairTable {
+  public:
+    using Rows = std::uint32_t;
+
+    explicit PairTable(TransliterationTable table) : m_table(table) {
+        if (table.size() > kMaxRows) {
+            return;
+        }
+        for (std::size_t row = 0; row < table.size(); ++row) {
+            const std::string_view pattern = table[row].pattern;
+            if (pattern.size() != 2) {
+                return;
+            }
+            m_rowsByFirst[ByteIndex(pattern[0])] |= Bit(row);
+            m_rowsBySecond[ByteIndex(pattern[1])] |= Bit(row);
+        }
+        for (std::size_t row = 0; row < table.size(); ++row) {
+            const std::string_view pattern = table[row].pattern;
+            m_overlapping[row] =
+                (m_rowsByFirst[ByteIndex(pattern[1])] | m_rowsBySecond[ByteIndex(pattern[0])]) &
+                ~Bit(row);
+            const std::string_view replacement = table[row].replacement;
+            if (!CanCreatePairs(replacement) && replacement.size() <= pattern.size()) {
+                m_mergeable |= Bit(row);
+            }
+        }
+        m_usable = true;
+    }
+
+    bool usable() const { return m_usable; }
+
+    Rows RowsIn(std::string_view text) const {
+        Rows found = 0;
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            found |= m_rowsByFirst[ByteIndex(text[i - 1])] & m_rowsBySecond[ByteIndex(text[i])];
+        }
+        return found;
+    }
+
+    bool CanMerge(Rows rows) const {
+        if ((rows & ~m_mergeable) != 0) {
+            return false;
+        }
+        for (Rows rest = rows; rest != 0; rest &= rest - 1) {
+            if ((m_overlapping[static_cast<std::size_t>(std::countr_zero(rest))] & rows) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The passes of rows, all in one compaction. Only for rows that CanMerge.
+    void ReplaceMerged(std::string& text, Rows rows) const {
+        char* const data = text.data();
+        const std::size_t size = text.size();
+        std::size_t write = 0;
+        std::size_t read = 0;
+        while (read + 1 < size) {
+            const Rows here = m_rowsByFirst[ByteIndex(data[read])] &
+                              m_rowsBySecond[ByteIndex(data[read + 1])] & rows;
+            if (here == 0) {
+                data[write++] = data[read++];
+                continue;
+            }
+            // Rows with the same pattern: the first of them takes it, as its pass would.
+            const std::size_t row = static_cast<std::size_t>(std::countr_zero(here));
+            for (const char c : m_table[row].replacement) {
+                data[write++] = c;
+            }
+            read += 2;
+        }
+        if (read < size) {
+            data[write++] = data[read];
+        }
+        text.resize(write);
+    }
+
+    // Whether a pass could form pairs that were not in the line: an empty replacement joins the
+    // bytes on either side, and a pattern byte in it can start or end one.
+    bool CanCreatePairs(std::string_view replacement) const {
+        if (replacement.empty()) {
+            return true;
+        }
+        for (const char c : replacement) {
+            if ((m_rowsByFirst[ByteIndex(c)] | m_rowsBySecond[ByteIndex(c)]) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    static constexpr std::size_t kMaxRows = 32;
+    static Rows Bit(std::size_t row) { return Rows{1} << row; }
+
+    TransliterationTable m_table;
+    std::array<Rows, 256> m_rowsByFirst{};
+    std::array<Rows, 256> m_rowsBySecond{};
+    std::array<Rows, kMaxRows> m_overlapping{};  // other rows whose occurrences can share a byte
+    Rows m_mergeable = 0;  // rows whose replacement never forms or needs room for a new pair
+    bool m_usable = false;
+};
+
+// Built once from each font's constant table, so a line pays only for its own scan.
+const PairTable* PairTableFor(TargetFont font) {
+    static const std::array<PairTable, 5> tables{
+        PairTable(GetTransliterationTable(fontCSX)),
+        PairTable(GetTransliterationTable(fontLeedsBit)),
+        PairTable(GetTransliterationTable(fontTimesNorman)),
+        PairTable(GetTransliterationTable(fontVriRomanPali)),
+        PairTable(GetTransliterationTable(fontSktTimes)),
+    };
+    if (font < fontCSX || font > fontSktTimes) {
+        return nullptr;
+    }
+    const PairTable& table = tables[static_cast<std::size_t>(font - fontCSX)];
+    return table.usable() ? &table : nullptr;
+}
+
+void ApplyEveryRow(TransliterationTable table, std::string& line) {
+    for (const Substitution& row : table) {
+        ReplaceEach(line, row.pattern, row.replacement);
+    }
 }
 
 }  // namespace
@@ -109,10 +267,30 @@ void TransliterateLine(TargetFont font, std::string& line) {
     if (table.empty() || line.empty()) {
         return;
     }
-    ByteSet mayOccur(line);
-    for (const Substitution& row : table) {
-        if (mayOccur.ContainsAll(row.pattern) && ReplaceEach(line, row.pattern, row.replacement)) {
-            mayOccur.Add(row.replacement);
+    const PairTable* const pairs = PairTableFor(font);
+    if (pairs == nullptr) {
+        ApplyEveryRow(table, line);
+        return;
+    }
+    PairTable::Rows pending = pairs->RowsIn(line);
+    if (pending == 0) {
+        return;
+    }
+    if (pairs->CanMerge(pending)) {
+        pairs->ReplaceMerged(line, pending);
+        return;
+    }
+    // Row by row over the rows found; once a pass could have formed new pairs every later row has
+    // to look for itself.
+    for (std::size_t row = 0; row < table.size() && pending != 0; ++row) {
+        const PairTable::Rows bit = PairTable::Rows{1} << row;
+        if ((pending & bit) == 0) {
+            continue;
+        }
+        const Substitution& substitution = table[row];
+        if (ReplaceEach(line, substitution.pattern, substitution.replacement) &&
+            pairs->CanCreatePairs(substitution.replacement)) {
+            pending = ~PairTable::Rows{0};
         }
     }
 }
