@@ -1,10 +1,14 @@
 #include "akkharin_dlg.h"
-#include "framework/message_box.h"
+#include "convert_dialogue_win32.h"
+#include "convert_file_dialogue.h"
 
 namespace akkharin {
 
+// A FileError from converting or closing leaves through here; the dialog layer reports it where
+// it dispatched the click, and the main window goes on.
 void CAkkharinDlg::OnConvertFile() {
-    ShowMessage("First, we select the file we wish to convert.");
+    CScreenDialogueUser user;
+    RunConvertFileDialogue(user, m_nFont);
 }
 
 }  // namespace akkharin
