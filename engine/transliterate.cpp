@@ -1,11 +1,11 @@
-#include "transliterate.h"
-
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "transliterate.h"
 
 namespace akkharin {
 
@@ -23,10 +23,11 @@ std::uint64_t Load8(const char* bytes) {
     return word;
 }
 
-// Every pattern in the tables is two bytes, and lines are short and full of candidate first
-// letters, so a search that stops at each one is slow. This tests eight starting positions at a
-// time: a byte of the combined difference is zero exactly where both bytes of the pair match, and
-// the lowest flagged byte of the zero-byte test is always a true zero (only bytes above one can be
+// Every pattern in the tables is two bytes, and lines are short and full of
+// candidate first letters, so a search that stops at each one is slow. This
+// tests eight starting positions at a time: a byte of the combined difference
+// is zero exactly where both bytes of the pair match, and the lowest flagged
+// byte of the zero-byte test is always a true zero (only bytes above one can be
 // flagged falsely by the borrow).
 std::size_t FindPair(std::string_view text, char first, char second, std::size_t from) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -61,9 +62,10 @@ std::size_t Find(std::string_view text, std::string_view pattern, std::size_t fr
     return text.find(pattern, from);
 }
 
-// Replacements no longer than the pattern: the text is compacted in place behind a read cursor
-// that runs ahead of the write cursor, so each byte is moved at most once. The search always looks
-// at bytes beyond the read cursor, which no write has touched yet.
+// Replacements no longer than the pattern: the text is compacted in place
+// behind a read cursor that runs ahead of the write cursor, so each byte is
+// moved at most once. The search always looks at bytes beyond the read cursor,
+// which no write has touched yet.
 void CompactInPlace(std::string& text, std::size_t match, std::string_view pattern,
                     std::string_view replacement) {
     using Traits = std::string::traits_type;
@@ -84,7 +86,8 @@ void CompactInPlace(std::string& text, std::size_t match, std::string_view patte
     text.resize(write + (text.size() - read));
 }
 
-// Longer replacements: built into a second string so that the text never has to open a gap.
+// Longer replacements: built into a second string so that the text never has to
+// open a gap.
 void RebuildLonger(std::string& text, std::size_t match, std::string_view pattern,
                    std::string_view replacement) {
     const std::string_view original(text);
@@ -124,13 +127,13 @@ bool ReplaceEach(std::string& text, std::string_view pattern, std::string_view r
 // row's second, so ANDing the rows that start with one byte with the rows that end with the next
 // gives the rows found there.
 //
-// The passes of the rows found can then usually be done in a single scan with the same result.
-// Two conditions make that exact. No replacement can form a new pair (it is not empty, so the
-// bytes around it never join, and it holds no byte of any pattern), so every pass works on pairs
-// of the line as it was. And no two of the rows found overlap (one's second byte is not the
-// other's first), so their occurrences never share a byte and no pass takes anything another pass
-// would have seen; a row that overlaps itself, such as "aa", is taken leftmost first either way.
-// The vowel rows overlap their capitals ("Aaa"), so a line with both goes through row by row.
+// The passes of the rows found can then usually be done as one compaction with the same result.
+// Two conditions make that exact. No replacement can form a new pair (it is one byte, and not a
+// byte of any pattern), so every pass works on pairs of the line as it was. And no two of the rows
+// found overlap (one's second byte is not the other's first), so their occurrences never share a
+// byte and no pass takes anything another pass would have seen; a row that overlaps itself, such
+// as "aa", is taken leftmost first either way. The vowel rows overlap their capitals ("Aaa"), so a
+// line with both goes through row by row.
 class PairTable {
   public:
     using Rows = std::uint32_t;
@@ -153,8 +156,9 @@ class PairTable {
                 (m_rowsByFirst[ByteIndex(pattern[1])] | m_rowsBySecond[ByteIndex(pattern[0])]) &
                 ~Bit(row);
             const std::string_view replacement = table[row].replacement;
-            if (!CanCreatePairs(replacement) && replacement.size() <= pattern.size()) {
+            if (!CanCreatePairs(replacement) && replacement.size() == 1) {
                 m_mergeable |= Bit(row);
+                m_replacementByte[row] = replacement[0];
             }
         }
         m_usable = true;
@@ -162,10 +166,22 @@ class PairTable {
 
     bool usable() const { return m_usable; }
 
-    Rows RowsIn(std::string_view text) const {
-        Rows found = 0;
-        for (std::size_t i = 1; i < text.size(); ++i) {
-            found |= m_rowsByFirst[ByteIndex(text[i - 1])] & m_rowsBySecond[ByteIndex(text[i])];
+    struct Found {
+        Rows rows = 0;
+        std::size_t first = 0;  // where the first pair starts, when rows is not empty
+    };
+
+    Found Scan(std::string_view text) const {
+        const char* const data = text.data();
+        const std::size_t size = text.size();
+        Found found;
+        std::size_t i = 1;
+        for (; i < size && found.rows == 0; ++i) {
+            found.rows = PairAt(data + i - 1);
+            found.first = i - 1;
+        }
+        for (; i < size; ++i) {
+            found.rows |= PairAt(data + i - 1);
         }
         return found;
     }
@@ -182,25 +198,19 @@ class PairTable {
         return true;
     }
 
-    // The passes of rows, all in one compaction. Only for rows that CanMerge.
-    void ReplaceMerged(std::string& text, Rows rows) const {
+    // The passes of every row found, as one compaction from the first pair on. Only when
+    // CanMerge(rows found): no branch per byte, since a pair is taken or not.
+    void ReplaceMerged(std::string& text, std::size_t first) const {
         char* const data = text.data();
         const std::size_t size = text.size();
-        std::size_t write = 0;
-        std::size_t read = 0;
+        std::size_t write = first;
+        std::size_t read = first;
         while (read + 1 < size) {
-            const Rows here = m_rowsByFirst[ByteIndex(data[read])] &
-                              m_rowsBySecond[ByteIndex(data[read + 1])] & rows;
-            if (here == 0) {
-                data[write++] = data[read++];
-                continue;
-            }
-            // Rows with the same pattern: the first of them takes it, as its pass would.
-            const std::size_t row = static_cast<std::size_t>(std::countr_zero(here));
-            for (const char c : m_table[row].replacement) {
-                data[write++] = c;
-            }
-            read += 2;
+            // Rows with the same pattern leave it to the first of them, as their passes would.
+            const auto row = static_cast<std::size_t>(std::countr_zero(PairAt(data + read)));
+            const bool taken = row < kMaxRows;
+            data[write++] = taken ? m_replacementByte[row] : data[read];
+            read += taken ? 2 : 1;
         }
         if (read < size) {
             data[write++] = data[read];
@@ -208,8 +218,9 @@ class PairTable {
         text.resize(write);
     }
 
-    // Whether a pass could form pairs that were not in the line: an empty replacement joins the
-    // bytes on either side, and a pattern byte in it can start or end one.
+    // Whether a pass could form pairs that were not in the line: an empty
+    // replacement joins the bytes on either side, and a pattern byte in it can
+    // start or end one.
     bool CanCreatePairs(std::string_view replacement) const {
         if (replacement.empty()) {
             return true;
@@ -224,17 +235,23 @@ class PairTable {
 
   private:
     static constexpr std::size_t kMaxRows = 32;
+
+    Rows PairAt(const char* pair) const {
+        return m_rowsByFirst[ByteIndex(pair[0])] & m_rowsBySecond[ByteIndex(pair[1])];
+    }
     static Rows Bit(std::size_t row) { return Rows{1} << row; }
 
     TransliterationTable m_table;
     std::array<Rows, 256> m_rowsByFirst{};
     std::array<Rows, 256> m_rowsBySecond{};
     std::array<Rows, kMaxRows> m_overlapping{};  // other rows whose occurrences can share a byte
+    std::array<char, kMaxRows + 1> m_replacementByte{};  // of the mergeable rows
     Rows m_mergeable = 0;  // rows whose replacement never forms or needs room for a new pair
     bool m_usable = false;
 };
 
-// Built once from each font's constant table, so a line pays only for its own scan.
+// Built once from each font's constant table, so a line pays only for its own
+// scan.
 const PairTable* PairTableFor(TargetFont font) {
     static const std::array<PairTable, 5> tables{
         PairTable(GetTransliterationTable(fontCSX)),
@@ -272,16 +289,17 @@ void TransliterateLine(TargetFont font, std::string& line) {
         ApplyEveryRow(table, line);
         return;
     }
-    PairTable::Rows pending = pairs->RowsIn(line);
-    if (pending == 0) {
+    const PairTable::Found found = pairs->Scan(line);
+    if (found.rows == 0) {
         return;
     }
-    if (pairs->CanMerge(pending)) {
-        pairs->ReplaceMerged(line, pending);
+    if (pairs->CanMerge(found.rows)) {
+        pairs->ReplaceMerged(line, found.first);
         return;
     }
     // Row by row over the rows found; once a pass could have formed new pairs every later row has
     // to look for itself.
+    PairTable::Rows pending = found.rows;
     for (std::size_t row = 0; row < table.size() && pending != 0; ++row) {
         const PairTable::Rows bit = PairTable::Rows{1} << row;
         if ((pending & bit) == 0) {
