@@ -1,11 +1,11 @@
+#include "transliterate.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "transliterate.h"
 
 namespace akkharin {
 
@@ -23,12 +23,11 @@ std::uint64_t Load8(const char* bytes) {
     return word;
 }
 
-// Every pattern in the tables is two bytes, and lines are short and full of
-// candidate first letters, so a search that stops at each one is slow. This
-// tests eight starting positions at a time: a byte of the combined difference
-// is zero exactly where both bytes of the pair match, and the lowest flagged
-// byte of the zero-byte test is always a true zero (only bytes above one can be
-// flagged falsely by the borrow).
+// Every pattern in the tables is two bytes, and Pali is full of candidate first letters, so a
+// search that stops at each one is slow. This tests eight starting positions at a time: a byte of
+// the combined difference is zero exactly where both bytes of the pair match, and the lowest
+// flagged byte of the zero-byte test is always a true zero (the borrow can falsely flag only bytes
+// above a true zero).
 std::size_t FindPair(std::string_view text, char first, char second, std::size_t from) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighBits = 0x8080808080808080;
@@ -62,10 +61,9 @@ std::size_t Find(std::string_view text, std::string_view pattern, std::size_t fr
     return text.find(pattern, from);
 }
 
-// Replacements no longer than the pattern: the text is compacted in place
-// behind a read cursor that runs ahead of the write cursor, so each byte is
-// moved at most once. The search always looks at bytes beyond the read cursor,
-// which no write has touched yet.
+// Replacements no longer than the pattern: the text is compacted in place behind a read cursor
+// that runs ahead of the write cursor, so each byte is moved at most once. The search always looks
+// at bytes beyond the read cursor, which no write has touched yet.
 void CompactInPlace(std::string& text, std::size_t match, std::string_view pattern,
                     std::string_view replacement) {
     using Traits = std::string::traits_type;
@@ -86,8 +84,7 @@ void CompactInPlace(std::string& text, std::size_t match, std::string_view patte
     text.resize(write + (text.size() - read));
 }
 
-// Longer replacements: built into a second string so that the text never has to
-// open a gap.
+// Longer replacements: built into a second string so that the text never has to open a gap.
 void RebuildLonger(std::string& text, std::size_t match, std::string_view pattern,
                    std::string_view replacement) {
     const std::string_view original(text);
@@ -199,7 +196,8 @@ class PairTable {
     }
 
     // The passes of every row found, as one compaction from the first pair on. Only when
-    // CanMerge(rows found): no branch per byte, since a pair is taken or not.
+    // CanMerge(rows found). (A branch-free loop is slower here: the next read would wait on the
+    // table lookups, where a predicted branch runs ahead.)
     void ReplaceMerged(std::string& text, std::size_t first) const {
         char* const data = text.data();
         const std::size_t size = text.size();
@@ -218,9 +216,8 @@ class PairTable {
         text.resize(write);
     }
 
-    // Whether a pass could form pairs that were not in the line: an empty
-    // replacement joins the bytes on either side, and a pattern byte in it can
-    // start or end one.
+    // Whether a pass could form pairs that were not in the line: an empty replacement joins the
+    // bytes on either side, and a pattern byte in it can start or end one.
     bool CanCreatePairs(std::string_view replacement) const {
         if (replacement.empty()) {
             return true;
@@ -246,12 +243,11 @@ class PairTable {
     std::array<Rows, 256> m_rowsBySecond{};
     std::array<Rows, kMaxRows> m_overlapping{};  // other rows whose occurrences can share a byte
     std::array<char, kMaxRows + 1> m_replacementByte{};  // of the mergeable rows
-    Rows m_mergeable = 0;  // rows whose replacement never forms or needs room for a new pair
+    Rows m_mergeable = 0;  // rows whose replacement is one byte that can start or end no pair
     bool m_usable = false;
 };
 
-// Built once from each font's constant table, so a line pays only for its own
-// scan.
+// Built once from each font's constant table, so a line pays only for its own scan.
 const PairTable* PairTableFor(TargetFont font) {
     static const std::array<PairTable, 5> tables{
         PairTable(GetTransliterationTable(fontCSX)),
