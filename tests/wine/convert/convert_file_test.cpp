@@ -1,0 +1,299 @@
+// "Convert a File" in the real program under Wine, through the real pickers, the font dialog and
+// real files, from the first message to the main window taking input again.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "convert_session.h"
+#include "dialogue_texts.h"
+#include "driver/unique_handle.h"
+#include "driver/window_query.h"
+#include "expected_conversion.h"
+#include "message_checks.h"
+#include "resource.h"
+#include "target_font.h"
+#include "work_folder.h"
+
+namespace akkharin::wine {
+namespace {
+
+constexpr char kSampleText[] =
+    "Evam me suta.m -- eka.m samaya.m bhagavaa\r\n~naa.na \"nga .dha\r\n";
+
+// A file opened as another program (a word processor) would hold it: no sharing at all.
+UniqueHandle HoldFile(const std::string& path, DWORD access) {
+    HANDLE handle = CreateFileA(path.c_str(), access, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// The system's answer to an attempt to open the file for reading, sharing nothing.
+DWORD ErrorOpening(const std::string& path) {
+    UniqueHandle handle = HoldFile(path, GENERIC_READ);
+    return handle ? ERROR_SUCCESS : GetLastError();
+}
+
+// Names each case of a table after its `name`.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
+class ConvertFile : public ::testing::Test {
+  protected:
+    // The road up to the output picker: the first message, the input picker, the second message.
+    void PickInput(const std::string& path) {
+        m_session.ClickConvert();
+        EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kFirstMessage));
+        m_session.PickFile(path);
+    }
+    void PickInputAndOutput(const std::string& input, const std::string& output) {
+        PickInput(input);
+        EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kSecondMessage));
+        m_session.PickFile(output);
+    }
+    // The run has ended: no further message, and the main window takes input again.
+    void ExpectBackAtMainWindow() {
+        EXPECT_TRUE(m_session.IsBackAtMainWindow())
+            << "there is " << DescribeTopLevelWindowsOf(m_session.ProcessId());
+    }
+
+    // After a failure the program may be stuck in a window of the run; it is then killed.
+    void TearDown() override {
+        if (!HasFailure()) {
+            EXPECT_TRUE(m_session.Exit()) << "the exit button ends it";
+        }
+    }
+
+    WorkFolder m_folder;
+    ConvertSession m_session;
+};
+
+struct FontCase {
+    const char* name;
+    int radioId;
+    TargetFont font;
+};
+
+const FontCase kFonts[] = {
+    {"CSX", IDC_FONT_CSX, fontCSX},
+    {"LeedsBit", IDC_FONT_LEEDSBIT, fontLeedsBit},
+    {"TimesNorman", IDC_FONT_TIMES_NORMAN, fontTimesNorman},
+    {"VriRomanPali", IDC_FONT_VRIROMANPALI, fontVriRomanPali},
+    {"SktTimes", IDC_FONT_SKT_TIMES, fontSktTimes},
+};
+
+class ConvertSample : public ConvertFile, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(ConvertSample, WritesTheEnginesBytesForTheChosenFont) {
+    const std::string sample = ReadSample("dhammapada.txt");
+    const std::string input = m_folder.Path("dhammapada.txt");
+    const std::string output = m_folder.Path("dhammapada-converted.txt");
+    WriteFileBytes(input, sample);
+
+    PickInputAndOutput(input, output);
+    m_session.ChooseFont(GetParam().radioId);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kFinished));
+    ExpectBackAtMainWindow();
+
+    const std::optional<std::string> written = ReadFileBytes(output);
+    ASSERT_TRUE(written.has_value()) << output << " was not created";
+    EXPECT_EQ(*written, ExpectedConversion(sample, GetParam().font));
+    if (GetParam().font == fontLeedsBit) {
+        EXPECT_EQ(*written, ReadSample("dhammapada.leedsbit.txt"))
+            << "differs from the conversion made independently";
+    }
+    EXPECT_EQ(ReadFileBytes(input), sample) << "the input is never written";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFont, ConvertSample, ::testing::ValuesIn(kFonts), CaseName<FontCase>);
+
+TEST_F(ConvertFile, AnEmptyInputGivesAnEmptyOutput) {
+    const std::string input = m_folder.Path("empty.txt");
+    const std::string output = m_folder.Path("empty-converted.txt");
+    WriteFileBytes(input, "");
+
+    PickInputAndOutput(input, output);
+    m_session.ChooseFont(IDC_FONT_LEEDSBIT);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kFinished));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(output), "");
+}
+
+TEST_F(ConvertFile, AWrongInputExtensionEndsTheRunWithItsMessage) {
+    const std::string input = m_folder.Path("sutta.txt.bak");
+    WriteFileBytes(input, kSampleText);
+
+    PickInput(input);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kWrongExtension));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(input), kSampleText);
+}
+
+TEST_F(ConvertFile, AWrongOutputExtensionEndsTheRunWithoutTouchingTheOutput) {
+    const std::string input = m_folder.Path("sutta.txt");
+    const std::string missing = m_folder.Path("new.text");
+    WriteFileBytes(input, kSampleText);
+
+    PickInputAndOutput(input, missing);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kWrongExtension));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(missing), std::nullopt) << "created";
+    EXPECT_EQ(ReadFileBytes(input), kSampleText);
+}
+
+TEST_F(ConvertFile, AnExistingOutputOfTheWrongExtensionKeepsItsBytes) {
+    const std::string input = m_folder.Path("sutta.txt");
+    const std::string existing = m_folder.Path("notes.doc");
+    WriteFileBytes(input, kSampleText);
+    WriteFileBytes(existing, "kept\r\n");
+
+    PickInputAndOutput(input, existing);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kWrongExtension));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(existing), "kept\r\n");
+}
+
+TEST_F(ConvertFile, EqualNamesEndTheRunWithTheInputUnchanged) {
+    const std::string input = m_folder.Path("sutta.txt");
+    WriteFileBytes(input, kSampleText);
+
+    PickInputAndOutput(input, input);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kSameNames));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(input), kSampleText);
+}
+
+TEST_F(ConvertFile, TheInputSpeltInOtherLettersCannotBeOpenedAsTheOutput) {
+    const std::string input = m_folder.Path("Sutta.txt");
+    const std::string sameFile = m_folder.Path("sUTTA.txt");
+    WriteFileBytes(input, kSampleText);
+
+    PickInputAndOutput(input, sameFile);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), OpenFailureMessage(sameFile)));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(input), kSampleText);
+}
+
+TEST_F(ConvertFile, TheInputReachedThroughItsFolderCannotBeOpenedAsTheOutput) {
+    const std::string input = m_folder.Path("sutta.txt");
+    const std::string sameFile = m_folder.Path("..\\") +
+                                 m_folder.Root().substr(m_folder.Root().rfind('\\') + 1) +
+                                 "\\sutta.txt";
+    WriteFileBytes(input, kSampleText);
+
+    PickInputAndOutput(input, sameFile);
+    const MessageBoxInfo box = m_session.DismissNextMessage();
+    // The picker may hand the path back as typed or with the ".." resolved; either way it is
+    // the path it returned that the message names.
+    EXPECT_TRUE(IsProgramMessage(box, OpenFailureMessage(sameFile)) ||
+                IsProgramMessage(box, OpenFailureMessage(input)))
+        << "the box says \"" << Visible(box.text) << "\"";
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(input), kSampleText);
+}
+
+// An input that will not open is named before the second message, and the run ends there.
+struct UnopenableInputCase {
+    const char* name;
+    bool exists;
+    bool heldElsewhere;
+};
+
+class UnopenableInput : public ConvertFile,
+                        public ::testing::WithParamInterface<UnopenableInputCase> {};
+
+TEST_P(UnopenableInput, IsNamedInTheOpenFailureMessage) {
+    const std::string input = m_folder.Path("sutta.txt");
+    if (GetParam().exists) {
+        WriteFileBytes(input, kSampleText);
+    }
+    UniqueHandle held =
+        GetParam().heldElsewhere ? HoldFile(input, GENERIC_READ | GENERIC_WRITE) : UniqueHandle();
+    ASSERT_EQ(static_cast<bool>(held), GetParam().heldElsewhere);
+
+    PickInput(input);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), OpenFailureMessage(input)));
+    ExpectBackAtMainWindow();
+    held = UniqueHandle();
+    EXPECT_EQ(ReadFileBytes(input),
+              GetParam().exists ? std::optional<std::string>(kSampleText) : std::nullopt);
+}
+
+const UnopenableInputCase kUnopenableInputs[] = {
+    {"Missing", false, false},
+    {"HeldByAnotherProgram", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenableInput, ::testing::ValuesIn(kUnopenableInputs),
+                         CaseName<UnopenableInputCase>);
+
+TEST_F(ConvertFile, AnExistingOutputKeepsItsBytesWhenTheFontDialogIsCancelled) {
+    const std::string input = m_folder.Path("sutta.txt");
+    const std::string output = m_folder.Path("precious.txt");
+    const std::string precious = "a day's work\r\n\xE1\x9E\x80\r\nno line end";
+    WriteFileBytes(input, kSampleText);
+    WriteFileBytes(output, precious);
+
+    PickInputAndOutput(input, output);
+    m_session.CancelFontDialog();
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(output), precious);
+    EXPECT_EQ(ReadFileBytes(input), kSampleText);
+}
+
+TEST_F(ConvertFile, BothFilesStayHeldWhileTheCompletionMessageShows) {
+    const std::string sample = ReadSample("dhammapada.txt");
+    const std::string input = m_folder.Path("dhammapada.txt");
+    const std::string output = m_folder.Path("converted.txt");
+    WriteFileBytes(input, sample);
+    WriteFileBytes(output, "an older conversion, longer than nothing");
+
+    PickInputAndOutput(input, output);
+    m_session.ChooseFont(IDC_FONT_CSX);
+    const MessageBoxInfo finished = m_session.WaitForMessage();
+    EXPECT_TRUE(IsProgramMessage(finished, kFinished));
+    EXPECT_EQ(ErrorOpening(output), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ErrorOpening(input), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+    m_session.Dismiss(finished);
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ErrorOpening(output), static_cast<DWORD>(ERROR_SUCCESS)) << "closed once dismissed";
+    EXPECT_EQ(ReadFileBytes(output), ExpectedConversion(sample, fontCSX));
+}
+
+TEST_F(ConvertFile, ANameTypedWithoutExtensionGetsTxt) {
+    const std::string input = m_folder.Path("sutta.txt");
+    const std::string output = m_folder.Path("converted.txt");
+    WriteFileBytes(input, kSampleText);
+
+    PickInputAndOutput(m_folder.Path("sutta"), m_folder.Path("converted"));
+    m_session.ChooseFont(IDC_FONT_SKT_TIMES);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kFinished));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(output), ExpectedConversion(kSampleText, fontSktTimes));
+    EXPECT_EQ(ReadFileBytes(m_folder.Path("converted")), std::nullopt);
+}
+
+TEST_F(ConvertFile, CancelInTheInputPickerEndsTheRunSilently) {
+    m_session.ClickConvert();
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kFirstMessage));
+    CancelPicker(m_session.WaitForPicker());
+    ExpectBackAtMainWindow();
+}
+
+TEST_F(ConvertFile, CancelInTheOutputPickerEndsTheRunAndReleasesTheInput) {
+    const std::string input = m_folder.Path("sutta.txt");
+    WriteFileBytes(input, kSampleText);
+
+    PickInput(input);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), kSecondMessage));
+    CancelPicker(m_session.WaitForPicker());
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ErrorOpening(input), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+}  // namespace
+}  // namespace akkharin::wine
