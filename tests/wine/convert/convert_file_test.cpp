@@ -77,6 +77,10 @@ struct FontCase {
     TargetFont font;
 };
 
+void PrintTo(const FontCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
+
 const FontCase kFonts[] = {
     {"CSX", IDC_FONT_CSX, fontCSX},
     {"LeedsBit", IDC_FONT_LEEDSBIT, fontLeedsBit},
@@ -177,20 +181,14 @@ TEST_F(ConvertFile, TheInputSpeltInOtherLettersCannotBeOpenedAsTheOutput) {
     EXPECT_EQ(ReadFileBytes(input), kSampleText);
 }
 
-TEST_F(ConvertFile, TheInputReachedThroughItsFolderCannotBeOpenedAsTheOutput) {
+TEST_F(ConvertFile, TheInputReachedThroughAnotherDriveCannotBeOpenedAsTheOutput) {
     const std::string input = m_folder.Path("sutta.txt");
-    const std::string sameFile = m_folder.Path("..\\") +
-                                 m_folder.Root().substr(m_folder.Root().rfind('\\') + 1) +
-                                 "\\sutta.txt";
     WriteFileBytes(input, kSampleText);
+    const std::string sameFile = PathThroughUnixRoot(input);
+    ASSERT_NE(sameFile, input);
 
     PickInputAndOutput(input, sameFile);
-    const MessageBoxInfo box = m_session.DismissNextMessage();
-    // The picker may hand the path back as typed or with the ".." resolved; either way it is
-    // the path it returned that the message names.
-    EXPECT_TRUE(IsProgramMessage(box, OpenFailureMessage(sameFile)) ||
-                IsProgramMessage(box, OpenFailureMessage(input)))
-        << "the box says \"" << Visible(box.text) << "\"";
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), OpenFailureMessage(sameFile)));
     ExpectBackAtMainWindow();
     EXPECT_EQ(ReadFileBytes(input), kSampleText);
 }
@@ -220,6 +218,10 @@ TEST_P(UnopenableInput, IsNamedInTheOpenFailureMessage) {
     held = UniqueHandle();
     EXPECT_EQ(ReadFileBytes(input),
               GetParam().exists ? std::optional<std::string>(kSampleText) : std::nullopt);
+}
+
+void PrintTo(const UnopenableInputCase& tested, std::ostream* out) {
+    *out << tested.name;
 }
 
 const UnopenableInputCase kUnopenableInputs[] = {

@@ -89,13 +89,18 @@ void ConvertSession::CancelFontDialog() const {
 }
 
 bool ConvertSession::IsBackAtMainWindow() const {
-    return PollFor(
+    const bool alone = PollFor(
         [&] {
             const auto windows = TopLevelWindowsOf(m_process.Id());
             return windows.size() == 1 && windows.front() == m_mainWindow &&
                    IsWindowEnabled(m_mainWindow);
         },
         10s);
+    // The last window of a run goes before the command has finished: it still closes its files
+    // after that. A message sent to the main window is answered only once the program waits in
+    // the main window's own loop again, with the command behind it.
+    DWORD_PTR ignored = 0;
+    return alone && SendMessageTimeoutA(m_mainWindow, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
 }
 
 bool ConvertSession::Exit() {

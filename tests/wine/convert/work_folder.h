@@ -26,6 +26,9 @@ class WorkFolder {
 std::optional<std::string> ReadFileBytes(const std::string& path);
 // Replaces the file's contents; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string& path, std::string_view bytes);
+// The same file reached through drive Z:, which Wine maps to the Unix root: another spelling that
+// no picker can resolve to the first. Throws std::runtime_error outside Wine.
+std::string PathThroughUnixRoot(const std::string& path);
 // A file of samples/ in the source tree.
 std::string ReadSample(std::string_view name);
 
