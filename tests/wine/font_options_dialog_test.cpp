@@ -273,5 +273,79 @@ TEST(FontOptionsDialog, TabVisitsTheCheckedRadioButtonThenCancelThenOk) {
     });
 }
 
+// A plain top-level window of our own, standing in for the main window that owns the dialog.
+class OwnerWindow {
+  public:
+    explicit OwnerWindow(const RECT& rect)
+        : m_window(CreateWindowExA(0, "Static", "Owner", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                   rect.left, rect.top, rect.right - rect.left,
+                                   rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr)) {}
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+    ~OwnerWindow() {
+        if (m_window != nullptr) {
+            DestroyWindow(m_window);
+        }
+    }
+
+    HWND get() const { return m_window; }
+
+  private:
+    HWND m_window = nullptr;
+};
+
+// Where the dialog should stand: centred over its owner, then moved into the work area.
+LONG PlacedWithin(LONG ownerStart, LONG ownerSize, LONG size, LONG workStart, LONG workEnd) {
+    LONG start = ownerStart + (ownerSize - size) / 2;
+    if (start + size > workEnd) {
+        start = workEnd - size;
+    }
+    return start < workStart ? workStart : start;
+}
+
+struct PlacementCase {
+    const char* name;
+    RECT owner;  // relative to the work area's top left corner; negative: off to the left or top
+    bool fromBottomRight;
+};
+
+TEST(FontOptionsDialog, StandsCentredOverItsOwnerWithinTheWorkArea) {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const PlacementCase cases[] = {
+        {"owner in the middle", {200, 150, 800, 550}, false},
+        {"owner off the top left corner", {-300, -200, 100, 100}, false},
+        {"owner off the bottom right corner", {-100, -80, 300, 220}, true},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LONG dx = c.fromBottomRight ? work.right : work.left;
+        const LONG dy = c.fromBottomRight ? work.bottom : work.top;
+        const RECT ownerRect{c.owner.left + dx, c.owner.top + dy, c.owner.right + dx,
+                             c.owner.bottom + dy};
+        OwnerWindow owner(ownerRect);
+        ASSERT_NE(owner.get(), nullptr);
+        CFontOptionsDlg dialog(owner.get());
+        RunDriven(dialog, kCaption, [&](HWND window) {
+            EXPECT_EQ(GetWindow(window, GW_OWNER), owner.get());
+            EXPECT_FALSE(IsWindowEnabled(owner.get())) << "the owner takes no input meanwhile";
+            RECT placed{};
+            GetWindowRect(window, &placed);
+            const LONG width = placed.right - placed.left;
+            const LONG height = placed.bottom - placed.top;
+            EXPECT_NEAR(placed.left,
+                        PlacedWithin(ownerRect.left, ownerRect.right - ownerRect.left, width,
+                                     work.left, work.right),
+                        1);
+            EXPECT_NEAR(placed.top,
+                        PlacedWithin(ownerRect.top, ownerRect.bottom - ownerRect.top, height,
+                                     work.top, work.bottom),
+                        1);
+            ClickButton(GetDlgItem(window, IDOK));
+        });
+        EXPECT_TRUE(IsWindowEnabled(owner.get())) << "the owner is enabled again";
+    }
+}
+
 }  // namespace
 }  // namespace akkharin::wine

@@ -16,7 +16,8 @@ struct BaseUnits {
 
 // The base units that the dialog manager derives for a template font, computed the way it does:
 // the average width of the 52 letters A-Z a-z, rounded, and the font's cell height. A dialog's own
-// font handle belongs to the dialog's process, so another program has to make the font again.
+// font handle belongs to the dialog's process, and MapDialogRect refuses a dialog of another
+// process (under Wine it fails with ERROR_INVALID_WINDOW_HANDLE), so we make the font again.
 BaseUnits BaseUnitsOfFont(const std::string& face, int pointSize, int weight = FW_DONTCARE,
                           bool italic = false, BYTE charset = DEFAULT_CHARSET);
 // The same for a font handle of our own process.
