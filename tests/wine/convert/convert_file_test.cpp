@@ -182,6 +182,68 @@ const UnopenableInputCase kUnopenableInputs[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, UnopenableInput, ::testing::ValuesIn(kUnopenableInputs),
                          CaseName<UnopenableInputCase>);
 
+// An output that will not open is named after the font choice is never offered, and an existing
+// one keeps its bytes.
+struct UnopenableOutputCase {
+    const char* name;
+    const char* output;  // inside the work folder
+    bool exists;
+    bool readOnly;
+    bool heldElsewhere;
+};
+
+void PrintTo(const UnopenableOutputCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
+
+HANDLE OpenForWriting(const std::string& path) {
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+class UnopenableOutput : public ConvertFile,
+                         public ::testing::WithParamInterface<UnopenableOutputCase> {};
+
+TEST_P(UnopenableOutput, IsNamedInTheOpenFailureMessage) {
+    const std::string input = m_folder.Path("sutta.txt");
+    const std::string output = m_folder.Path(GetParam().output);
+    const std::string before = "kept\r\n";
+    WriteFileBytes(input, kSampleText);
+    if (GetParam().exists) {
+        WriteFileBytes(output, before);
+    }
+    if (GetParam().readOnly) {
+        ASSERT_TRUE(SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_READONLY));
+        if (UniqueHandle(OpenForWriting(output))) {
+            SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+            GTEST_SKIP() << "this Wine writes read-only files (it runs as root), so the program "
+                            "would too";
+        }
+    }
+    UniqueHandle held =
+        GetParam().heldElsewhere ? HoldFile(output, GENERIC_READ | GENERIC_WRITE) : UniqueHandle();
+    ASSERT_EQ(static_cast<bool>(held), GetParam().heldElsewhere);
+
+    PickInputAndOutput(input, output);
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), OpenFailureMessage(output)));
+    ExpectBackAtMainWindow();
+    held = UniqueHandle();
+    SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadFileBytes(output),
+              GetParam().exists ? std::optional<std::string>(before) : std::nullopt);
+    EXPECT_EQ(ErrorOpening(input), static_cast<DWORD>(ERROR_SUCCESS)) << "the input is released";
+}
+
+const UnopenableOutputCase kUnopenableOutputs[] = {
+    {"InAFolderThatDoesNotExist", "no-such-folder\\converted.txt", false, false, false},
+    {"ReadOnly", "converted.txt", true, true, false},
+    {"HeldByAnotherProgram", "converted.txt", true, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenableOutput, ::testing::ValuesIn(kUnopenableOutputs),
+                         CaseName<UnopenableOutputCase>);
+
 TEST_F(ConvertFile, AnExistingOutputKeepsItsBytesWhenTheFontDialogIsCancelled) {
     const std::string input = m_folder.Path("sutta.txt");
     const std::string output = m_folder.Path("precious.txt");
