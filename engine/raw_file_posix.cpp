@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <utility>
 
+#include "held_files.h"
 #include "raw_file.h"
 
 namespace akkharin {
@@ -24,27 +24,8 @@ std::string SystemReason(int error) {
 // also keeps out a second open inside this process. Because flock is only advisory, every file
 // this process holds is also listed here by identity, so that the output can never be the input
 // under another name (hard link, symlink, "dir/../file"), whatever the file system does with locks.
-class HeldFiles {
-  public:
-    using Identity = std::pair<dev_t, ino_t>;
-
-    static HeldFiles& Instance() {
-        static HeldFiles instance;
-        return instance;
-    }
-
-    std::mutex& mutex() { return m_mutex; }
-    bool Contains(const Identity& id) const { return m_held.count(id) != 0; }
-    void Add(const Identity& id) { m_held.insert(id); }
-    void Remove(const Identity& id) {
-        std::lock_guard lock(m_mutex);
-        m_held.erase(id);
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::set<Identity> m_held;
-};
+using Identity = std::pair<dev_t, ino_t>;
+using Held = HeldFiles<Identity>;
 
 class UniqueFd {
   public:
@@ -69,7 +50,7 @@ class UniqueFd {
 
 class PosixFile final : public RawFile {
   public:
-    PosixFile(UniqueFd fd, HeldFiles::Identity id) : m_fd(std::move(fd)), m_id(id) {}
+    PosixFile(UniqueFd fd, Identity id) : m_fd(std::move(fd)), m_id(id) {}
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
     ~PosixFile() override {
@@ -113,7 +94,7 @@ class PosixFile final : public RawFile {
 
     bool Close() override {
         if (std::exchange(m_held, false)) {
-            HeldFiles::Instance().Remove(m_id);
+            Held::Instance().Remove(m_id);
         }
         // Linux releases the descriptor even when close reports EINTR, so it is never retried.
         return ::close(m_fd.release()) == 0;
@@ -121,7 +102,7 @@ class PosixFile final : public RawFile {
 
   private:
     UniqueFd m_fd;
-    HeldFiles::Identity m_id;
+    Identity m_id;
     bool m_held = false;
 };
 
@@ -156,10 +137,10 @@ OpenedFile HoldOpened(UniqueFd fd) {
     if (S_ISDIR(info.st_mode)) {
         return {nullptr, SystemReason(EISDIR)};
     }
-    const HeldFiles::Identity id{info.st_dev, info.st_ino};
+    const Identity id{info.st_dev, info.st_ino};
     // Made before the lock is taken: on a refusal it is destroyed after the lock is released.
     auto file = std::make_unique<PosixFile>(std::move(fd), id);
-    HeldFiles& held = HeldFiles::Instance();
+    Held& held = Held::Instance();
     std::lock_guard lock(held.mutex());
     if (held.Contains(id)) {
         return {nullptr, SystemReason(EBUSY)};

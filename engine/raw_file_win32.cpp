@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <mutex>
-#include <set>
 #include <tuple>
 #include <utility>
 
+#include "held_files.h"
 #include "raw_file.h"
 
 namespace akkharin {
@@ -29,27 +29,8 @@ std::string SystemReason(DWORD error) {
 // Opening with no sharing already keeps every other open of a held file out, however its name is
 // spelt. The identity of every held file is listed as well, so that the output can never be the
 // input even where a file system or an emulation layer is lax about share modes.
-class HeldFiles {
-  public:
-    using Identity = std::tuple<DWORD, DWORD, DWORD>;  // volume serial, file index high, low
-
-    static HeldFiles& Instance() {
-        static HeldFiles instance;
-        return instance;
-    }
-
-    std::mutex& mutex() { return m_mutex; }
-    bool Contains(const Identity& id) const { return m_held.count(id) != 0; }
-    void Add(const Identity& id) { m_held.insert(id); }
-    void Remove(const Identity& id) {
-        std::lock_guard lock(m_mutex);
-        m_held.erase(id);
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::set<Identity> m_held;
-};
+using Identity = std::tuple<DWORD, DWORD, DWORD>;  // volume serial, file index high, low
+using Held = HeldFiles<Identity>;
 
 class UniqueHandle {
   public:
@@ -77,8 +58,7 @@ constexpr std::size_t kMaxTransfer = 1u << 30;
 
 class Win32File final : public RawFile {
   public:
-    Win32File(UniqueHandle handle, HeldFiles::Identity id)
-        : m_handle(std::move(handle)), m_id(id) {}
+    Win32File(UniqueHandle handle, Identity id) : m_handle(std::move(handle)), m_id(id) {}
     Win32File(const Win32File&) = delete;
     Win32File& operator=(const Win32File&) = delete;
     ~Win32File() override {
@@ -120,14 +100,14 @@ class Win32File final : public RawFile {
 
     bool Close() override {
         if (std::exchange(m_held, false)) {
-            HeldFiles::Instance().Remove(m_id);
+            Held::Instance().Remove(m_id);
         }
         return CloseHandle(m_handle.release()) != 0;
     }
 
   private:
     UniqueHandle m_handle;
-    HeldFiles::Identity m_id;
+    Identity m_id;
     bool m_held = false;
 };
 
@@ -138,16 +118,15 @@ OpenedFile HoldOpened(UniqueHandle handle) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle.get(), &info)) {
         // A device such as NUL has no identity to list; the share mode still holds it.
-        return {std::make_unique<Win32File>(std::move(handle), HeldFiles::Identity{}), {}};
+        return {std::make_unique<Win32File>(std::move(handle), Identity{}), {}};
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         return {nullptr, SystemReason(ERROR_ACCESS_DENIED)};
     }
-    const HeldFiles::Identity id{info.dwVolumeSerialNumber, info.nFileIndexHigh,
-                                 info.nFileIndexLow};
+    const Identity id{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     // Made before the lock is taken: on a refusal it is destroyed after the lock is released.
     auto file = std::make_unique<Win32File>(std::move(handle), id);
-    HeldFiles& held = HeldFiles::Instance();
+    Held& held = Held::Instance();
     std::lock_guard lock(held.mutex());
     if (held.Contains(id)) {
         return {nullptr, SystemReason(ERROR_SHARING_VIOLATION)};
