@@ -47,6 +47,23 @@ void TextReader::Refill() {
 }
 
 bool TextReader::ReadLine(std::string& line) {
+    // Most lines lie whole in the buffer: one search for the LF, one copy.
+    if (!m_pendingCr) {
+        const char* const start = m_buffer.data() + m_begin;
+        if (const void* lf = std::memchr(start, kLf, m_end - m_begin)) {
+            auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+            m_begin += length + 1;
+            if (length > 0 && start[length - 1] == kCr) {
+                --length;
+            }
+            line.assign(start, length);
+            return true;
+        }
+    }
+    return ReadLineAcrossRefills(line);
+}
+
+bool TextReader::ReadLineAcrossRefills(std::string& line) {
     line.clear();
     if (!m_file) {
         throw FileError(FileError::generic, m_path);
@@ -100,6 +117,9 @@ void TextReader::Close() {
     if (!m_file) {
         return;
     }
+    // What is still buffered is never handed out once the stream is closed.
+    m_begin = 0;
+    m_end = 0;
     const std::unique_ptr<RawFile> file = std::move(m_file);
     if (!file->Close()) {
         throw FileError(FileError::diskFull, m_path);
@@ -131,6 +151,17 @@ void TextWriter::Write(std::string_view text) {
 }
 
 void TextWriter::WriteLine(std::string_view line) {
+    // A line with its CR LF that fits in what is left of the buffer, short of filling it, is
+    // copied straight in; everything else goes the general way.
+    const std::size_t free = m_buffer.size() - m_used;
+    if (m_file && line.size() + 2 < free && !std::memchr(line.data(), kLf, line.size())) {
+        char* const end = m_buffer.data() + m_used;
+        std::memcpy(end, line.data(), line.size());
+        end[line.size()] = kCr;
+        end[line.size() + 1] = kLf;
+        m_used += line.size() + 2;
+        return;
+    }
     Write(line);
     Append("\r\n");
 }

@@ -31,6 +31,7 @@ class TextReader {
     const std::string& path() const { return m_path; }
 
   private:
+    bool ReadLineAcrossRefills(std::string& line);
     void Refill();
 
     std::unique_ptr<RawFile> m_file;

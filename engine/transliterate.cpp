@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace akkharin {
 
@@ -118,149 +119,149 @@ bool ReplaceEach(std::string& text, std::string_view pattern, std::string_view r
     return true;
 }
 
-// A line is short and meets few of the 22 rows, so 22 searching passes cost far more than the
-// replacements. For a table of two-byte patterns one scan tells which rows occur at all: a pair of
-// bytes is a row's pattern exactly when its first byte is that row's first and its second that
-// row's second, so ANDing the rows that start with one byte with the rows that end with the next
-// gives the rows found there.
+// Every row of every table replaces two bytes by one, so the 22 passes can be done as one scan from
+// left to right, taking at each position the pair that some row's pattern equals, when the table
+// allows a proof that this gives exactly the result of the passes. The table is compiled once into
+// a lookup of all 65536 pairs, so a line costs one lookup per position.
 //
-// The passes of the rows found can then usually be done as one compaction with the same result.
-// Two conditions make that exact. No replacement can form a new pair (it is one byte, and not a
-// byte of any pattern), so every pass works on pairs of the line as it was. And no two of the rows
-// found overlap (one's second byte is not the other's first), so their occurrences never share a
-// byte and no pass takes anything another pass would have seen; a row that overlaps itself, such
-// as "aa", is taken leftmost first either way. The vowel rows overlap their capitals ("Aaa"), so a
-// line with both goes through row by row.
-class PairTable {
+// The proof, checked for each table when it is compiled:
+// - Every pattern is two bytes and every replacement one byte that is in no pattern. A pass then
+//   never forms a pair that was not in the line: each pass sees the pairs of the original line
+//   whose bytes no earlier pass has taken, and a repeated pattern finds nothing left the second
+//   time.
+// - Occurrences can only share a byte where one pattern ends with the byte that another begins
+//   with. Wherever that is possible the later pattern is a doubled letter "vv", and the earlier one
+//   is either "vv" itself or a "capital" "Cv" whose row comes after the "vv" row. So every other
+//   occurrence stands alone and is replaced whatever the order, and the rest are runs of one
+//   letter, perhaps behind a capital (which then can end no pattern, else the capital would have
+//   to be a doubled letter too).
+// - A run of k letters loses to its "vv" pass k/2 pairs from the left, keeping its last letter
+//   when k is odd; the left-to-right scan pairs it the same way. The later "Cv" pass finds the
+//   capital next to a letter only when that letter was alone (k = 1): in "Aaa" the first "a" has
+//   gone to "aa". So the scan takes a capital only when the byte after its pair is not the same
+//   letter again; otherwise it keeps the capital and goes on to the run.
+// Where a table breaks the proof it is applied row by row.
+class PairScanner {
   public:
-    using Rows = std::uint32_t;
-
-    explicit PairTable(TransliterationTable table) : m_table(table) {
-        if (table.size() > kMaxRows) {
-            return;
-        }
-        for (std::size_t row = 0; row < table.size(); ++row) {
-            const std::string_view pattern = table[row].pattern;
-            if (pattern.size() != 2) {
-                return;
-            }
-            m_rowsByFirst[ByteIndex(pattern[0])] |= Bit(row);
-            m_rowsBySecond[ByteIndex(pattern[1])] |= Bit(row);
-        }
-        for (std::size_t row = 0; row < table.size(); ++row) {
-            const std::string_view pattern = table[row].pattern;
-            m_overlapping[row] =
-                (m_rowsByFirst[ByteIndex(pattern[1])] | m_rowsBySecond[ByteIndex(pattern[0])]) &
-                ~Bit(row);
-            const std::string_view replacement = table[row].replacement;
-            if (!CanCreatePairs(replacement) && replacement.size() == 1) {
-                m_mergeable |= Bit(row);
-                m_replacementByte[row] = replacement[0];
-            }
-        }
-        m_usable = true;
-    }
+    explicit PairScanner(TransliterationTable table) { m_usable = Compile(table); }
 
     bool usable() const { return m_usable; }
 
-    struct Found {
-        Rows rows = 0;
-        std::size_t first = 0;  // where the first pair starts, when rows is not empty
-    };
-
-    Found Scan(std::string_view text) const {
-        const char* const data = text.data();
-        const std::size_t size = text.size();
-        Found found;
-        std::size_t i = 1;
-        for (; i < size && found.rows == 0; ++i) {
-            found.rows = PairAt(data + i - 1);
-            found.first = i - 1;
+    void Apply(std::string& line) const {
+        char* const data = line.data();
+        const std::size_t size = line.size();
+        // A pair is looked up at every position, the last included: its second byte is then the
+        // terminating NUL that the string keeps after its bytes, and no pattern holds a NUL.
+        std::size_t read = 0;
+        std::uint8_t row = kNone;
+        // Up to the first pair nothing moves, so that stretch is only looked at.
+        for (; read < size; ++read) {
+            row = m_rowOfPair[PairIndex(data + read)];
+            if (row != kNone) {
+                break;
+            }
         }
-        for (; i < size; ++i) {
-            found.rows |= PairAt(data + i - 1);
+        if (read == size) {
+            return;
         }
-        return found;
+        // Each step reads the pair before it writes, and the write cursor never passes the read
+        // cursor, so the line is compacted in place.
+        std::size_t write = read;
+        for (;;) {
+            if (row != kNone && !(m_capital[row] && data[read + 2] == data[read + 1])) {
+                data[write++] = m_replacement[row];
+                read += 2;
+            } else {
+                data[write++] = data[read++];
+            }
+            if (read >= size) {
+                break;
+            }
+            row = m_rowOfPair[PairIndex(data + read)];
+        }
+        line.resize(write);
     }
 
-    bool CanMerge(Rows rows) const {
-        if ((rows & ~m_mergeable) != 0) {
+  private:
+    static constexpr std::size_t kMaxRows = 255;
+    static constexpr std::uint8_t kNone = 0;  // rows are numbered from 1 in the lookup
+
+    // The same two bytes always give the same index, whatever the byte order of the machine.
+    static std::size_t PairIndex(const char* pair) {
+        std::uint16_t index;
+        std::memcpy(&index, pair, sizeof index);
+        return index;
+    }
+
+    bool Compile(TransliterationTable table) {
+        if (table.size() > kMaxRows) {
             return false;
         }
-        for (Rows rest = rows; rest != 0; rest &= rest - 1) {
-            if ((m_overlapping[static_cast<std::size_t>(std::countr_zero(rest))] & rows) != 0) {
+        std::array<bool, 256> inPattern{};
+        for (const Substitution& row : table) {
+            if (row.pattern.size() != 2 || row.replacement.size() != 1 ||
+                row.pattern.find('\0') != std::string_view::npos) {
                 return false;
+            }
+            inPattern[ByteIndex(row.pattern[0])] = true;
+            inPattern[ByteIndex(row.pattern[1])] = true;
+        }
+        // The rows that take effect: the first of each pattern.
+        std::vector<std::size_t> effective;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const Substitution& row = table[i];
+            if (inPattern[ByteIndex(row.replacement[0])]) {
+                return false;
+            }
+            std::uint8_t& entry = m_rowOfPair[PairIndex(row.pattern.data())];
+            if (entry == kNone) {
+                entry = static_cast<std::uint8_t>(i + 1);
+                m_replacement[i + 1] = row.replacement[0];
+                effective.push_back(i);
+            }
+        }
+        for (const std::size_t x : effective) {
+            for (const std::size_t y : effective) {
+                const std::string_view before = table[x].pattern;
+                const std::string_view after = table[y].pattern;
+                if (before[1] != after[0]) {
+                    continue;
+                }
+                if (after[0] != after[1] || (x != y && y > x)) {
+                    return false;
+                }
+                if (x != y) {
+                    m_capital[x + 1] = true;
+                }
             }
         }
         return true;
     }
 
-    // The passes of every row found, as one compaction from the first pair on. Only when
-    // CanMerge(rows found). (A branch-free loop is slower here: the next read would wait on the
-    // table lookups, where a predicted branch runs ahead.)
-    void ReplaceMerged(std::string& text, std::size_t first) const {
-        char* const data = text.data();
-        const std::size_t size = text.size();
-        std::size_t write = first;
-        std::size_t read = first;
-        while (read + 1 < size) {
-            // Rows with the same pattern leave it to the first of them, as their passes would.
-            const auto row = static_cast<std::size_t>(std::countr_zero(PairAt(data + read)));
-            const bool taken = row < kMaxRows;
-            data[write++] = taken ? m_replacementByte[row] : data[read];
-            read += taken ? 2 : 1;
-        }
-        if (read < size) {
-            data[write++] = data[read];
-        }
-        text.resize(write);
-    }
-
-    // Whether a pass could form pairs that were not in the line: an empty replacement joins the
-    // bytes on either side, and a pattern byte in it can start or end one.
-    bool CanCreatePairs(std::string_view replacement) const {
-        if (replacement.empty()) {
-            return true;
-        }
-        for (const char c : replacement) {
-            if ((m_rowsByFirst[ByteIndex(c)] | m_rowsBySecond[ByteIndex(c)]) != 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-  private:
-    static constexpr std::size_t kMaxRows = 32;
-
-    Rows PairAt(const char* pair) const {
-        return m_rowsByFirst[ByteIndex(pair[0])] & m_rowsBySecond[ByteIndex(pair[1])];
-    }
-    static Rows Bit(std::size_t row) { return Rows{1} << row; }
-
-    TransliterationTable m_table;
-    std::array<Rows, 256> m_rowsByFirst{};
-    std::array<Rows, 256> m_rowsBySecond{};
-    std::array<Rows, kMaxRows> m_overlapping{};  // other rows whose occurrences can share a byte
-    std::array<char, kMaxRows + 1> m_replacementByte{};  // of the mergeable rows
-    Rows m_mergeable = 0;  // rows whose replacement is one byte that can start or end no pair
+    std::array<std::uint8_t, 65536> m_rowOfPair{};  // by PairIndex
+    std::array<char, kMaxRows + 1> m_replacement{};
+    std::array<bool, kMaxRows + 1> m_capital{};  // "Cv": not taken when another v follows
     bool m_usable = false;
 };
 
-// Built once from each font's constant table, so a line pays only for its own scan.
-const PairTable* PairTableFor(TargetFont font) {
-    static const std::array<PairTable, 5> tables{
-        PairTable(GetTransliterationTable(fontCSX)),
-        PairTable(GetTransliterationTable(fontLeedsBit)),
-        PairTable(GetTransliterationTable(fontTimesNorman)),
-        PairTable(GetTransliterationTable(fontVriRomanPali)),
-        PairTable(GetTransliterationTable(fontSktTimes)),
-    };
+// Compiled on first use, so that a run pays for its own font's table only.
+template <TargetFont kFont>
+const PairScanner* CompiledScanner() {
+    static const PairScanner scanner(GetTransliterationTable(kFont));
+    return scanner.usable() ? &scanner : nullptr;
+}
+
+constexpr std::array kScanners{
+    &CompiledScanner<fontCSX>,         &CompiledScanner<fontLeedsBit>,
+    &CompiledScanner<fontTimesNorman>, &CompiledScanner<fontVriRomanPali>,
+    &CompiledScanner<fontSktTimes>,
+};
+
+const PairScanner* ScannerFor(TargetFont font) {
     if (font < fontCSX || font > fontSktTimes) {
         return nullptr;
     }
-    const PairTable& table = tables[static_cast<std::size_t>(font - fontCSX)];
-    return table.usable() ? &table : nullptr;
+    return kScanners[static_cast<std::size_t>(font - fontCSX)]();
 }
 
 void ApplyEveryRow(TransliterationTable table, std::string& line) {
@@ -276,37 +277,11 @@ void ReplaceAll(std::string& text, std::string_view pattern, std::string_view re
 }
 
 void TransliterateLine(TargetFont font, std::string& line) {
-    const TransliterationTable table = GetTransliterationTable(font);
-    if (table.empty() || line.empty()) {
+    if (const PairScanner* const scanner = ScannerFor(font)) {
+        scanner->Apply(line);
         return;
     }
-    const PairTable* const pairs = PairTableFor(font);
-    if (pairs == nullptr) {
-        ApplyEveryRow(table, line);
-        return;
-    }
-    const PairTable::Found found = pairs->Scan(line);
-    if (found.rows == 0) {
-        return;
-    }
-    if (pairs->CanMerge(found.rows)) {
-        pairs->ReplaceMerged(line, found.first);
-        return;
-    }
-    // Row by row over the rows found; once a pass could have formed new pairs every later row has
-    // to look for itself.
-    PairTable::Rows pending = found.rows;
-    for (std::size_t row = 0; row < table.size() && pending != 0; ++row) {
-        const PairTable::Rows bit = PairTable::Rows{1} << row;
-        if ((pending & bit) == 0) {
-            continue;
-        }
-        const Substitution& substitution = table[row];
-        if (ReplaceEach(line, substitution.pattern, substitution.replacement) &&
-            pairs->CanCreatePairs(substitution.replacement)) {
-            pending = ~PairTable::Rows{0};
-        }
-    }
+    ApplyEveryRow(GetTransliterationTable(font), line);
 }
 
 }  // namespace akkharin
