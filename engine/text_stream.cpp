@@ -1,6 +1,7 @@
 #include "text_stream.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -56,7 +57,8 @@ bool TextReader::ReadLine(std::string& line) {
             if (length > 0 && start[length - 1] == kCr) {
                 --length;
             }
-            line.assign(start, length);
+            line.clear();
+            line.append(start, length);
             return true;
         }
     }
@@ -151,10 +153,22 @@ void TextWriter::Write(std::string_view text) {
 }
 
 void TextWriter::WriteLine(std::string_view line) {
+    if (!line.empty() && std::memchr(line.data(), kLf, line.size())) {
+        Write(line);
+        Append("\r\n");
+        return;
+    }
+    WriteLineWithoutLf(line);
+}
+
+void TextWriter::WriteLineWithoutLf(std::string_view line) {
+    assert(line.empty() || !std::memchr(line.data(), kLf, line.size()));
+    if (!m_file) {
+        throw FileError(FileError::diskFull, m_path);
+    }
     // A line with its CR LF that fits in what is left of the buffer, short of filling it, is
-    // copied straight in; everything else goes the general way.
-    const std::size_t free = m_buffer.size() - m_used;
-    if (m_file && line.size() + 2 < free && !std::memchr(line.data(), kLf, line.size())) {
+    // copied straight in; a longer one goes piece by piece, writing out each full buffer.
+    if (line.size() + 2 < m_buffer.size() - m_used) {
         char* const end = m_buffer.data() + m_used;
         std::memcpy(end, line.data(), line.size());
         end[line.size()] = kCr;
@@ -162,7 +176,7 @@ void TextWriter::WriteLine(std::string_view line) {
         m_used += line.size() + 2;
         return;
     }
-    Write(line);
+    Append(line);
     Append("\r\n");
 }
 

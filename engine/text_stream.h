@@ -57,6 +57,9 @@ class TextWriter {
     void Write(std::string_view text);
     // The same as Write(line) followed by Write("\n"), in one call for the conversion loop.
     void WriteLine(std::string_view line);
+    // WriteLine for a line known to hold no LF, such as a line read by ReadLine and converted with
+    // a table whose replacements hold none: it is not searched for one.
+    void WriteLineWithoutLf(std::string_view line);
     // Cuts the file to length zero. Throws FileError(diskFull, path) on failure.
     void Empty();
     // Writes out the buffer and closes; throws FileError(diskFull, path) after marking it closed.

@@ -251,17 +251,21 @@ const PairScanner* CompiledScanner() {
     return scanner.usable() ? &scanner : nullptr;
 }
 
-constexpr std::array kScanners{
-    &CompiledScanner<fontCSX>,         &CompiledScanner<fontLeedsBit>,
-    &CompiledScanner<fontTimesNorman>, &CompiledScanner<fontVriRomanPali>,
-    &CompiledScanner<fontSktTimes>,
-};
-
 const PairScanner* ScannerFor(TargetFont font) {
-    if (font < fontCSX || font > fontSktTimes) {
-        return nullptr;
+    switch (font) {
+        case fontCSX:
+            return CompiledScanner<fontCSX>();
+        case fontLeedsBit:
+            return CompiledScanner<fontLeedsBit>();
+        case fontTimesNorman:
+            return CompiledScanner<fontTimesNorman>();
+        case fontVriRomanPali:
+            return CompiledScanner<fontVriRomanPali>();
+        case fontSktTimes:
+            return CompiledScanner<fontSktTimes>();
+        default:
+            return nullptr;
     }
-    return kScanners[static_cast<std::size_t>(font - fontCSX)]();
 }
 
 void ApplyEveryRow(TransliterationTable table, std::string& line) {
