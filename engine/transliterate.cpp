@@ -168,18 +168,24 @@ class PairScanner {
         // cursor, so the line is compacted in place.
         std::size_t write = read;
         for (;;) {
-            if (row != kNone && !(m_capital[row] && data[read + 2] == data[read + 1])) {
+            if (m_capital[row] && data[read + 2] == data[read + 1]) {
+                data[write++] = data[read++];
+            } else {
                 data[write++] = m_replacement[row];
                 read += 2;
-            } else {
+            }
+            for (;;) {
+                if (read >= size) {
+                    line.resize(write);
+                    return;
+                }
+                row = m_rowOfPair[PairIndex(data + read)];
+                if (row != kNone) {
+                    break;
+                }
                 data[write++] = data[read++];
             }
-            if (read >= size) {
-                break;
-            }
-            row = m_rowOfPair[PairIndex(data + read)];
         }
-        line.resize(write);
     }
 
   private:
