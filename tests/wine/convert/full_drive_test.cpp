@@ -46,13 +46,30 @@ class FullDrive : public ConvertFile {
             GTEST_SKIP() << "drive T: is not the tiny drive of the fixture";
         }
         DeleteFileA(m_output.c_str());
+        DeleteFileA(m_filler.c_str());
     }
     void TearDown() override {
         ConvertFile::TearDown();
         DeleteFileA(m_output.c_str());
+        DeleteFileA(m_filler.c_str());
+    }
+
+    // Takes up every byte of the drive that is still free.
+    void FillDrive() const {
+        HANDLE handle = CreateFileA(m_filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        const UniqueHandle filler(handle);
+        const std::string block(512, 'x');
+        DWORD written = 0;
+        while (WriteFile(filler.get(), block.data(), static_cast<DWORD>(block.size()), &written,
+                         nullptr) &&
+               written > 0) {
+        }
     }
 
     const std::string m_output = std::string(kDriveRoot) + "full-drive-out.txt";
+    const std::string m_filler = std::string(kDriveRoot) + "full-drive-filler.bin";
 };
 
 // More than the drive holds, in many lines, so that the conversion is well under way when the
@@ -93,6 +110,30 @@ TEST_F(FullDrive, AFailedWriteIsReportedWithTheStopIconAndTheOutputKeepsWhatReac
     EXPECT_LT(SpaceOn(kDriveRoot)->free, kTextStreamBufferSize)
         << "the drive was not filled as far as it would go";
     EXPECT_EQ(ReadFileBytes(input), inputBytes);
+}
+
+// Less than one buffer of output reaches the file only when it is closed, after the completion
+// message; the drive fills up while that message shows, so the close is what it refuses.
+TEST_F(FullDrive, AFailedCloseIsReportedAfterTheCompletionMessage) {
+    const std::string input = m_folder.Path("short-sutta.txt");
+    const std::string inputBytes = "Eva.m me suta.m\r\n";
+    WriteFileBytes(input, inputBytes);
+    ASSERT_LT(ExpectedConversion(inputBytes, fontCSX).size(), kTextStreamBufferSize);
+
+    PickInputAndOutput(input, m_output);
+    m_session.ChooseFont(IDC_FONT_CSX);
+    const MessageBoxInfo finished = m_session.WaitForMessage();
+    EXPECT_TRUE(IsProgramMessage(finished, kFinished));
+    FillDrive();
+    ASSERT_EQ(SpaceOn(kDriveRoot)->free, 0u) << "the filler left room";
+    m_session.Dismiss(finished);
+
+    EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(),
+                                 "Disk full while accessing " + m_output + ".",
+                                 MessageBoxIcon::stop));
+    ExpectBackAtMainWindow();
+    EXPECT_EQ(ReadFileBytes(m_output), "") << "nothing reached the file";
+    EXPECT_EQ(ErrorOpening(input), static_cast<DWORD>(ERROR_SUCCESS)) << "the input is released";
 }
 
 }  // namespace

@@ -51,10 +51,13 @@ FilePicker FindFilePicker(DWORD processId) {
 }
 
 FilePicker WaitForFilePicker(DWORD processId, std::chrono::milliseconds timeout) {
-    const FilePicker picker =
-        PollFor([&] { return FindFilePicker(processId).window != nullptr; }, timeout)
-            ? FindFilePicker(processId)
-            : FilePicker{};
+    FilePicker picker;
+    PollFor(
+        [&] {
+            picker = FindFilePicker(processId);
+            return picker.window != nullptr;
+        },
+        timeout);
     if (picker.window == nullptr) {
         throw std::runtime_error("no file picker appeared within " +
                                  std::to_string(timeout.count()) + " ms; there is " +
