@@ -27,28 +27,7 @@ for row in "${leedsbit_rows[@]}"; do
     printf 's/%s/\\x%s/g\n' "${pattern//./\\.}" "${row#* }"
 done >"$work/leedsbit.sed"
 
-# Short CR LF lines: the sample's lines shuffled, a different order for each megabyte.
-python3 - "$work" "$corpus_mb" <<'PY'
-import random, sys
-work, megabytes = sys.argv[1], int(sys.argv[2])
-lines = [l for l in open('samples/dhammapada.txt', 'rb').read().split(b'\r\n') if l]
-rng = random.Random(1)
-with open(f'{work}/corpus.txt', 'wb') as out:
-    written = 0
-    while written < megabytes * 10**6:
-        rng.shuffle(lines)
-        chunk = (b'\r\n'.join(lines) + b'\r\n') * 40
-        out.write(chunk)
-        written += len(chunk)
-    out.truncate(megabytes * 10**6 - 2)
-    out.seek(0, 2)
-    out.write(b'\r\n')
-patterns = b'aaAauuUuiiIi.l.L.m.M"m"M.d.D.t.T.n.N~n~N"n"N'
-ordinary = b'ka kha ga gha ca cha ja jha ta tha da dha na pa pha ba bha ma ya ra la va sa ha '
-for name, unit in (('patterns', patterns), ('ordinary', ordinary)):
-    with open(f'{work}/{name}.txt', 'wb') as out:
-        out.write((unit * (10**6 // len(unit) + 1))[:10**6] + b'\r\n')
-PY
+python3 bench/make_corpus.py "$work" "$corpus_mb"
 
 now_ns() { date +%s%N; }
 
