@@ -55,7 +55,7 @@ class TextWriter {
     // Throws FileError(diskFull, path) when writing fails. Bytes that were buffered when a write
     // fails are dropped, so the file ends with what reached it before the failure.
     void Write(std::string_view text);
-    // The same as Write(line) followed by Write("\n"), in one call for the conversion loop.
+    // The same as Write(line) followed by Write("\n"), in one call.
     void WriteLine(std::string_view line);
     // WriteLine for a line known to hold no LF, such as a line read by ReadLine and converted with
     // a table whose replacements hold none: it is not searched for one.
