@@ -350,5 +350,24 @@ TEST(TextStreamClose, ClosedStreamsStayClosed) {
     EXPECT_THROW(writer->Write("a"), FileError);
 }
 
+// The first read fills the buffer with the whole file; closing must not leave those lines readable.
+TEST(TextStreamClose, NoBufferedLineIsReadOrWrittenAfterClose) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", "a\nb\n");
+    auto reader = OpenTextReader(dir / "in.txt");
+    auto writer = OpenTextWriter(dir / "out.txt");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(writer, nullptr);
+    std::string line;
+    ASSERT_TRUE(reader->ReadLine(line));
+    reader->Close();
+    EXPECT_THROW(reader->ReadLine(line), FileError);
+    writer->WriteLine("a");
+    writer->Close();
+    EXPECT_THROW(writer->WriteLine("b"), FileError);
+    EXPECT_THROW(writer->WriteLineWithoutLf("b"), FileError);
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "a\r\n");
+}
+
 }  // namespace
 }  // namespace akkharin
