@@ -94,8 +94,16 @@ class Win32File final : public RawFile {
     }
 
     bool Truncate() override {
-        return SetFilePointer(m_handle.get(), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-               SetEndOfFile(m_handle.get());
+        if (SetFilePointer(m_handle.get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+            return false;
+        }
+        // An empty file has nothing to cut; some file systems refuse SetEndOfFile on a full drive
+        // even then, which would fail a new output before a byte is written.
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(m_handle.get(), &size) && size.QuadPart == 0) {
+            return true;
+        }
+        return SetEndOfFile(m_handle.get()) != 0;
     }
 
     bool Close() override {
