@@ -6,9 +6,10 @@
 namespace akkharin {
 
 // Raised when reading, writing or closing a text stream fails. The cause does not depend on the
-// operating system's reason: every failed read is `generic`, every failed write or close `diskFull`.
+// operating system's reason: every failed read is `generic`, every failed write or close
+// `diskFull`.
 class FileError : public std::runtime_error {
-public:
+  public:
     enum Cause : int { generic = 1, diskFull = 13 };
 
     FileError(Cause cause, std::string path);
@@ -18,7 +19,7 @@ public:
     // The message shown to the user, with the path in place of "%1".
     std::string text() const { return what(); }
 
-private:
+  private:
     Cause m_cause;
     std::string m_path;
 };

@@ -10,10 +10,11 @@ namespace akkharin {
 // The seam between the text streams and the operating system: an open file held for exclusive use.
 // One implementation per platform; tests wrap it to inject failures.
 class RawFile {
-public:
+  public:
     virtual ~RawFile() = default;
 
-    // Reads up to buffer.size() bytes. Returns the number read, 0 at the end of the file, -1 on failure.
+    // Reads up to buffer.size() bytes. Returns the number read, 0 at the end of the file, -1 on
+    // failure.
     virtual std::ptrdiff_t Read(std::span<char> buffer) = 0;
     // Writes all of bytes; false on failure.
     virtual bool Write(std::span<const char> bytes) = 0;
