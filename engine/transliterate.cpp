@@ -1,18 +1,23 @@
 #include "transliterate.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "pair_scanner.h"
+#include "schemes.h"
 
 namespace akkharin {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kMaxSchemes = 16;
 
 unsigned ByteIndex(char c) {
     return static_cast<unsigned char>(c);
@@ -120,27 +125,18 @@ bool ReplaceEach(std::string& text, std::string_view pattern, std::string_view r
 }
 
 // Compiled on first use, so that a run pays for its own font's table only.
-template <TargetFont kFont>
-const PairScanner* CompiledScanner() {
-    static const PairScanner scanner(GetTransliterationTable(kFont));
-    return scanner.usable() ? &scanner : nullptr;
-}
-
 const PairScanner* ScannerFor(TargetFont font) {
-    switch (font) {
-        case fontCSX:
-            return CompiledScanner<fontCSX>();
-        case fontLeedsBit:
-            return CompiledScanner<fontLeedsBit>();
-        case fontTimesNorman:
-            return CompiledScanner<fontTimesNorman>();
-        case fontVriRomanPali:
-            return CompiledScanner<fontVriRomanPali>();
-        case fontSktTimes:
-            return CompiledScanner<fontSktTimes>();
-        default:
-            return nullptr;
+    const Scheme* const scheme = SchemeOfFont(font);
+    if (!scheme) {
+        return nullptr;
     }
+    const auto index = static_cast<std::size_t>(scheme - Schemes().data());
+    static std::array<std::once_flag, kMaxSchemes> compiled;
+    static std::array<std::unique_ptr<PairScanner>, kMaxSchemes> scanners;
+    std::call_once(compiled.at(index),
+                   [&] { scanners[index] = std::make_unique<PairScanner>(scheme->table); });
+    const PairScanner* const scanner = scanners[index].get();
+    return scanner->usable() ? scanner : nullptr;
 }
 
 void ApplyEveryRow(TransliterationTable table, std::string& line) {

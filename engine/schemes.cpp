@@ -1,13 +1,17 @@
-#include "target_font.h"
+#include "schemes.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 
 namespace akkharin {
 
 namespace {
 
-// One table per font, row by row in the order the rows are applied. Each replacement is the single
-// byte that the font shows for the letter; the same byte means different letters in different
-// fonts. The lower-case doubled vowel must come before its capital: "Aaa" is A followed by the long
-// a, so the "aa" pass has to take the pair before "Aa" can see it.
+// The tables: one per font, row by row in the order the rows are applied. Each replacement is the
+// single byte that the font shows for the letter; the same byte means different letters in
+// different fonts. The lower-case doubled vowel must come before its capital: "Aaa" is A followed
+// by the long a, so the "aa" pass has to take the pair before "Aa" can see it.
 
 // clang-format off
 constexpr Substitution kCsx[] = {
@@ -137,23 +141,115 @@ constexpr Substitution kSktTimes[] = {
 };
 // clang-format on
 
+// The letters of the tables are the 20 Pali letters. The published code tables of two of the fonts
+// also give the niggahita with the dot above (U+1E41): LeedsBit PaliTranslit at 0xD7 and CSX at
+// 0xA7. The others have a code for the dot-below form only.
+constexpr ExtraCode kLeedsBitExtra[] = {{0x1E41, 0xD7}};
+constexpr ExtraCode kCsxExtra[] = {{0x1E41, 0xA7}};
+
+constexpr std::string_view kUnicodeAliases[] = {"utf8", "utf-8", "iast"};
+constexpr std::string_view kLeedsBitSpellings[] = {"LeedsBit PaliTranslit", "LeedsBit"};
+constexpr std::string_view kCsxSpellings[] = {"CSX", "CSX+", "CSX+ Times"};
+constexpr std::string_view kTimesNormanSpellings[] = {"Times_Norman", "Times Norman"};
+constexpr std::string_view kVriRomanPaliSpellings[] = {"VriRomanPali CN", "VriRomanPali"};
+constexpr std::string_view kSktTimesSpellings[] = {"Skt Times"};
+
+// The registry: one row per scheme. Adding a font is adding its table above and a row here.
+// clang-format off
+constexpr std::array<Scheme, 7> kSchemes{{
+    {SchemeKind::typed,   0,                "ascii",        "ASCII transliteration", {}, {}, {}, {}},
+    {SchemeKind::unicode, 0,                "unicode",      "Unicode (UTF-8)", kUnicodeAliases, {}, {}, {}},
+    {SchemeKind::font,    fontCSX,          "csx",          "CSX",                   {}, kCsx, kCsxExtra, kCsxSpellings},
+    {SchemeKind::font,    fontLeedsBit,     "leedsbit",     "LeedsBit PaliTranslit", {}, kLeedsBit, kLeedsBitExtra, kLeedsBitSpellings},
+    {SchemeKind::font,    fontTimesNorman,  "times-norman", "Times_Norman",          {}, kTimesNorman, {}, kTimesNormanSpellings},
+    {SchemeKind::font,    fontVriRomanPali, "vriromanpali", "VriRomanPali CN",       {}, kVriRomanPali, {}, kVriRomanPaliSpellings},
+    {SchemeKind::font,    fontSktTimes,     "skt-times",    "Skt Times",             {}, kSktTimes, {}, kSktTimesSpellings},
+}};
+// clang-format on
+
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// Word processors match font names without regard to case; documents typed over the years also
+// spell these names with a space for the underscore, or with hyphens.
+std::string_view::size_type NextSignificant(std::string_view text, std::string_view::size_type at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '_' || text[at] == '-')) {
+        ++at;
+    }
+    return at;
+}
+
+bool SameFontName(std::string_view a, std::string_view b) {
+    std::string_view::size_type i = NextSignificant(a, 0);
+    std::string_view::size_type j = NextSignificant(b, 0);
+    while (i < a.size() && j < b.size()) {
+        if (Lower(a[i]) != Lower(b[j])) {
+            return false;
+        }
+        i = NextSignificant(a, i + 1);
+        j = NextSignificant(b, j + 1);
+    }
+    return i == a.size() && j == b.size();
+}
+
 }  // namespace
 
-TransliterationTable GetTransliterationTable(TargetFont font) {
-    switch (font) {
-        case fontCSX:
-            return kCsx;
-        case fontLeedsBit:
-            return kLeedsBit;
-        case fontTimesNorman:
-            return kTimesNorman;
-        case fontVriRomanPali:
-            return kVriRomanPali;
-        case fontSktTimes:
-            return kSktTimes;
-        default:
-            return {};
+std::span<const Scheme> Schemes() {
+    return kSchemes;
+}
+
+const Scheme* FindScheme(std::string_view nameOrCode) {
+    for (const Scheme& scheme : kSchemes) {
+        // Only the plain digit counts as a code, so "02" or "+2" are refused rather than guessed
+        // at.
+        const bool isCode = scheme.IsFont() && nameOrCode.size() == 1 &&
+                            nameOrCode[0] == static_cast<char>('0' + scheme.font);
+        if (isCode || EqualIgnoringCase(nameOrCode, scheme.name) ||
+            std::ranges::any_of(scheme.aliases, [&](std::string_view alias) {
+                return EqualIgnoringCase(nameOrCode, alias);
+            })) {
+            return &scheme;
+        }
     }
+    return nullptr;
+}
+
+const Scheme* SchemeOfFont(TargetFont font) {
+    for (const Scheme& scheme : kSchemes) {
+        if (scheme.IsFont() && scheme.font == font) {
+            return &scheme;
+        }
+    }
+    return nullptr;
+}
+
+const Scheme* FindFontByDisplayName(std::string_view name) {
+    for (const Scheme& scheme : kSchemes) {
+        if (std::ranges::any_of(scheme.fontNameSpellings, [&](std::string_view spelling) {
+                return SameFontName(name, spelling);
+            })) {
+            return &scheme;
+        }
+    }
+    return nullptr;
+}
+
+const Scheme& TypedScheme() {
+    return kSchemes[0];
+}
+
+const Scheme& UnicodeScheme() {
+    return kSchemes[1];
+}
+
+TransliterationTable GetTransliterationTable(TargetFont font) {
+    const Scheme* const scheme = SchemeOfFont(font);
+    return scheme ? scheme->table : TransliterationTable{};
 }
 
 }  // namespace akkharin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "target_font.h"
+
+namespace akkharin {
+
+// The ways Akkharin writes Pali: the ASCII typing scheme, Unicode, and the five 8-bit fonts.
+enum class SchemeKind { typed, unicode, font };
+
+// A letter that a font has a code for beyond the rows of its table.
+struct ExtraCode {
+    char32_t letter;
+    unsigned char byte;
+};
+
+struct Scheme {
+    SchemeKind kind;
+    TargetFont font;               // the font's code; 0 for the typed scheme and Unicode
+    std::string_view name;         // as the command line spells it
+    std::string_view displayName;  // a font's own name, as a word processor lists it
+    std::span<const std::string_view> aliases;
+    // Fonts: typed pattern to the font's byte, in the order the rows are applied.
+    TransliterationTable table;
+    std::span<const ExtraCode> extraCodes;
+    // Other spellings of the font's name that documents use.
+    std::span<const std::string_view> fontNameSpellings;
+
+    bool IsFont() const { return kind == SchemeKind::font; }
+};
+
+// Every scheme, the fonts in the order of their codes.
+std::span<const Scheme> Schemes();
+
+// A scheme by name or alias in any letter case, or a font by its code "1" to "5". Null if none.
+const Scheme* FindScheme(std::string_view nameOrCode);
+
+// The scheme of a font code, or null for a code that names no font.
+const Scheme* SchemeOfFont(TargetFont font);
+
+// The font whose display name (or one of its usual spellings) is name, compared as word processors
+// compare font names: letter case, spaces, underscores and hyphens do not count. Null if none.
+const Scheme* FindFontByDisplayName(std::string_view name);
+
+const Scheme& TypedScheme();
+const Scheme& UnicodeScheme();
+
+}  // namespace akkharin
