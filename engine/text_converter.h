@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "schemes.h"
+
+namespace akkharin {
+
+// Text in any scheme as a sequence of code units: for a font, each unit is one byte of the font
+// (0 to 255); for the typed scheme and Unicode, each unit is a Unicode code point (the typed
+// scheme is Unicode text in which ASCII patterns stand for the Pali letters).
+using CodeUnits = std::u32string;
+using CodeUnitsView = std::u32string_view;
+
+enum class NiggahitaForm { dotBelow, dotAbove };  // U+1E43 or U+1E41 (capitals U+1E42, U+1E40)
+
+struct ConversionOptions {
+    NiggahitaForm niggahita = NiggahitaForm::dotBelow;
+    bool replaceUnknown = false;  // write '?' for a character the target cannot show
+};
+
+// Something about one character of a line that the caller reports.
+struct ConversionProblem {
+    enum Kind {
+        unknown,    // the target cannot show the character; '?' was written if replaceUnknown
+        ambiguous,  // written as is, but the typed scheme will read it back differently
+    };
+    Kind kind;
+    std::size_t column;  // 1-based, in code units of the source line
+    char32_t character;  // the source character (a font's byte value for a font)
+};
+
+// Converts text between two schemes, a line at a time, through the Unicode letters: a font byte
+// that is one of the font's letters is that letter, ASCII is ASCII, and any other byte is the
+// Windows-1252 character of that byte (undefined ones U+0081, U+008D, U+008F, U+0090, U+009D).
+// The typed scheme's patterns are taken as the font tables take them (leftmost, "Aaa" is A and the
+// long a). Unicode source text is expected in NFC.
+class TextConverter {
+  public:
+    TextConverter(const Scheme& from, const Scheme& to, ConversionOptions options = {});
+
+    // Converts one line (no line end in it) and appends the result to out. When origins is given,
+    // one entry is appended for each unit appended to out: the index in line of the source unit
+    // that it comes from (for a pattern, its first unit). Problems are appended in column order.
+    // Nothing is thrown for an unknown character: the caller decides from the problems.
+    void ConvertLine(CodeUnitsView line, CodeUnits& out, std::vector<std::uint32_t>* origins,
+                     std::vector<ConversionProblem>& problems) const;
+
+    const Scheme& from() const { return m_from; }
+    const Scheme& to() const { return m_to; }
+
+  private:
+    struct Tables;
+    const Scheme& m_from;
+    const Scheme& m_to;
+    ConversionOptions m_options;
+    std::shared_ptr<const Tables> m_tables;
+};
+
+// The Windows-1252 character of a byte, the layout the legacy fonts are built on; the five bytes
+// that Windows-1252 leaves undefined give U+0081, U+008D, U+008F, U+0090 and U+009D.
+char32_t Windows1252ToUnicode(unsigned char byte);
+// The byte of a character in that reading, or -1 if none.
+int UnicodeToWindows1252(char32_t character);
+
+}  // namespace akkharin
