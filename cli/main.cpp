@@ -1,20 +1,25 @@
-// akkharin-convert: the converter of the Windows program, for the command line.
+// akkharin-convert: converts Pali text between the typed scheme, Unicode and the legacy fonts.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert_text_file.h"
-#include "file_error.h"
+#include "cli_error.h"
+#include "convert_text.h"
+#include "document_job.h"
 #include "file_identity.h"
-#include "fonts.h"
+#include "input_file.h"
 #include "options.h"
-#include "standard_stream_file.h"
-#include "text_stream.h"
+#include "output_file.h"
+#include "schemes.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -25,23 +30,18 @@ constexpr int kSuccess = 0;
 constexpr int kFileFailure = 1;
 constexpr int kUsageFailure = 2;
 
-constexpr std::string_view kStandardStream = "-";
-
-// How messages name a file: the path as it was typed, or the stream "-" stands for.
-std::string Named(const std::string& path, const char* standardStream) {
-    return path == kStandardStream ? standardStream : path;
-}
-
 void Complain(const std::string& message) {
     std::fputs(("akkharin-convert: " + message + "\n").c_str(), stderr);
 }
 
-// What --help, --version and --list-fonts print; a full disk or a closed pipe must not pass for
+// What --help, --version and the lists print; a full disk or a closed pipe must not pass for
 // success.
 int Print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Complain("cannot write to standard output");
+        Complain(errno == ENOSPC || errno == EDQUOT
+                     ? "Disk full while accessing standard output."
+                     : "cannot write standard output: " + Reason(errno));
         return kFileFailure;
     }
     return kSuccess;
@@ -49,68 +49,108 @@ int Print(const std::string& text) {
 
 std::string FontList() {
     std::string text;
-    for (const FontName& font : FontNames()) {
-        char line[80];
-        std::snprintf(line, sizeof line, "%d  %-13s %s\n", font.code,
-                      std::string(font.option).c_str(), std::string(font.caption).c_str());
+    for (const Scheme& scheme : Schemes()) {
+        if (scheme.IsFont()) {
+            char line[80];
+            std::snprintf(line, sizeof line, "%d  %-13s %s\n", scheme.font,
+                          std::string(scheme.name).c_str(),
+                          std::string(scheme.displayName).c_str());
+            text += line;
+        }
+    }
+    return text;
+}
+
+std::string SchemeList() {
+    std::string text;
+    for (const Scheme& scheme : Schemes()) {
+        std::string names(scheme.name);
+        for (const std::string_view alias : scheme.aliases) {
+            names += ", " + std::string(alias);
+        }
+        if (scheme.IsFont()) {
+            names += ", " + std::to_string(scheme.font);
+        }
+        char line[120];
+        std::snprintf(line, sizeof line, "%-28s %s\n", names.c_str(),
+                      std::string(scheme.displayName).c_str());
         text += line;
     }
     return text;
 }
 
-std::unique_ptr<TextReader> OpenInput(const std::string& path, std::string& reason) {
-    // A named stream, so that a failure still names something the user can recognise.
-    if (path == kStandardStream) {
-        return std::make_unique<TextReader>(std::make_unique<StandardStreamFile>(STDIN_FILENO),
-                                            "standard input");
-    }
-    return OpenTextReader(path, &reason);
-}
+struct Job {
+    std::string input;
+    std::string output;
+};
 
-std::unique_ptr<TextWriter> OpenOutput(const std::string& path, std::string& reason) {
-    if (path == kStandardStream) {
-        return std::make_unique<TextWriter>(std::make_unique<StandardStreamFile>(STDOUT_FILENO),
-                                            "standard output");
-    }
-    return OpenTextWriter(path, &reason);
-}
-
-int Convert(const Options& options) {
+int Convert(const Options& options, const Job& job) {
     try {
-        std::string reason;
-        // Opened before the output, so that the output is closed first when a failure unwinds.
-        auto input = OpenInput(options.input, reason);
-        if (!input) {
-            Complain("cannot open the input " + options.input + ": " + reason);
-            return kFileFailure;
+        if (const std::string advice = UnsupportedDocumentAdvice(job.input); !advice.empty()) {
+            throw CliError(advice);
         }
-        if (IsSameRegularFile(options.input, options.output)) {
-            Complain("the output " + Named(options.output, "standard output") +
-                     " is the same file as the input " + Named(options.input, "standard input"));
-            return kFileFailure;
+        InputFile input(job.input);
+        if (IsSameRegularFile(input.fd(), job.output)) {
+            throw CliError("the output " + (job.output == "-" ? "standard output" : job.output) +
+                           " is the same file as the input " + input.name());
         }
-        auto output = OpenOutput(options.output, reason);
-        if (!output) {
-            Complain("cannot open the output " + options.output + ": " + reason);
-            return kFileFailure;
+        OutputFile output(job.output);
+        if (IsDocumentPath(job.input)) {
+            DocumentJob document;
+            document.inputPath = job.input;
+            document.outputName = output.name();
+            document.outputFd = output.fd();
+            document.from = options.from;
+            document.to = options.to;
+            document.conversion = options.conversion;
+            document.unicodeFont = options.unicodeFont;
+            document.onlyFont = options.onlyFont;
+            if (ConvertDocumentJob(document) != kSuccess) {
+                return kFileFailure;  // the new file is removed with output
+            }
+        } else {
+            ConvertText(input, output, options);
         }
-        if (IsRegularOutput(options.output)) {
-            output->Empty();
-        }
-        ConvertTextFile(*input, *output, options.font);
-        input->Close();
-        output->Close();
-    } catch (const FileError& error) {
-        // Both streams are gone by now, so the output holds all that reached it.
-        Complain(error.text());
+        output.Commit();
+    } catch (const CliError& error) {
+        Complain(error.what());
+        return kFileFailure;
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory while converting " + job.input);
+        return kFileFailure;
+    } catch (const std::exception& error) {
+        Complain("cannot convert " + job.input + ": " + error.what());
         return kFileFailure;
     }
     return kSuccess;
 }
 
+// The command line's own checks of the files' formats, made before anything is opened.
+std::string FormatMismatch(const Job& job) {
+    if (job.input == "-" || job.output == "-" || SameDocumentFormat(job.input, job.output)) {
+        return {};
+    }
+    return "the input " + job.input + " and the output " + job.output +
+           " must be of the same format (text, .docx/.docm or .odt)";
+}
+
+std::vector<Job> JobsOf(const Options& options) {
+    std::vector<Job> jobs;
+    if (options.outputDir.empty()) {
+        jobs.push_back({options.inputs.front(), options.output});
+        return jobs;
+    }
+    for (const std::string& input : options.inputs) {
+        const std::filesystem::path name = std::filesystem::path(input).filename();
+        jobs.push_back({input, (std::filesystem::path(options.outputDir) / name).string()});
+    }
+    return jobs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedOptions parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
@@ -118,16 +158,40 @@ int main(int argc, char** argv) {
         std::fputs(std::string(UsageText()).c_str(), stderr);
         return kUsageFailure;
     }
-
-    switch (parsed.options.action) {
+    const Options& options = parsed.options;
+    switch (options.action) {
         case Action::help:
             return Print(HelpText());
         case Action::version:
             return Print("akkharin-convert " AKKHARIN_VERSION "\n");
         case Action::listFonts:
             return Print(FontList());
+        case Action::listSchemes:
+            return Print(SchemeList());
         case Action::convert:
             break;
     }
-    return Convert(parsed.options);
+
+    const std::vector<Job> jobs = JobsOf(options);
+    for (const Job& job : jobs) {
+        if (const std::string mismatch = FormatMismatch(job); !mismatch.empty()) {
+            Complain(mismatch);
+            return kUsageFailure;
+        }
+    }
+    if (!options.outputDir.empty()) {
+        struct stat status {};
+        if (::stat(options.outputDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            Complain("the output folder " + options.outputDir +
+                     " is not a folder: " + Reason(errno == 0 ? ENOTDIR : errno));
+            return kFileFailure;
+        }
+    }
+    int status = kSuccess;
+    for (const Job& job : jobs) {
+        if (Convert(options, job) != kSuccess) {
+            status = kFileFailure;  // the others still go on
+        }
+    }
+    return status;
 }

@@ -1,14 +1,14 @@
 #include "options.h"
 
-#include <vector>
-
-#include "fonts.h"
+#include <optional>
 
 namespace akkharin::cli {
 
 namespace {
 
-constexpr std::string_view kFontOption = "--font";
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 ParsedOptions Refuse(std::string reason) {
     return {Options{}, std::move(reason)};
@@ -20,18 +20,37 @@ ParsedOptions Only(Action action) {
     return {options, {}};
 }
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+// The options that take a value, as "--name VALUE" or "--name=VALUE".
+enum class Valued { from, to, mDot, lineEnd, unicodeFont, onlyFont, outputDir };
+
+struct ValuedOption {
+    std::string_view name;
+    Valued which;
+    std::string_view needs;  // what the value is, for the message when it is missing
+};
+
+constexpr ValuedOption kValued[] = {
+    {"--from", Valued::from, "a scheme"},
+    {"--to", Valued::to, "a scheme"},
+    {"--font", Valued::to, "a font code or name"},
+    {"--m-dot", Valued::mDot, "below or above"},
+    {"--line-end", Valued::lineEnd, "crlf or lf"},
+    {"--unicode-font", Valued::unicodeFont, "a font name"},
+    {"--only-font", Valued::onlyFont, "a font name"},
+    {"--output-dir", Valued::outputDir, "a folder"},
+    {"-d", Valued::outputDir, "a folder"},
+};
 
 }  // namespace
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args) {
     Options options;
     std::vector<std::string_view> files;
-    bool fontGiven = false;
+    std::vector<Valued> given;
     bool listFonts = false;
+    bool listSchemes = false;
     bool optionsEnded = false;
+    bool anyConversionOption = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -42,77 +61,170 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         }
         if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help") {
+            continue;
+        }
+        if (arg == "--help") {
             return Only(Action::help);
-        } else if (arg == "--version") {
+        }
+        if (arg == "--version") {
             return Only(Action::version);
-        } else if (arg == "--list-fonts") {
+        }
+        if (arg == "--list-fonts") {
             listFonts = true;
-        } else if (arg == kFontOption || arg.starts_with("--font=")) {
-            std::string_view value;
-            if (arg == kFontOption) {
-                if (i + 1 == args.size()) {
-                    return Refuse("--font needs a font code or name");
-                }
-                value = args[++i];
-            } else {
-                value = arg.substr(kFontOption.size() + 1);
+            continue;
+        }
+        if (arg == "--list-schemes") {
+            listSchemes = true;
+            continue;
+        }
+        if (arg == "--replace-unknown") {
+            options.conversion.replaceUnknown = true;
+            anyConversionOption = true;
+            continue;
+        }
+
+        const ValuedOption* option = nullptr;
+        std::optional<std::string_view> value;
+        for (const ValuedOption& candidate : kValued) {
+            if (arg == candidate.name) {
+                option = &candidate;
+            } else if (candidate.name.starts_with("--") && arg.starts_with(candidate.name) &&
+                       arg.size() > candidate.name.size() && arg[candidate.name.size()] == '=') {
+                option = &candidate;
+                value = arg.substr(candidate.name.size() + 1);
             }
-            if (fontGiven) {
-                return Refuse("--font may be given only once");
-            }
-            const auto font = FindFont(value);
-            if (!font) {
-                return Refuse("unknown font " + Quoted(value) + " (see --list-fonts)");
-            }
-            options.font = *font;
-            fontGiven = true;
-        } else {
+        }
+        if (!option) {
             return Refuse("unknown option " + Quoted(arg));
+        }
+        if (!value) {
+            if (i + 1 == args.size()) {
+                return Refuse(std::string(option->name) + " needs " + std::string(option->needs));
+            }
+            value = args[++i];
+        }
+        for (const Valued earlier : given) {
+            if (earlier == option->which) {
+                return Refuse(option->which == Valued::to
+                                  ? "--to (or --font) may be given only once"
+                                  : std::string(option->name) + " may be given only once");
+            }
+        }
+        given.push_back(option->which);
+        anyConversionOption = true;
+
+        switch (option->which) {
+            case Valued::from:
+            case Valued::to: {
+                const Scheme* const scheme = FindScheme(*value);
+                const bool fontsOnly = option->name == "--font";
+                if (!scheme || (fontsOnly && !scheme->IsFont())) {
+                    return Refuse(
+                        fontsOnly ? "unknown font " + Quoted(*value) + " (see --list-fonts)"
+                                  : "unknown scheme " + Quoted(*value) + " (see --list-schemes)");
+                }
+                (option->which == Valued::from ? options.from : options.to) = scheme;
+                break;
+            }
+            case Valued::mDot:
+                if (*value == "below") {
+                    options.conversion.niggahita = NiggahitaForm::dotBelow;
+                } else if (*value == "above") {
+                    options.conversion.niggahita = NiggahitaForm::dotAbove;
+                } else {
+                    return Refuse("--m-dot takes below or above, not " + Quoted(*value));
+                }
+                break;
+            case Valued::lineEnd:
+                if (*value == "crlf") {
+                    options.lineEnd = LineEnd::crlf;
+                } else if (*value == "lf") {
+                    options.lineEnd = LineEnd::lf;
+                } else {
+                    return Refuse("--line-end takes crlf or lf, not " + Quoted(*value));
+                }
+                break;
+            case Valued::unicodeFont:
+            case Valued::onlyFont:
+            case Valued::outputDir:
+                if (value->empty()) {
+                    return Refuse(std::string(option->name) + " needs " +
+                                  std::string(option->needs));
+                }
+                (option->which == Valued::unicodeFont ? options.unicodeFont
+                 : option->which == Valued::onlyFont  ? options.onlyFont
+                                                      : options.outputDir) = std::string(*value);
+                break;
         }
     }
 
-    if (listFonts) {
-        if (fontGiven || !files.empty()) {
-            return Refuse("--list-fonts takes no other arguments");
+    if (listFonts || listSchemes) {
+        if ((listFonts && listSchemes) || anyConversionOption || !files.empty()) {
+            return Refuse(std::string(listFonts ? "--list-fonts" : "--list-schemes") +
+                          " takes no other arguments");
         }
-        return Only(Action::listFonts);
+        return Only(listFonts ? Action::listFonts : Action::listSchemes);
+    }
+    if (!options.outputDir.empty()) {
+        if (files.empty()) {
+            return Refuse("missing INPUT");
+        }
+        for (const std::string_view file : files) {
+            if (file == "-") {
+                return Refuse("--output-dir takes named inputs, not '-'");
+            }
+            options.inputs.emplace_back(file);
+        }
+        return {options, {}};
     }
     if (files.size() < 2) {
         return Refuse(files.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
     }
     if (files.size() > 2) {
-        return Refuse("too many arguments, starting at " + Quoted(files[2]));
+        return Refuse("too many arguments, starting at " + Quoted(files[2]) +
+                      " (use --output-dir for several inputs)");
     }
-    options.input = files[0];
+    options.inputs.emplace_back(files[0]);
     options.output = files[1];
     return {options, {}};
 }
 
 std::string_view UsageText() {
-    return "Usage: akkharin-convert [--font FONT] INPUT OUTPUT\n"
-           "       akkharin-convert --list-fonts | --help | --version\n";
+    return "Usage: akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... INPUT OUTPUT\n"
+           "       akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... -d DIR INPUT...\n"
+           "       akkharin-convert --list-fonts | --list-schemes | --help | --version\n";
 }
 
 std::string HelpText() {
     std::string text(UsageText());
     text +=
         "\n"
-        "Converts a text file of Pali typed in the ASCII transliteration scheme (aa, .t, ~n, \"n,\n"
-        ".m ...) into the one-byte codes of a legacy 8-bit Pali font. Every other byte is copied\n"
-        "unchanged; lines are written with CR LF endings.\n"
+        "Converts Pali text between the ASCII transliteration scheme (aa, .t, ~n, \"n, .m ...),\n"
+        "Unicode and the one-byte codes of five legacy 8-bit Pali fonts, in any direction. Text\n"
+        "files, Word documents (.docx, .docm) and LibreOffice documents (.odt) are converted.\n"
         "\n"
-        "  --font FONT    the target font, a code or a name (see --list-fonts); default 2, "
-        "leedsbit\n"
-        "  --list-fonts   print the code, name and display name of each font\n"
-        "  --help         print this text\n"
-        "  --version      print the version\n"
+        "  --from SCHEME        what INPUT is written in (see --list-schemes); default ascii\n"
+        "  --to SCHEME          what OUTPUT is written in; default leedsbit\n"
+        "  --font FONT          the same as --to, for a font code or name\n"
+        "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
+        "  --line-end crlf|lf   the line end written in text files; default crlf\n"
+        "  --replace-unknown    write '?' for a character the target cannot show, instead of\n"
+        "                       stopping with an error\n"
+        "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"
+        "                       \"Times New Roman\"\n"
+        "  --only-font NAME     documents from ascii or unicode: convert only text in this font\n"
+        "  -d, --output-dir DIR convert each INPUT to DIR/its own file name\n"
+        "  --list-fonts         print the code, name and display name of each font\n"
+        "  --list-schemes       print the name and description of every scheme\n"
+        "  --help               print this text\n"
+        "  --version            print the version\n"
         "\n"
         "INPUT - reads standard input, OUTPUT - writes standard output. An existing OUTPUT is\n"
-        "replaced. OUTPUT may not be the same file as INPUT.\n"
+        "replaced only once the new one is complete; on any failure it is left as it was.\n"
+        "OUTPUT may not be the same file as INPUT.\n"
         "\n"
-        "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong\n"
-        "command line.\n";
+        "Exit status: 0 on success, 1 when a file cannot be read, converted or written, 2 for a\n"
+        "wrong command line.\n";
     return text;
 }
 

@@ -3,18 +3,27 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "target_font.h"
+#include "schemes.h"
+#include "stream_converter.h"
+#include "text_converter.h"
 
 namespace akkharin::cli {
 
-enum class Action { convert, listFonts, help, version };
+enum class Action { convert, listFonts, listSchemes, help, version };
 
 struct Options {
     Action action = Action::convert;
-    TargetFont font = fontLeedsBit;
-    std::string input;   // "-" is standard input
-    std::string output;  // "-" is standard output
+    const Scheme* from = &TypedScheme();
+    const Scheme* to = SchemeOfFont(fontLeedsBit);
+    ConversionOptions conversion;
+    LineEnd lineEnd = LineEnd::crlf;
+    std::string unicodeFont = "Times New Roman";  // the font given to text converted to Unicode
+    std::string onlyFont;                         // documents: convert only text in this font
+    std::string outputDir;                        // set: every input goes to DIR/its own name
+    std::vector<std::string> inputs;              // "-" is standard input
+    std::string output;                           // "-" is standard output
 };
 
 struct ParsedOptions {

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "held_files.h"
+#include "posix_io.h"
 #include "raw_file.h"
+#include "unique_resource.h"
 
 namespace akkharin {
 
@@ -27,26 +29,10 @@ std::string SystemReason(int error) {
 using Identity = std::pair<dev_t, ino_t>;
 using Held = HeldFiles<Identity>;
 
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    UniqueFd& operator=(UniqueFd&&) = delete;
-    ~UniqueFd() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release() { return std::exchange(m_fd, -1); }
-
-  private:
-    int m_fd = -1;
+struct CloseFd {
+    void operator()(int fd) const { ::close(fd); }
 };
+using UniqueFd = UniqueResource<int, CloseFd, -1>;
 
 class PosixFile final : public RawFile {
   public:
@@ -61,28 +47,9 @@ class PosixFile final : public RawFile {
 
     int fd() const { return m_fd.get(); }
 
-    std::ptrdiff_t Read(std::span<char> buffer) override {
-        for (;;) {
-            const ssize_t n = ::read(m_fd.get(), buffer.data(), buffer.size());
-            if (n >= 0 || errno != EINTR) {
-                return n;
-            }
-        }
-    }
+    std::ptrdiff_t Read(std::span<char> buffer) override { return ReadSome(m_fd.get(), buffer); }
 
-    bool Write(std::span<const char> bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(m_fd.get(), bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-            bytes = bytes.subspan(static_cast<std::size_t>(n));
-        }
-        return true;
-    }
+    bool Write(std::span<const char> bytes) override { return WriteAll(m_fd.get(), bytes) == 0; }
 
     // ftruncate leaves the offset where it was; writing on from there would leave a hole of NULs.
     bool Truncate() override {

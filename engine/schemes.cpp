@@ -139,6 +139,33 @@ constexpr Substitution kSktTimes[] = {
     {"~n",   "\xF1"},  // palatal n
     {"~N",   "\xD1"},  // palatal n, capital
 };
+// The letters themselves, in Unicode (UTF-8, precomposed): what each pattern of the typed scheme
+// stands for, in the order of the font tables' rows. The niggahita is written with the dot below;
+// its other form, with the dot above (U+1E41, U+1E40), is the same letter.
+constexpr Substitution kUnicode[] = {
+    {"aa",   "ā"},  // U+0101
+    {"Aa",   "Ā"},  // U+0100
+    {"uu",   "ū"},  // U+016B
+    {"Uu",   "Ū"},  // U+016A
+    {"ii",   "ī"},  // U+012B
+    {"Ii",   "Ī"},  // U+012A
+    {".l",   "ḷ"},  // U+1E37
+    {".L",   "Ḷ"},  // U+1E36
+    {".m",   "ṃ"},  // U+1E43
+    {".M",   "Ṃ"},  // U+1E42
+    {"\"m",  "ṃ"},  // U+1E43
+    {"\"M",  "Ṃ"},  // U+1E42
+    {".d",   "ḍ"},  // U+1E0D
+    {".D",   "Ḍ"},  // U+1E0C
+    {".t",   "ṭ"},  // U+1E6D
+    {".T",   "Ṭ"},  // U+1E6C
+    {".n",   "ṇ"},  // U+1E47
+    {".N",   "Ṇ"},  // U+1E46
+    {"~n",   "ñ"},  // U+00F1
+    {"~N",   "Ñ"},  // U+00D1
+    {"\"n",  "ṅ"},  // U+1E45
+    {"\"N",  "Ṅ"},  // U+1E44
+};
 // clang-format on
 
 // The letters of the tables are the 20 Pali letters. The published code tables of two of the fonts
@@ -158,7 +185,7 @@ constexpr std::string_view kSktTimesSpellings[] = {"Skt Times"};
 // clang-format off
 constexpr std::array<Scheme, 7> kSchemes{{
     {SchemeKind::typed,   0,                "ascii",        "ASCII transliteration", {}, {}, {}, {}},
-    {SchemeKind::unicode, 0,                "unicode",      "Unicode (UTF-8)", kUnicodeAliases, {}, {}, {}},
+    {SchemeKind::unicode, 0,                "unicode",      "Unicode (UTF-8)", kUnicodeAliases, kUnicode, {}, {}},
     {SchemeKind::font,    fontCSX,          "csx",          "CSX",                   {}, kCsx, kCsxExtra, kCsxSpellings},
     {SchemeKind::font,    fontLeedsBit,     "leedsbit",     "LeedsBit PaliTranslit", {}, kLeedsBit, kLeedsBitExtra, kLeedsBitSpellings},
     {SchemeKind::font,    fontTimesNorman,  "times-norman", "Times_Norman",          {}, kTimesNorman, {}, kTimesNormanSpellings},

@@ -38,7 +38,8 @@ fs::path SourceDir() {
     return dir ? fs::path(dir) : fs::path(AKKHARIN_SOURCE_DIR_FALLBACK);
 }
 
-const std::string kUsage = "Usage: akkharin-convert [--font FONT] INPUT OUTPUT\n";
+const std::string kUsage =
+    "Usage: akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... INPUT OUTPUT\n";
 const std::string kInputBytes = "Eva.m me suta.m\r\nbhagavaa\r\n";
 const std::string kInputConverted = "Eva\xB5 me suta\xB5\r\nbhagav\x8C\r\n";
 const std::string kOldOutput = "an earlier file that a usage error must leave alone\r\n";
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageError, ::testing::Values(
     UsageCase{"UnknownName",   {"--font", "leeds", "IN", "OUT"}, "unknown font 'leeds' (see --list-fonts)"},
     UsageCase{"NoOutput",      {"IN"},                           "missing OUTPUT"},
     UsageCase{"NoFiles",       {},                               "missing INPUT and OUTPUT"},
-    UsageCase{"ThreeFiles",    {"IN", "OUT", "extra.txt"},       "too many arguments, starting at 'extra.txt'"},
+    UsageCase{"ThreeFiles",    {"IN", "OUT", "extra.txt"},       "too many arguments, starting at 'extra.txt' (use --output-dir for several inputs)"},
     UsageCase{"ListWithFiles", {"--list-fonts", "IN", "OUT"},    "--list-fonts takes no other arguments"}
 ), ByCaseName{});
 // clang-format on
@@ -258,16 +259,15 @@ TEST_F(Converter, InputThatIsAFolderFailsNamingIt) {
     EXPECT_NE(outcome.err.find(folder), std::string::npos) << outcome.err;
 }
 
-TEST_F(Converter, ReadFailureReportsItsFileErrorAndLeavesAnEmptyOutput) {
+TEST_F(Converter, ReadFailureSaysWhyAndLeavesTheOldOutput) {
     // A folder opens for reading but refuses to be read, as a failing disk would.
     Redirections redirections;
     redirections.standardInput = Dir().string();
     WriteBytes(Out(), kOldOutput);
     const Outcome outcome = Run({"-", Out()}, redirections);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err,
-              "akkharin-convert: An unknown error occurred while accessing standard input.\n");
-    EXPECT_EQ(ReadBytes(Out()), "");
+    EXPECT_EQ(outcome.err, "akkharin-convert: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(ReadBytes(Out()), kOldOutput);
 }
 
 struct UnopenableCase {
@@ -416,7 +416,7 @@ TEST_F(Converter, PrintingToAFullDiskIsAFailure) {
     redirections.standardOutput = "/dev/full";
     const Outcome outcome = Run({"--list-fonts"}, redirections);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "akkharin-convert: cannot write to standard output\n");
+    EXPECT_EQ(outcome.err, "akkharin-convert: Disk full while accessing standard output.\n");
 }
 
 }  // namespace

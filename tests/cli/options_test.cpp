@@ -4,10 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "case_name.h"
-#include "fonts.h"
+#include "schemes.h"
 
 namespace akkharin::cli {
 namespace {
@@ -30,9 +31,14 @@ TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
     const ParsedOptions parsed = ParseOptions(c.args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.action, c.action);
-    EXPECT_EQ(parsed.options.font, c.font);
-    EXPECT_EQ(parsed.options.input, c.input);
-    EXPECT_EQ(parsed.options.output, c.output);
+    if (c.action == Action::convert) {
+        ASSERT_TRUE(parsed.options.to->IsFont());
+        EXPECT_EQ(parsed.options.to->font, c.font);
+        EXPECT_EQ(parsed.options.from, &TypedScheme());
+        ASSERT_EQ(parsed.options.inputs.size(), 1u);
+        EXPECT_EQ(parsed.options.inputs[0], c.input);
+        EXPECT_EQ(parsed.options.output, c.output);
+    }
 }
 
 // clang-format off
@@ -77,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"NoArguments",        {},                                  "missing INPUT and OUTPUT"},
     RefuseCase{"OnlyInput",          {"in.txt"},                          "missing OUTPUT"},
     RefuseCase{"OnlyFont",           {"--font", "2"},                     "missing INPUT and OUTPUT"},
-    RefuseCase{"ThreeFiles",         {"a", "b", "c"},                     "too many arguments, starting at 'c'"},
+    RefuseCase{"ThreeFiles",         {"a", "b", "c"},                     "too many arguments, starting at 'c' (use --output-dir for several inputs)"},
     RefuseCase{"UnknownLongOption",  {"--bogus", "a", "b"},               "unknown option '--bogus'"},
     RefuseCase{"UnknownShortOption", {"-f", "2", "a", "b"},               "unknown option '-f'"},
     RefuseCase{"OptionsAreExact",    {"--Help"},                          "unknown option '--Help'"},
@@ -90,26 +96,85 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"FontCaption",        {"--font", "Skt Times", "a", "b"},   "unknown font 'Skt Times' (see --list-fonts)"},
     RefuseCase{"FontEmpty",          {"--font=", "a", "b"},               "unknown font '' (see --list-fonts)"},
     RefuseCase{"FontWithoutValue",   {"a", "b", "--font"},                "--font needs a font code or name"},
-    RefuseCase{"FontTwice",          {"--font", "1", "--font", "1", "a", "b"}, "--font may be given only once"},
+    RefuseCase{"FontTwice",          {"--font", "1", "--font", "1", "a", "b"}, "--to (or --font) may be given only once"},
     RefuseCase{"ListFontsWithFile",  {"--list-fonts", "a"},               "--list-fonts takes no other arguments"},
     RefuseCase{"ListFontsWithFont",  {"--font", "2", "--list-fonts"},     "--list-fonts takes no other arguments"}
 ), testing::ByCaseName{});
 // clang-format on
 
-TEST(FontNames, AreTheFiveFontsInCodeOrderWithTheirCaptions) {
-    const std::vector<std::pair<TargetFont, std::string_view>> expected{
-        {1, "CSX"},       {2, "LeedsBit PaliTranslit"}, {3, "Times_Norman"}, {4, "VriRomanPali CN"},
-        {5, "Skt Times"},
+// The registry's fonts, by the codes and names the command line has always taken.
+TEST(Schemes, FontsKeepTheirCodesNamesAndCaptions) {
+    const std::vector<std::tuple<TargetFont, std::string_view, std::string_view>> expected{
+        {1, "csx", "CSX"},
+        {2, "leedsbit", "LeedsBit PaliTranslit"},
+        {3, "times-norman", "Times_Norman"},
+        {4, "vriromanpali", "VriRomanPali CN"},
+        {5, "skt-times", "Skt Times"},
     };
-    const auto names = FontNames();
-    ASSERT_EQ(names.size(), expected.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(names[i].code, expected[i].first);
-        EXPECT_EQ(names[i].caption, expected[i].second);
-        EXPECT_EQ(FindFont(names[i].option), names[i].code) << names[i].option;
-        EXPECT_EQ(FindFont(std::string(1, static_cast<char>('0' + names[i].code))), names[i].code);
+    for (const auto& [code, name, caption] : expected) {
+        const Scheme* const scheme = SchemeOfFont(code);
+        ASSERT_NE(scheme, nullptr) << code;
+        EXPECT_EQ(scheme->name, name);
+        EXPECT_EQ(scheme->displayName, caption);
+        EXPECT_EQ(FindScheme(name), scheme);
+        EXPECT_EQ(FindScheme(std::string(1, static_cast<char>('0' + code))), scheme);
     }
 }
+
+struct SchemeOptionCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    std::string_view from;
+    std::string_view to;
+    friend void PrintTo(const SchemeOptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ParseSchemeOptions : public ::testing::TestWithParam<SchemeOptionCase> {};
+
+TEST_P(ParseSchemeOptions, NameTheSchemes) {
+    const SchemeOptionCase& c = GetParam();
+    const ParsedOptions parsed = ParseOptions(c.args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.from->name, c.from);
+    EXPECT_EQ(parsed.options.to->name, c.to);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
+    SchemeOptionCase{"Defaults",        {"a", "b"},                                  "ascii",    "leedsbit"},
+    SchemeOptionCase{"ToUnicode",       {"--to", "unicode", "a", "b"},               "ascii",    "unicode"},
+    SchemeOptionCase{"AliasUtf8",       {"--to=UTF8", "a", "b"},                     "ascii",    "unicode"},
+    SchemeOptionCase{"AliasIast",       {"--to", "iast", "a", "b"},                  "ascii",    "unicode"},
+    SchemeOptionCase{"FontToFont",      {"--from", "csx", "--to", "5", "a", "b"},    "csx",      "skt-times"},
+    SchemeOptionCase{"FontToAscii",     {"--from=2", "--to", "ascii", "a", "b"},     "leedsbit", "ascii"}
+), testing::ByCaseName{});
+// clang-format on
+
+TEST(ParseOptions, TakesTheConversionOptions) {
+    const std::vector<std::string_view> args{
+        "--m-dot", "above", "--line-end=lf", "--replace-unknown", "-d", "out", "x.txt", "y.txt"};
+    const ParsedOptions parsed = ParseOptions(args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.conversion.niggahita, NiggahitaForm::dotAbove);
+    EXPECT_EQ(parsed.options.lineEnd, LineEnd::lf);
+    EXPECT_TRUE(parsed.options.conversion.replaceUnknown);
+    EXPECT_EQ(parsed.options.outputDir, "out");
+    EXPECT_EQ(parsed.options.inputs, (std::vector<std::string>{"x.txt", "y.txt"}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
+    RefuseCase{"UnknownScheme",      {"--to", "latin", "a", "b"},          "unknown scheme 'latin' (see --list-schemes)"},
+    RefuseCase{"FontIsNotUnicode",   {"--font", "unicode", "a", "b"},      "unknown font 'unicode' (see --list-fonts)"},
+    RefuseCase{"ToAndFont",          {"--to", "1", "--font", "2", "a", "b"}, "--to (or --font) may be given only once"},
+    RefuseCase{"FromTwice",          {"--from", "1", "--from", "1", "a", "b"}, "--from may be given only once"},
+    RefuseCase{"BadMDot",            {"--m-dot", "over", "a", "b"},        "--m-dot takes below or above, not 'over'"},
+    RefuseCase{"BadLineEnd",         {"--line-end", "cr", "a", "b"},       "--line-end takes crlf or lf, not 'cr'"},
+    RefuseCase{"OutputDirNoInput",   {"-d", "out"},                        "missing INPUT"},
+    RefuseCase{"OutputDirStdin",     {"-d", "out", "-"},                   "--output-dir takes named inputs, not '-'"},
+    RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"}
+), testing::ByCaseName{});
+// clang-format on
 
 }  // namespace
 }  // namespace akkharin::cli

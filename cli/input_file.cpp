@@ -1,0 +1,48 @@
+#include "input_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cli_error.h"
+#include "posix_io.h"
+#include "standard_descriptors.h"
+
+namespace akkharin::cli {
+
+void CloseDescriptor::operator()(int fd) const {
+    ::close(fd);
+}
+
+InputFile::InputFile(const std::string& path) {
+    if (path == "-") {
+        m_name = "standard input";
+        if (WasClosedAtStart(STDIN_FILENO)) {
+            throw CliError("cannot read standard input: " + Reason(EBADF));
+        }
+        return;
+    }
+    m_name = path;
+    m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!m_fd) {
+        throw CliError("cannot open the input " + path + ": " + Reason(errno));
+    }
+    struct stat status {};
+    if (::fstat(m_fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::flock(m_fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        throw CliError(path + " is in use by another program");
+    }
+}
+
+std::size_t InputFile::Read(std::span<char> buffer) {
+    const std::ptrdiff_t n = ReadSome(fd(), buffer);
+    if (n < 0) {
+        throw CliError("cannot read " + m_name + ": " + Reason(errno));
+    }
+    return static_cast<std::size_t>(n);
+}
+
+}  // namespace akkharin::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "unique_resource.h"
+
+namespace akkharin::cli {
+
+struct CloseDescriptor {
+    void operator()(int fd) const;
+};
+using UniqueFd = UniqueResource<int, CloseDescriptor, -1>;
+
+// The input of one conversion, opened for reading only. A named regular file is held with a shared
+// lock, so that other readers are welcome but a writer that takes a lock (another run writing to
+// it) is kept out. A named pipe waits for its writer, as `cat` does.
+class InputFile {
+  public:
+    // "-" is standard input. Throws CliError naming the file when it cannot be opened.
+    explicit InputFile(const std::string& path);
+
+    // Reads up to buffer.size() bytes; 0 at the end. Throws CliError naming the file.
+    std::size_t Read(std::span<char> buffer);
+
+    int fd() const { return m_fd.valid() ? m_fd.get() : 0; }
+    const std::string& name() const { return m_name; }  // for messages
+
+  private:
+    UniqueFd m_fd;  // empty for standard input, which is not ours to close
+    std::string m_name;
+};
+
+}  // namespace akkharin::cli

@@ -1,0 +1,185 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "cli_error.h"
+#include "posix_io.h"
+#include "raw_file.h"
+#include "standard_descriptors.h"
+
+namespace akkharin::cli {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+// The temporary file being written, for the signal handler to remove. One conversion at a time.
+char pendingTemporary[4096];
+volatile std::sig_atomic_t havePendingTemporary = 0;
+
+extern "C" void RemovePendingAndDie(int signal) {
+    if (havePendingTemporary) {
+        ::unlink(pendingTemporary);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void WatchForInterruption(const std::string& temporary) {
+    static const bool installed = [] {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction action {};
+            action.sa_handler = RemovePendingAndDie;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signal, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+    if (temporary.size() < sizeof pendingTemporary) {
+        std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+        havePendingTemporary = 1;
+    }
+}
+
+void StopWatching() {
+    havePendingTemporary = 0;
+}
+
+bool IsDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : m_name(path) {
+    m_buffer.reserve(kBufferSize);
+    if (path == "-") {
+        m_name = "standard output";
+        if (WasClosedAtStart(STDOUT_FILENO)) {
+            throw CliError("cannot write standard output: " + Reason(EBADF));
+        }
+        return;
+    }
+    struct stat status {};
+    const bool exists = ::stat(path.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) {
+        throw CliError("cannot write " + path + ": " + Reason(EISDIR));
+    }
+    if (exists && !S_ISREG(status.st_mode)) {
+        // A device or a pipe holds nothing to lose; a pipe's open waits for its reader.
+        m_fd.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        if (!m_fd) {
+            throw CliError("cannot open the output " + path + ": " + Reason(errno));
+        }
+        return;
+    }
+
+    // Through a symbolic link, the file it points to is replaced and the link stays.
+    std::error_code error;
+    m_target = exists ? std::filesystem::canonical(path, error).string() : path;
+    if (error) {
+        m_target = path;
+    }
+    if (exists) {
+        m_lock.reset(::open(m_target.c_str(), O_RDONLY | O_CLOEXEC));
+        if (m_lock && ::flock(m_lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            throw CliError(path + " is in use by another program");
+        }
+    }
+    const std::filesystem::path target(m_target);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string temporary =
+        (folder / ("." + target.filename().string() + ".akkharin-XXXXXX")).string();
+    m_fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!m_fd) {
+        throw CliError("cannot open the output " + path + ": " + Reason(errno));
+    }
+    m_temporary = temporary;
+    WatchForInterruption(m_temporary);
+    const mode_t mode = exists ? (status.st_mode & 07777) : NewFileMode();
+    if (::fchmod(m_fd.get(), mode) != 0) {
+        throw CliError("cannot open the output " + path + ": " + Reason(errno));
+    }
+}
+
+OutputFile::~OutputFile() {
+    if (!m_temporary.empty() && !m_committed) {
+        m_fd.reset();
+        ::unlink(m_temporary.c_str());
+        StopWatching();
+    }
+}
+
+void OutputFile::WriteFailed(int error) const {
+    if (IsDiskFull(error)) {
+        throw CliError("Disk full while accessing " +
+                       (m_name == "standard output" ? m_name : AbsolutePath(m_name)) + ".");
+    }
+    throw CliError("cannot write " + m_name + ": " + Reason(error));
+}
+
+void OutputFile::Write(std::string_view bytes) {
+    if (m_buffer.size() + bytes.size() > kBufferSize) {
+        Flush();
+    }
+    if (bytes.size() >= kBufferSize) {
+        if (const int error = WriteAll(fd(), bytes)) {
+            WriteFailed(error);
+        }
+        return;
+    }
+    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+}
+
+void OutputFile::Flush() {
+    if (m_buffer.empty()) {
+        return;
+    }
+    const int error = WriteAll(fd(), m_buffer);
+    m_buffer.clear();
+    if (error) {
+        WriteFailed(error);
+    }
+}
+
+void OutputFile::Commit() {
+    Flush();
+    if (m_temporary.empty()) {
+        return;
+    }
+    if (::fsync(m_fd.get()) != 0) {
+        WriteFailed(errno);
+    }
+    if (::close(m_fd.release()) != 0) {
+        WriteFailed(errno);
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        throw CliError("cannot replace " + m_name + ": " + Reason(errno));
+    }
+    m_committed = true;
+    StopWatching();
+    // The rename itself reaches the disk with the folder.
+    const std::filesystem::path folder = std::filesystem::path(m_target).parent_path();
+    const UniqueFd directory(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory) {
+        ::fsync(directory.get());
+    }
+}
+
+}  // namespace akkharin::cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input_file.h"
+
+namespace akkharin::cli {
+
+// The output of one conversion. A named regular file (or a name that does not exist yet) is
+// written to a new temporary file beside it, ".NAME.akkharin-XXXXXX", which replaces it only when
+// Commit has written and flushed everything; until then the old file is exactly as it was, and on
+// any failure, or on SIGINT, SIGTERM or SIGHUP, the temporary file is removed. Anything else
+// (standard output, a device, a named pipe, a terminal) is written directly.
+class OutputFile {
+  public:
+    // "-" is standard output. Throws CliError naming the file.
+    explicit OutputFile(const std::string& path);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();  // removes an uncommitted temporary file
+
+    void Write(std::string_view bytes);
+    // Writes out what is buffered; with a temporary file, flushes it to the disk and puts it in
+    // the place of the output. Throws CliError naming the file.
+    void Commit();
+
+    // The descriptor written to, for a writer that does its own writing (documents). Nothing
+    // must be buffered by Write when it is used.
+    int fd() const { return m_fd.valid() ? m_fd.get() : 1; }
+    const std::string& name() const { return m_name; }
+    bool replacesAFile() const { return !m_temporary.empty(); }
+
+  private:
+    void Flush();
+    [[noreturn]] void WriteFailed(int error) const;
+
+    std::string m_name;       // for messages
+    std::string m_target;     // the file the temporary file becomes
+    std::string m_temporary;  // empty when written directly
+    UniqueFd m_fd;            // empty for standard output
+    UniqueFd m_lock;          // the existing output, held so that no other run writes it meanwhile
+    std::vector<char> m_buffer;
+    bool m_committed = false;
+};
+
+}  // namespace akkharin::cli

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "schemes.h"
+#include "text_converter.h"
+
+namespace akkharin {
+
+enum class LineEnd { crlf, lf };
+
+struct StreamOptions {
+    LineEnd lineEnd = LineEnd::crlf;
+    ConversionOptions conversion;
+};
+
+// A character that the target cannot show, where it stands in the input.
+struct StreamProblem {
+    std::size_t line;    // 1-based
+    std::size_t column;  // 1-based, in bytes
+    char32_t character;  // the source byte
+};
+
+// Converts a whole text file as one stream of bytes, block by block, for the directions that read
+// bytes one or two at a time: typed scheme to a font or to Unicode, and a font to Unicode or to
+// another font. The result is byte for byte that of reading the file line by line (a line ends at
+// LF, a CR before it dropped; the first 0x1A ends the input), converting each line and writing
+// it with its line end, the last line included. Patterns never hold CR, LF or 0x1A, so no pattern
+// can span a line end, and the stream can be cut anywhere once the few bytes that a pattern or a
+// UTF-8 character may span are carried over: memory stays the same whatever the line length.
+class StreamConverter {
+  public:
+    // The most bytes that converting count input bytes can write.
+    static constexpr std::size_t MaxOutput(std::size_t count) { return 3 * count + 8; }
+    // The most bytes that Convert leaves untaken for the next call.
+    static constexpr std::size_t kMaxCarry = 3;
+
+    static bool Handles(const Scheme& from, const Scheme& to);
+
+    StreamConverter(const Scheme& from, const Scheme& to, StreamOptions options);
+
+    // Converts in[0, size) into out, which has room for MaxOutput(size) bytes, and returns the
+    // number of input bytes taken; the rest (at most kMaxCarry) must be given again at the start of
+    // the next call, unless last. *written is set to the bytes written. After a 0x1A, or with last,
+    // the stream is finished and the final line end has been written.
+    std::size_t Convert(const char* in, std::size_t size, bool last, char* out,
+                        std::size_t* written);
+
+    bool finished() const { return m_finished; }
+    // Characters the target could not show, in input order ('?' was written for each).
+    const std::vector<StreamProblem>& problems() const { return m_problems; }
+    // Lines that held bytes that were not valid UTF-8 (typed scheme to Unicode).
+    std::size_t linesNotUtf8() const { return m_linesNotUtf8; }
+
+  private:
+    // What a byte, or a pair starting with it, becomes. kind tells the loop what to do.
+    enum Kind : std::uint8_t { copy, replace, capital, special };
+    struct Entry {
+        Kind kind = copy;
+        std::uint8_t length = 0;  // bytes of out
+        std::uint8_t taken = 1;   // bytes of input
+        char bytes[3] = {};
+    };
+
+    template <bool kPairs>
+    char* Run(const char* in, std::size_t begin, std::size_t end, std::size_t size, bool last,
+              char* out, std::size_t* stop);
+    char* Special(const char* in, std::size_t& at, std::size_t size, bool last, char* out);
+    char* LineEndAt(char* out);
+    void Unknown(std::size_t at, unsigned char byte);
+
+    bool m_pairs;  // reading the typed scheme: entries are by pair
+    bool m_toUnicode;
+    LineEnd m_lineEnd;
+    bool m_replaceUnknown;
+    std::vector<std::uint8_t> m_entryOf;  // pair or byte -> index in m_entries
+    std::vector<Entry> m_entries;
+    bool m_finished = false;
+    bool m_anyByte = false;
+    char m_lastByte = '\n';
+    std::size_t m_offset = 0;  // of the current block in the input
+    std::size_t m_line = 1;
+    std::size_t m_lineStart = 0;  // offset of the current line
+    std::size_t m_lastLineNotUtf8 = 0;
+    std::size_t m_linesNotUtf8 = 0;
+    std::vector<StreamProblem> m_problems;
+};
+
+}  // namespace akkharin

@@ -1,0 +1,283 @@
+#include "text_converter.h"
+
+#include <array>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "unicode_text.h"
+
+namespace akkharin {
+
+namespace {
+
+constexpr char32_t kNiggahita = 0x1E43;
+constexpr char32_t kNiggahitaAbove = 0x1E41;
+constexpr char32_t kCapitalNiggahita = 0x1E42;
+constexpr char32_t kCapitalNiggahitaAbove = 0x1E40;
+constexpr int kNoLetter = -1;
+
+char32_t LetterOf(std::string_view utf8) {
+    char32_t letter = 0;
+    if (DecodeUtf8At(utf8, 0, &letter) != static_cast<int>(utf8.size())) {
+        throw std::logic_error("a letter of the registry is not one UTF-8 character");
+    }
+    return letter;
+}
+
+// Either form of the niggahita is the same letter; the options say which one is written.
+char32_t InForm(char32_t letter, NiggahitaForm form) {
+    const bool above = form == NiggahitaForm::dotAbove;
+    if (letter == kNiggahita || letter == kNiggahitaAbove) {
+        return above ? kNiggahitaAbove : kNiggahita;
+    }
+    if (letter == kCapitalNiggahita || letter == kCapitalNiggahitaAbove) {
+        return above ? kCapitalNiggahitaAbove : kCapitalNiggahita;
+    }
+    return letter;
+}
+
+char32_t OtherForm(char32_t letter) {
+    switch (letter) {
+        case kNiggahita:
+            return kNiggahitaAbove;
+        case kNiggahitaAbove:
+            return kNiggahita;
+        case kCapitalNiggahita:
+            return kCapitalNiggahitaAbove;
+        case kCapitalNiggahitaAbove:
+            return kCapitalNiggahita;
+        default:
+            return letter;
+    }
+}
+
+std::size_t PairIndex(char32_t first, char32_t second) {
+    return first * 128 + second;
+}
+
+}  // namespace
+
+struct TextConverter::Tables {
+    // Reading the typed scheme: which letter each ASCII pair stands for, and which pairs are the
+    // capital of a doubled vowel ("Aa" in "Aaa" gives way to the "aa" after it).
+    std::array<char32_t, 128 * 128> letterOfPair{};
+    std::array<bool, 128 * 128> capitalPair{};
+    // Reading a font: the character of each byte.
+    std::array<char32_t, 256> characterOfByte{};
+    // Writing a font: the byte of each character it can show.
+    std::unordered_map<char32_t, unsigned char> byteOfCharacter;
+    // Writing the typed scheme: the pattern of each letter.
+    std::unordered_map<char32_t, std::string_view> patternOfLetter;
+};
+
+TextConverter::TextConverter(const Scheme& from, const Scheme& to, ConversionOptions options)
+    : m_from(from), m_to(to), m_options(options) {
+    auto tables = std::make_shared<Tables>();
+    const TransliterationTable letters = UnicodeScheme().table;
+    auto letterOfPattern = [&](std::string_view pattern) {
+        for (const Substitution& row : letters) {
+            if (row.pattern == pattern) {
+                return LetterOf(row.replacement);
+            }
+        }
+        throw std::logic_error("a font's pattern has no letter");
+    };
+
+    for (const Substitution& row : letters) {
+        const std::size_t index = PairIndex(static_cast<unsigned char>(row.pattern[0]),
+                                            static_cast<unsigned char>(row.pattern[1]));
+        if (tables->letterOfPair[index] == 0) {
+            tables->letterOfPair[index] = InForm(LetterOf(row.replacement), options.niggahita);
+        }
+    }
+    // A pattern "Cv" whose second letter doubled is a pattern of its own is the capital of a
+    // doubled vowel: taken only when no further v follows.
+    for (const Substitution& row : letters) {
+        for (const Substitution& doubled : letters) {
+            if (row.pattern != doubled.pattern && row.pattern[1] == doubled.pattern[0] &&
+                doubled.pattern[0] == doubled.pattern[1]) {
+                tables->capitalPair[PairIndex(static_cast<unsigned char>(row.pattern[0]),
+                                              static_cast<unsigned char>(row.pattern[1]))] = true;
+            }
+        }
+    }
+
+    if (from.IsFont()) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            tables->characterOfByte[byte] = Windows1252ToUnicode(static_cast<unsigned char>(byte));
+        }
+        for (const Substitution& row : from.table) {
+            tables->characterOfByte[static_cast<unsigned char>(row.replacement[0])] =
+                InForm(letterOfPattern(row.pattern), options.niggahita);
+        }
+        for (const ExtraCode& extra : from.extraCodes) {
+            tables->characterOfByte[extra.byte] = InForm(extra.letter, options.niggahita);
+        }
+    }
+
+    if (to.IsFont()) {
+        std::array<bool, 256> isLetter{};
+        for (const Substitution& row : to.table) {
+            const auto byte = static_cast<unsigned char>(row.replacement[0]);
+            isLetter[byte] = true;
+            tables->byteOfCharacter.emplace(letterOfPattern(row.pattern), byte);
+        }
+        for (const ExtraCode& extra : to.extraCodes) {
+            isLetter[extra.byte] = true;
+            tables->byteOfCharacter[extra.letter] = extra.byte;
+        }
+        // A font that has a code for one form of the niggahita only writes that one for both.
+        for (const char32_t letter :
+             {kNiggahita, kNiggahitaAbove, kCapitalNiggahita, kCapitalNiggahitaAbove}) {
+            if (!tables->byteOfCharacter.contains(letter) &&
+                tables->byteOfCharacter.contains(OtherForm(letter))) {
+                tables->byteOfCharacter[letter] = tables->byteOfCharacter[OtherForm(letter)];
+            }
+        }
+        // Every other byte shows its Windows-1252 character, but only where the font has no letter.
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            if (!isLetter[byte]) {
+                tables->byteOfCharacter.emplace(
+                    Windows1252ToUnicode(static_cast<unsigned char>(byte)),
+                    static_cast<unsigned char>(byte));
+            }
+        }
+    }
+
+    if (to.kind == SchemeKind::typed) {
+        for (const Substitution& row : letters) {
+            tables->patternOfLetter.emplace(LetterOf(row.replacement), row.pattern);
+        }
+        tables->patternOfLetter.emplace(kNiggahitaAbove, ".m");
+        tables->patternOfLetter.emplace(kCapitalNiggahitaAbove, ".M");
+    }
+    m_tables = std::move(tables);
+}
+
+void TextConverter::ConvertLine(CodeUnitsView line, CodeUnits& out,
+                                std::vector<std::uint32_t>* origins,
+                                std::vector<ConversionProblem>& problems) const {
+    const Tables& tables = *m_tables;
+    const std::size_t size = line.size();
+
+    // Reading: the source units as characters, each with the index of the unit it starts at.
+    auto readAt = [&](std::size_t at, std::size_t* length) -> char32_t {
+        *length = 1;
+        const char32_t unit = line[at];
+        switch (m_from.kind) {
+            case SchemeKind::font:
+                return unit < 256 ? tables.characterOfByte[unit] : unit;
+            case SchemeKind::unicode:
+                return InForm(unit, m_options.niggahita);
+            case SchemeKind::typed:
+                break;
+        }
+        if (unit >= 128 || at + 1 >= size || line[at + 1] >= 128) {
+            return unit;
+        }
+        const std::size_t pair = PairIndex(unit, line[at + 1]);
+        const char32_t letter = tables.letterOfPair[pair];
+        if (letter == 0 ||
+            (tables.capitalPair[pair] && at + 2 < size && line[at + 2] == line[at + 1])) {
+            return unit;
+        }
+        *length = 2;
+        return letter;
+    };
+
+    // The characters of the line, for the typed scheme's writer, which must look ahead to see
+    // how its output will be read back.
+    struct Character {
+        char32_t value;
+        std::uint32_t origin;
+    };
+    std::vector<Character> characters;
+    characters.reserve(size);
+    for (std::size_t at = 0; at < size;) {
+        std::size_t length = 1;
+        const char32_t character = readAt(at, &length);
+        characters.push_back({character, static_cast<std::uint32_t>(at)});
+        at += length;
+    }
+
+    auto emit = [&](char32_t unit, std::uint32_t origin) {
+        out.push_back(unit);
+        if (origins) {
+            origins->push_back(origin);
+        }
+    };
+
+    switch (m_to.kind) {
+        case SchemeKind::unicode:
+            for (const Character& c : characters) {
+                emit(c.value, c.origin);
+            }
+            return;
+        case SchemeKind::font:
+            for (const Character& c : characters) {
+                const auto found = tables.byteOfCharacter.find(c.value);
+                if (found != tables.byteOfCharacter.end()) {
+                    emit(found->second, c.origin);
+                    continue;
+                }
+                problems.push_back({ConversionProblem::unknown, c.origin + 1u, line[c.origin]});
+                emit(U'?', c.origin);
+            }
+            return;
+        case SchemeKind::typed:
+            break;
+    }
+
+    // Writing the typed scheme: each letter becomes its pattern. A reader of the result takes
+    // pairs from the left, so a character is written ambiguously when what it becomes, together
+    // with what follows, reads back as something else: "a" before "a", "." before "t", "Ā"
+    // before "a".
+    auto spelling = [&](std::size_t index) -> std::u32string {
+        const char32_t value = characters[index].value;
+        const auto found = tables.patternOfLetter.find(value);
+        if (found == tables.patternOfLetter.end()) {
+            return std::u32string(1, value);
+        }
+        return std::u32string(found->second.begin(), found->second.end());
+    };
+    auto isLetter = [&](std::size_t index) {
+        return tables.patternOfLetter.contains(characters[index].value);
+    };
+    // The first two units that follow character index, as the reader sees them.
+    auto following = [&](std::size_t index, std::size_t count) {
+        std::u32string ahead;
+        for (std::size_t next = index + 1; next < characters.size() && ahead.size() < count;
+             ++next) {
+            ahead += spelling(next);
+        }
+        return ahead.substr(0, count);
+    };
+    auto readsAsPair = [&](char32_t first, char32_t second, char32_t after) {
+        if (first >= 128 || second >= 128) {
+            return false;
+        }
+        const std::size_t pair = PairIndex(first, second);
+        return tables.letterOfPair[pair] != 0 && !(tables.capitalPair[pair] && after == second);
+    };
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+        const std::u32string written = spelling(index);
+        const std::u32string ahead = following(index, 2);
+        const char32_t next = ahead.size() > 0 ? ahead[0] : 0;
+        bool misread = false;
+        if (isLetter(index)) {
+            misread = !readsAsPair(written[0], written[1], next);
+        } else if (next != 0) {
+            const char32_t after = ahead.size() > 1 ? ahead[1] : 0;
+            misread = readsAsPair(written[0], next, after);
+        }
+        if (misread) {
+            problems.push_back({ConversionProblem::ambiguous, characters[index].origin + 1u,
+                                line[characters[index].origin]});
+        }
+        for (const char32_t unit : written) {
+            emit(unit, characters[index].origin);
+        }
+    }
+}
+
+}  // namespace akkharin
