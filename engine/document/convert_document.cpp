@@ -1,0 +1,79 @@
+#include "convert_document.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "document_error.h"
+#include "opendocument.h"
+#include "wordprocessing.h"
+#include "zip_package.h"
+
+namespace akkharin::document {
+
+namespace {
+
+std::string LowerExtension(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return {};
+    }
+    std::string extension(path.substr(dot));
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+// Word keeps an encrypted document, like an old binary .doc, in an OLE compound file.
+bool IsOleFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char start[8] = {};
+    return in.read(start, sizeof start) &&
+           std::memcmp(start, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", sizeof start) == 0;
+}
+
+}  // namespace
+
+DocumentFormat FormatOfPath(std::string_view path) {
+    const std::string extension = LowerExtension(path);
+    if (extension == ".docx" || extension == ".docm") {
+        return DocumentFormat::wordprocessing;
+    }
+    if (extension == ".odt") {
+        return DocumentFormat::openDocument;
+    }
+    return DocumentFormat::none;
+}
+
+DocumentReport ConvertDocument(const std::string& inputPath, int outputFd,
+                               const DocumentOptions& options) {
+    const DocumentFormat format = FormatOfPath(inputPath);
+    if (IsOleFile(inputPath)) {
+        throw DocumentError(kPasswordProtected);
+    }
+    ZipPackage package(inputPath);
+    const DocumentConversion conversion(
+        *options.from, *options.to, options.conversion,
+        options.to->IsFont() ? std::string(options.to->displayName) : options.unicodeFont,
+        options.onlyFont);
+    ProblemLog problems(options.conversion.replaceUnknown);
+    DocumentReport report;
+    std::map<std::uint64_t, std::string> replaced;
+    try {
+        replaced = format == DocumentFormat::openDocument
+                       ? ConvertOpenDocument(package, conversion, problems)
+                       : ConvertWordprocessing(package, conversion, problems);
+    } catch (const UnknownCharacter& unknown) {
+        report.unknown = unknown.where;
+        return report;
+    }
+    report.replaced = problems.replaced();
+    report.ambiguous = problems.ambiguous();
+    package.WriteTo(outputFd, replaced);
+    return report;
+}
+
+}  // namespace akkharin::document

@@ -1,0 +1,496 @@
+#include "opendocument.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "document_error.h"
+#include "xml_part.h"
+
+namespace akkharin::document {
+
+namespace {
+
+constexpr std::string_view kOfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view kStyleNamespace = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+constexpr std::string_view kTextNamespace = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kFoNamespace =
+    "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
+constexpr std::string_view kSvgNamespace =
+    "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
+
+constexpr std::string_view kTextMimeTypes[] = {
+    "application/vnd.oasis.opendocument.text",
+    "application/vnd.oasis.opendocument.text-template",
+};
+
+// A prefix that no name in a part can carry, for a namespace that the part does not declare.
+constexpr std::string_view kUndeclared = "\x01:";
+
+// The names of one part, spelt with the prefixes its root element binds.
+struct OdfNames {
+    explicit OdfNames(pugi::xml_node root) {
+        const auto prefix = [root](std::string_view uri) {
+            return NamespacePrefix(root, {uri}).value_or(std::string(kUndeclared));
+        };
+        const std::string office = prefix(kOfficeNamespace);
+        const std::string style = prefix(kStyleNamespace);
+        const std::string text = prefix(kTextNamespace);
+        const std::string fo = prefix(kFoNamespace);
+        const std::string svg = prefix(kSvgNamespace);
+        fontFaceDecls = office + "font-face-decls";
+        styles = office + "styles";
+        automaticStyles = office + "automatic-styles";
+        scripts = office + "scripts";
+        annotationEnd = office + "annotation-end";
+        fontFace = style + "font-face";
+        styleElement = style + "style";
+        defaultStyle = style + "default-style";
+        textProperties = style + "text-properties";
+        styleName = style + "name";
+        family = style + "family";
+        parentStyleName = style + "parent-style-name";
+        fontName = style + "font-name";
+        svgFontFamily = svg + "font-family";
+        foFontFamily = fo + "font-family";
+        p = text + "p";
+        h = text + "h";
+        span = text + "span";
+        a = text + "a";
+        meta = text + "meta";
+        textStyleName = text + "style-name";
+        textPrefix = text;
+    }
+
+    std::string fontFaceDecls, styles, automaticStyles, scripts, annotationEnd;
+    std::string fontFace, styleElement, defaultStyle, textProperties, styleName, family;
+    std::string parentStyleName, fontName, svgFontFamily, foFontFamily;
+    std::string p, h, span, a, meta, textStyleName, textPrefix;
+};
+
+// Elements inside a paragraph that mark a place and hold no text: a pattern runs on across them.
+constexpr std::string_view kTextMarkers[] = {
+    "bookmark",
+    "bookmark-start",
+    "bookmark-end",
+    "reference-mark",
+    "reference-mark-start",
+    "reference-mark-end",
+    "soft-page-break",
+    "change",
+    "change-start",
+    "change-end",
+    "toc-mark",
+    "toc-mark-start",
+    "toc-mark-end",
+    "alphabetical-index-mark",
+    "alphabetical-index-mark-start",
+    "alphabetical-index-mark-end",
+    "user-index-mark",
+    "user-index-mark-start",
+    "user-index-mark-end",
+};
+
+// A family name as svg:font-family or fo:font-family give it: the first of a list, unquoted.
+std::string FamilyName(std::string_view value) {
+    const std::size_t comma = value.find(',');
+    value = value.substr(0, comma);
+    while (!value.empty() && value.front() == ' ') {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && value.back() == ' ') {
+        value.remove_suffix(1);
+    }
+    if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value);
+}
+
+std::string Key(std::string_view family, std::string_view name) {
+    std::string key(family);
+    key += '\n';
+    key += name;
+    return key;
+}
+
+// The styles of a document as far as they give fonts.
+class OdfStyles {
+  public:
+    struct Style {
+        std::string parent;
+        std::optional<std::string> font;
+    };
+    using Styles = std::unordered_map<std::string, Style>;  // by Key(family, name)
+
+    void ReadFontFaces(const XmlPart& part) {
+        const OdfNames names(part.root());
+        for (const pugi::xml_node face :
+             part.root().child(names.fontFaceDecls.c_str()).children(names.fontFace.c_str())) {
+            m_faces[face.attribute(names.styleName.c_str()).value()] =
+                FamilyName(face.attribute(names.svgFontFamily.c_str()).value());
+        }
+    }
+
+    // The common styles and the defaults, which only styles.xml holds.
+    void ReadCommon(const XmlPart& part) {
+        const OdfNames names(part.root());
+        const pugi::xml_node styles = part.root().child(names.styles.c_str());
+        Read(styles, names, m_common);
+        for (const pugi::xml_node style : styles.children(names.defaultStyle.c_str())) {
+            if (const std::optional<std::string> font = FontOf(style, names)) {
+                m_defaults[style.attribute(names.family.c_str()).value()] = *font;
+            }
+        }
+    }
+
+    Styles ReadAutomatic(const XmlPart& part) const {
+        const OdfNames names(part.root());
+        Styles styles;
+        Read(part.root().child(names.automaticStyles.c_str()), names, styles);
+        return styles;
+    }
+
+    // The font that a style gives, itself or through its parents; automatic styles are the
+    // part's own, and their parents are common styles.
+    std::optional<std::string> Font(std::string_view family, std::string_view name,
+                                    const Styles& automatic) const {
+        const std::string key = Key(family, name);
+        auto found = automatic.find(key);
+        if (found == automatic.end()) {
+            found = m_common.find(key);
+            if (found == m_common.end()) {
+                return std::nullopt;
+            }
+        }
+        // A chain of parents longer than any real one is a loop.
+        for (int depth = 0; depth < 64; ++depth) {
+            if (found->second.font) {
+                return found->second.font;
+            }
+            if (found->second.parent.empty()) {
+                break;
+            }
+            found = m_common.find(Key(family, found->second.parent));
+            if (found == m_common.end()) {
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> DefaultFont(std::string_view family) const {
+        const auto found = m_defaults.find(std::string(family));
+        return found == m_defaults.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+
+    bool IsCommonName(std::string_view family, std::string_view name) const {
+        return m_common.contains(Key(family, name));
+    }
+
+  private:
+    std::optional<std::string> FontOf(pugi::xml_node style, const OdfNames& names) const {
+        const pugi::xml_node properties = style.child(names.textProperties.c_str());
+        if (const pugi::xml_attribute face = properties.attribute(names.fontName.c_str())) {
+            const auto declared = m_faces.find(face.value());
+            return declared == m_faces.end() ? std::string(face.value()) : declared->second;
+        }
+        if (const pugi::xml_attribute family = properties.attribute(names.foFontFamily.c_str())) {
+            return FamilyName(family.value());
+        }
+        return std::nullopt;
+    }
+
+    void Read(pugi::xml_node container, const OdfNames& names, Styles& into) const {
+        for (const pugi::xml_node style : container.children(names.styleElement.c_str())) {
+            into[Key(style.attribute(names.family.c_str()).value(),
+                     style.attribute(names.styleName.c_str()).value())] = {
+                style.attribute(names.parentStyleName.c_str()).value(), FontOf(style, names)};
+        }
+    }
+
+    std::unordered_map<std::string, std::string> m_faces;  // font face name to family
+    Styles m_common;
+    std::unordered_map<std::string, std::string> m_defaults;  // by family
+};
+
+// Makes the part's root bind the namespace, under its usual prefix, if it binds it to none.
+void Declare(pugi::xml_node root, std::string_view uri, std::string_view usual) {
+    if (!NamespacePrefix(root, {uri})) {
+        root.append_attribute(("xmlns:" + std::string(usual)).c_str()) = std::string(uri).c_str();
+    }
+}
+
+// The child of the root with the name, made where the schema puts it (after the last of the
+// siblings that come before it) when there is none.
+pugi::xml_node SectionOf(pugi::xml_node root, const std::string& name,
+                         std::initializer_list<const std::string*> before) {
+    if (const pugi::xml_node section = root.child(name.c_str())) {
+        return section;
+    }
+    pugi::xml_node after;
+    for (const std::string* sibling : before) {
+        if (const pugi::xml_node found = root.child(sibling->c_str())) {
+            after = found;
+        }
+    }
+    return after ? root.insert_child_after(name.c_str(), after) : root.prepend_child(name.c_str());
+}
+
+// Converts the paragraphs of one part.
+class PartConverter {
+  public:
+    PartConverter(XmlPart& part, const OdfStyles& styles, const DocumentConversion& conversion,
+                  ProblemLog& problems)
+        : m_part(part),
+          m_names(part.root()),
+          m_styles(styles),
+          m_automatic(styles.ReadAutomatic(part)),
+          m_conversion(conversion),
+          m_problems(problems) {
+        m_paragraphDefault = m_styles.DefaultFont("paragraph").value_or("");
+    }
+
+    bool Convert() {
+        std::vector<pugi::xml_node> paragraphs;
+        VisitNodes(m_part.root(), [&](pugi::xml_node node) {
+            if (IsNamed(node, m_names.p) || IsNamed(node, m_names.h)) {
+                paragraphs.push_back(node);
+            }
+            return true;
+        });
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            ConvertParagraph(paragraphs[i], i + 1);
+        }
+        return !m_styleName.empty();
+    }
+
+  private:
+    std::string FontOfStyle(std::string_view family, pugi::xml_node node,
+                            const std::string& otherwise) const {
+        const pugi::xml_attribute name = node.attribute(m_names.textStyleName.c_str());
+        if (!name) {
+            return otherwise;
+        }
+        return m_styles.Font(family, name.value(), m_automatic).value_or(otherwise);
+    }
+
+    bool IsMarker(pugi::xml_node node) const {
+        const std::string_view name = node.name();
+        if (IsNamed(node, m_names.annotationEnd)) {
+            return true;
+        }
+        if (!name.starts_with(m_names.textPrefix)) {
+            return false;
+        }
+        return std::ranges::find(kTextMarkers, name.substr(m_names.textPrefix.size())) !=
+               std::end(kTextMarkers);
+    }
+
+    bool IsInline(pugi::xml_node node) const {
+        return IsNamed(node, m_names.span) || IsNamed(node, m_names.a) ||
+               IsNamed(node, m_names.meta);
+    }
+
+    void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
+        std::vector<TextPiece> pieces;
+        std::vector<pugi::xml_node> holders;
+        bool pendingBreak = false;
+
+        // The font of the text at each level of spans, the paragraph's at the bottom.
+        std::vector<std::string> fonts{FontOfStyle("paragraph", paragraph, m_paragraphDefault)};
+        pugi::xml_node node = paragraph.first_child();
+        while (node) {
+            bool descend = false;
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+                TextPiece piece;
+                piece.text = DecodeText(node.value());
+                piece.selected.assign(piece.text.size(), m_conversion.Takes(fonts.back()));
+                piece.breakBefore = pendingBreak;
+                pendingBreak = false;
+                pieces.push_back(std::move(piece));
+                holders.push_back(node);
+            } else if (node.type() == pugi::node_element && IsInline(node)) {
+                descend = node.first_child();
+            } else if (node.type() == pugi::node_element && !IsMarker(node)) {
+                // Spaces and tabs, line breaks, fields, notes, frames, annotations.
+                pendingBreak = true;
+            }
+            if (descend) {
+                fonts.push_back(FontOfStyle("text", node, fonts.back()));
+                node = node.first_child();
+                continue;
+            }
+            for (;;) {
+                if (const pugi::xml_node next = node.next_sibling()) {
+                    node = next;
+                    break;
+                }
+                node = node.parent();
+                if (node == paragraph) {
+                    node = pugi::xml_node();
+                    break;
+                }
+                fonts.pop_back();
+            }
+        }
+        if (pieces.empty()) {
+            return;
+        }
+        std::vector<ConversionProblem> problems;
+        const std::vector<std::vector<Segment>> results =
+            ConvertPieces(m_conversion.converter, pieces, problems);
+        m_problems.Add(m_part.name(), number, problems);
+        for (std::size_t i = 0; i < holders.size(); ++i) {
+            Apply(holders[i], results[i]);
+        }
+    }
+
+    void Apply(pugi::xml_node text, const std::vector<Segment>& segments) {
+        if (std::ranges::none_of(segments, &Segment::converted)) {
+            return;
+        }
+        const std::string& style = ConvertedStyle();
+        pugi::xml_node parent = text.parent();
+        for (const Segment& segment : segments) {
+            if (segment.text.empty()) {
+                continue;
+            }
+            const std::string bytes = EncodeText(segment.text);
+            if (segment.converted) {
+                pugi::xml_node span = parent.insert_child_before(m_names.span.c_str(), text);
+                span.append_attribute(m_names.textStyleName.c_str()) = style.c_str();
+                span.append_child(pugi::node_pcdata).set_value(bytes.c_str());
+            } else {
+                parent.insert_child_before(pugi::node_pcdata, text).set_value(bytes.c_str());
+            }
+        }
+        parent.remove_child(text);
+    }
+
+    // The automatic style that gives converted text its font, made in the part the first time
+    // it is needed, with a font face declared for the font if the part has none.
+    const std::string& ConvertedStyle() {
+        if (!m_styleName.empty()) {
+            return m_styleName;
+        }
+        pugi::xml_node root = m_part.root();
+        Declare(root, kStyleNamespace, "style");
+        Declare(root, kSvgNamespace, "svg");
+        const OdfNames names(root);
+
+        pugi::xml_node faces = SectionOf(root, names.fontFaceDecls, {&names.scripts});
+        std::string faceName;
+        std::unordered_set<std::string> faceNames;
+        for (const pugi::xml_node face : faces.children(names.fontFace.c_str())) {
+            faceNames.insert(face.attribute(names.styleName.c_str()).value());
+            if (faceName.empty() &&
+                FamilyName(face.attribute(names.svgFontFamily.c_str()).value()) ==
+                    m_conversion.newFont) {
+                faceName = face.attribute(names.styleName.c_str()).value();
+            }
+        }
+        if (faceName.empty()) {
+            faceName = m_conversion.newFont;
+            for (int n = 1; faceNames.contains(faceName); ++n) {
+                faceName = m_conversion.newFont + " " + std::to_string(n);
+            }
+            pugi::xml_node face = faces.append_child(names.fontFace.c_str());
+            face.append_attribute(names.styleName.c_str()) = faceName.c_str();
+            const bool quote = m_conversion.newFont.find_first_of(" ,") != std::string::npos;
+            face.append_attribute(names.svgFontFamily.c_str()) =
+                (quote ? "'" + m_conversion.newFont + "'" : m_conversion.newFont).c_str();
+        }
+
+        pugi::xml_node automatic = SectionOf(root, names.automaticStyles,
+                                             {&names.scripts, &names.fontFaceDecls, &names.styles});
+        std::unordered_set<std::string> taken;
+        for (const pugi::xml_node existing : automatic.children(names.styleElement.c_str())) {
+            taken.insert(existing.attribute(names.styleName.c_str()).value());
+        }
+        std::string name = "AkkharinT1";
+        for (int n = 2; taken.contains(name) || m_styles.IsCommonName("text", name); ++n) {
+            name = "AkkharinT" + std::to_string(n);
+        }
+        pugi::xml_node definition = automatic.append_child(names.styleElement.c_str());
+        definition.append_attribute(names.styleName.c_str()) = name.c_str();
+        definition.append_attribute(names.family.c_str()) = "text";
+        definition.append_child(names.textProperties.c_str())
+            .append_attribute(names.fontName.c_str()) = faceName.c_str();
+        m_styleName = name;
+        return m_styleName;
+    }
+
+    XmlPart& m_part;
+    OdfNames m_names;
+    const OdfStyles& m_styles;
+    OdfStyles::Styles m_automatic;
+    const DocumentConversion& m_conversion;
+    ProblemLog& m_problems;
+    std::string m_paragraphDefault;
+    std::string m_styleName;  // empty until text is converted
+};
+
+bool IsEncryptedManifest(const XmlPart& manifest) {
+    bool encrypted = false;
+    VisitNodes(manifest.root(), [&](pugi::xml_node node) {
+        const std::string_view name = node.name();
+        encrypted = encrypted || name == "encryption-data" || name.ends_with(":encryption-data");
+        return !encrypted;
+    });
+    return encrypted;
+}
+
+}  // namespace
+
+std::map<std::uint64_t, std::string> ConvertOpenDocument(ZipPackage& package,
+                                                         const DocumentConversion& conversion,
+                                                         ProblemLog& problems) {
+    if (const std::optional<std::uint64_t> index = package.Find("mimetype", false)) {
+        const std::string type = package.Read(*index);
+        if (std::ranges::find(kTextMimeTypes, type) == std::end(kTextMimeTypes)) {
+            throw DocumentError("is not an OpenDocument text: its mimetype is " + type);
+        }
+    }
+    if (const std::optional<std::uint64_t> index = package.Find("META-INF/manifest.xml", false)) {
+        if (IsEncryptedManifest(XmlPart("META-INF/manifest.xml", package.Read(*index)))) {
+            throw DocumentError(kPasswordProtected);
+        }
+    }
+    const std::optional<std::uint64_t> contentIndex = package.Find("content.xml", false);
+    if (!contentIndex) {
+        throw DocumentError("is not an OpenDocument text: the ZIP archive holds no content.xml");
+    }
+    const std::optional<std::uint64_t> stylesIndex = package.Find("styles.xml", false);
+
+    std::optional<XmlPart> styles;
+    if (stylesIndex) {
+        styles.emplace("styles.xml", package.Read(*stylesIndex));
+    }
+    XmlPart content("content.xml", package.Read(*contentIndex));
+    if (!NamespacePrefix(content.root(), {kOfficeNamespace})) {
+        throw DocumentError("is not an OpenDocument text: content.xml is not OpenDocument");
+    }
+
+    OdfStyles fonts;
+    if (styles) {
+        fonts.ReadFontFaces(*styles);
+        fonts.ReadCommon(*styles);
+    }
+    fonts.ReadFontFaces(content);
+
+    std::map<std::uint64_t, std::string> replaced;
+    if (PartConverter(content, fonts, conversion, problems).Convert()) {
+        replaced[*contentIndex] = content.Serialize();
+    }
+    if (styles && PartConverter(*styles, fonts, conversion, problems).Convert()) {
+        replaced[*stylesIndex] = styles->Serialize();
+    }
+    return replaced;
+}
+
+}  // namespace akkharin::document

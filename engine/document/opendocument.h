@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "paragraph_text.h"
+#include "zip_package.h"
+
+namespace akkharin::document {
+
+// Converts the text of an OpenDocument text package (.odt): the body of content.xml with its
+// tables, frames, notes and annotations, and the headers and footers of styles.xml. A character's
+// font is found as LibreOffice finds it: the styles of the spans around it, innermost first, then
+// the paragraph's style, each with its parents, then the default paragraph style. Converted text
+// is put in a span of an automatic style that gives it the new font and nothing else, so that it
+// keeps every other property of the text around it. Returns the new bytes of each part that
+// changed, by its index in the package; throws DocumentError.
+std::map<std::uint64_t, std::string> ConvertOpenDocument(ZipPackage& package,
+                                                         const DocumentConversion& conversion,
+                                                         ProblemLog& problems);
+
+}  // namespace akkharin::document

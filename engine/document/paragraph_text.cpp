@@ -1,0 +1,180 @@
+#include "paragraph_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <utility>
+
+#include "unicode_text.h"
+
+namespace akkharin::document {
+
+namespace {
+
+constexpr char32_t kSymbolFontBase = 0xF000;
+
+char32_t StoredCharacter(const Scheme& scheme, char32_t unit) {
+    return scheme.IsFont() && unit <= 0xFF ? Windows1252ToUnicode(static_cast<unsigned char>(unit))
+                                           : unit;
+}
+
+bool SameFontName(std::string_view a, std::string_view b) {
+    const Scheme* known = FindFontByDisplayName(a);
+    if (known) {
+        return known == FindFontByDisplayName(b);
+    }
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
+DocumentConversion::DocumentConversion(const Scheme& from, const Scheme& to,
+                                       ConversionOptions options, std::string convertedFont,
+                                       std::string fontTaken)
+    : converter(from, to, options),
+      newFont(std::move(convertedFont)),
+      onlyFont(std::move(fontTaken)) {}
+
+bool DocumentConversion::Takes(std::string_view font) const {
+    if (converter.from().IsFont()) {
+        return FindFontByDisplayName(font) == &converter.from();
+    }
+    return onlyFont.empty() || SameFontName(font.empty() ? kFallbackFont : font, onlyFont);
+}
+
+void ProblemLog::Add(const std::string& part, std::size_t paragraph,
+                     const std::vector<ConversionProblem>& problems) {
+    for (const ConversionProblem& problem : problems) {
+        if (problem.kind == ConversionProblem::unknown) {
+            if (!m_replaceUnknown) {
+                throw UnknownCharacter{{part, paragraph, problem}};
+            }
+            ++m_replaced;
+        } else {
+            m_ambiguous.push_back({part, paragraph, problem});
+        }
+    }
+}
+
+std::u32string DecodeText(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t character = 0;
+        const int length = DecodeUtf8At(text, at, &character);
+        if (length > 0) {
+            out.push_back(character);
+            at += static_cast<std::size_t>(length);
+        } else {
+            out.push_back(0xFFFD);
+            ++at;
+        }
+    }
+    return out;
+}
+
+std::string EncodeText(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t character : text) {
+        AppendUtf8(out, character);
+    }
+    return out;
+}
+
+long SourceUnit(const Scheme& scheme, char32_t character) {
+    if (!scheme.IsFont()) {
+        return static_cast<long>(character);
+    }
+    if (character >= kSymbolFontBase && character <= kSymbolFontBase + 0xFF) {
+        return static_cast<long>(character - kSymbolFontBase);
+    }
+    return UnicodeToWindows1252(character);
+}
+
+std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
+                                                const std::vector<TextPiece>& pieces,
+                                                std::vector<ConversionProblem>& problems) {
+    // Where each selected character's share of the converted text lies in `converted`.
+    struct Share {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        bool converted = false;
+    };
+    std::vector<std::vector<Share>> shares(pieces.size());
+    std::u32string converted;
+
+    CodeUnits line;
+    std::vector<Share*> lineShares;
+    CodeUnits out;
+    std::vector<std::uint32_t> origins;
+    std::vector<std::uint32_t> perUnit;  // output units that come from each line unit
+    const auto flush = [&] {
+        if (line.empty()) {
+            return;
+        }
+        out.clear();
+        origins.clear();
+        converter.ConvertLine(line, out, &origins, problems);
+        // Grouped by origin, keeping the order within each group.
+        perUnit.assign(line.size() + 1, 0);
+        for (const std::uint32_t origin : origins) {
+            ++perUnit[origin + 1];
+        }
+        for (std::size_t i = 1; i < perUnit.size(); ++i) {
+            perUnit[i] += perUnit[i - 1];
+        }
+        const auto base = static_cast<std::uint32_t>(converted.size());
+        converted.resize(converted.size() + out.size());
+        std::vector<std::uint32_t> next(perUnit.begin(), perUnit.end() - 1);
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            converted[base + next[origins[k]]++] = StoredCharacter(converter.to(), out[k]);
+        }
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            *lineShares[i] = {base + perUnit[i], base + perUnit[i + 1], true};
+        }
+        line.clear();
+        lineShares.clear();
+    };
+
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const TextPiece& piece = pieces[p];
+        shares[p].resize(piece.text.size());
+        if (piece.breakBefore) {
+            flush();
+        }
+        for (std::size_t c = 0; c < piece.text.size(); ++c) {
+            const long unit = piece.selected[c] ? SourceUnit(converter.from(), piece.text[c]) : -1;
+            if (unit < 0) {
+                flush();
+                continue;
+            }
+            line.push_back(static_cast<char32_t>(unit));
+            lineShares.push_back(&shares[p][c]);
+        }
+    }
+    flush();
+
+    std::vector<std::vector<Segment>> result(pieces.size());
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        std::vector<Segment>& segments = result[p];
+        for (std::size_t c = 0; c < pieces[p].text.size(); ++c) {
+            const Share& share = shares[p][c];
+            if (segments.empty() || segments.back().converted != share.converted) {
+                segments.push_back({share.converted, {}});
+            }
+            if (share.converted) {
+                segments.back().text.append(converted, share.begin, share.end - share.begin);
+            } else {
+                segments.back().text.push_back(pieces[p].text[c]);
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace akkharin::document

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text_converter.h"
+
+namespace akkharin::document {
+
+// What the text of a document is converted with, and which of it.
+struct DocumentConversion {
+    DocumentConversion(const Scheme& from, const Scheme& to, ConversionOptions options,
+                       std::string convertedFont, std::string fontTaken);
+
+    // Whether text in the font is converted: from a font, the text in that font; from the typed
+    // scheme or Unicode, all text, or only the text in onlyFont when one is given. Names are
+    // compared as word processors compare them.
+    bool Takes(std::string_view font) const;
+
+    TextConverter converter;
+    std::string newFont;  // the font that converted text gets
+    std::string onlyFont;
+};
+
+// The font a word processor shows text in when the document names none.
+inline constexpr std::string_view kFallbackFont = "Times New Roman";
+
+// A problem with a character, and where it is: the part and the paragraph, counted from 1 in
+// the order of the part.
+struct PlacedProblem {
+    std::string part;
+    std::size_t paragraph = 0;
+    ConversionProblem problem;
+};
+
+// Thrown by ProblemLog at a character that the target cannot show, when no '?' is to be written:
+// nothing more is converted.
+struct UnknownCharacter {
+    PlacedProblem where;
+};
+
+class ProblemLog {
+  public:
+    explicit ProblemLog(bool replaceUnknown) : m_replaceUnknown(replaceUnknown) {}
+
+    void Add(const std::string& part, std::size_t paragraph,
+             const std::vector<ConversionProblem>& problems);
+
+    std::size_t replaced() const { return m_replaced; }
+    const std::vector<PlacedProblem>& ambiguous() const { return m_ambiguous; }
+
+  private:
+    bool m_replaceUnknown;
+    std::size_t m_replaced = 0;
+    std::vector<PlacedProblem> m_ambiguous;
+};
+
+// One stretch of a paragraph's text as the document holds it: a w:t element, a text node.
+struct TextPiece {
+    std::u32string text;
+    std::vector<bool> selected;  // for each character, whether the conversion takes it
+    // Something no pattern can span comes before the piece: a tab, a line break, a field code.
+    bool breakBefore = false;
+};
+
+// A run of a piece's new text that is all converted or all kept as it was.
+struct Segment {
+    bool converted = false;
+    std::u32string text;  // as the document is to store it
+};
+
+// The new text of each piece of one paragraph. The selected characters that follow each other,
+// across pieces, are one line for the converter, so a pattern may begin in one piece and end in
+// the next; what the converter makes of it goes to the piece where it begins. A font's text is
+// read as word processors store it (the Windows-1252 character of each byte, or U+F000 plus the
+// byte for a symbol font) and written as the Windows-1252 characters of the new bytes; a selected
+// character that is neither is no byte of the font and stays as it was. The converter's problems
+// are appended to problems.
+std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
+                                                const std::vector<TextPiece>& pieces,
+                                                std::vector<ConversionProblem>& problems);
+
+// The characters of a node's UTF-8 text, and back; a byte that is not UTF-8 reads as U+FFFD, as
+// a word processor would show it.
+std::u32string DecodeText(std::string_view text);
+std::string EncodeText(std::u32string_view text);
+
+// The code unit of a character of text in the scheme, or -1 when it cannot be one.
+long SourceUnit(const Scheme& scheme, char32_t character);
+
+}  // namespace akkharin::document

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace akkharin::document {
+
+// One XML part of a package, parsed for editing. What comes before the root element (the XML
+// declaration, comments) is written back byte for byte; the rest is written as parsed, so that
+// namespaces, unknown elements and attributes and xml:space all stay as they were.
+class XmlPart {
+  public:
+    // Throws DocumentError for XML that is not well formed, not UTF-8, or has a DOCTYPE: entity
+    // declarations are refused outright rather than expanded.
+    XmlPart(std::string name, const std::string& bytes);
+
+    const std::string& name() const { return m_name; }
+    pugi::xml_node root() const { return m_document.document_element(); }
+
+    std::string Serialize() const;
+
+  private:
+    std::string m_name;
+    std::string m_prolog;
+    pugi::xml_document m_document;
+};
+
+// How names of a namespace are spelt in a part: the prefix and colon ("w:") that its root element
+// binds to one of the URIs, "" for the default namespace, nothing when the root binds none. The
+// parts that word processors write declare every namespace on the root element.
+std::optional<std::string> NamespacePrefix(pugi::xml_node root,
+                                           std::initializer_list<std::string_view> uris);
+
+// Calls visit(node) for every node below root in document order; for an element, visit returns
+// whether to go into its children. There is no recursion, so no depth of nesting can exhaust the
+// stack. visit must not remove the node it is given.
+template <typename Visit>
+void VisitNodes(pugi::xml_node root, Visit&& visit) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (visit(node) && node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node == root) {
+            return;
+        }
+        node = node.next_sibling();
+    }
+}
+
+inline bool IsNamed(pugi::xml_node node, const std::string& name) {
+    return name == node.name();
+}
+
+}  // namespace akkharin::document

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "unique_resource.h"
+
+struct zip;  // libzip's archive
+
+namespace akkharin::document {
+
+// How far a document may unpack before it is taken for a ZIP bomb. A real document's parts pack
+// at most about 1:100; deflate itself cannot pass about 1:1032, so the ratio catches only what was
+// built to be unpacked.
+struct ZipLimits {
+    std::uint64_t totalBytes = std::uint64_t{1} << 30;  // all the parts read, together
+    std::uint64_t ratio = 1000;                         // unpacked over packed size of one part
+};
+
+struct CloseZipArchive {
+    void operator()(zip* archive) const;
+};
+using UniqueZipArchive = UniqueResource<zip*, CloseZipArchive, nullptr>;
+
+// A ZIP archive opened for reading: its parts by name, each unpacked within the limits, and the
+// writing of a new archive that is a copy of it with some parts replaced.
+class ZipPackage {
+  public:
+    // Throws DocumentError when the file is no ZIP archive or a damaged one.
+    explicit ZipPackage(const std::string& path, ZipLimits limits = {});
+
+    std::uint64_t EntryCount() const { return m_entryCount; }
+    std::string Name(std::uint64_t index) const;
+    // Office packages name their parts without regard to letter case; OpenDocument does.
+    std::optional<std::uint64_t> Find(std::string_view name, bool ignoreCase) const;
+    bool IsEncrypted(std::uint64_t index) const;
+
+    // The unpacked bytes of a part; throws DocumentError past the limits or on damaged data.
+    std::string Read(std::uint64_t index);
+
+    // Writes to fd a new archive holding every entry in the order of this one: each entry packed
+    // bytes copied as they are, except the replaced ones, which are packed anew with the same
+    // name, method, time and attributes. Throws OutputError when fd refuses the bytes.
+    void WriteTo(int fd, const std::map<std::uint64_t, std::string>& replaced) const;
+
+  private:
+    UniqueZipArchive m_archive;
+    std::uint64_t m_entryCount = 0;
+    ZipLimits m_limits;
+    std::uint64_t m_unpacked = 0;
+};
+
+}  // namespace akkharin::document
