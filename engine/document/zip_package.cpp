@@ -131,6 +131,10 @@ zip_int64_t FdTargetCallback(void* state, void* data, zip_uint64_t length,
         case ZIP_SOURCE_COMMIT_WRITE:
             return 0;
         case ZIP_SOURCE_BEGIN_WRITE:
+            // The file is new and empty.
+            target.offset = 0;
+            target.size = 0;
+            return 0;
         case ZIP_SOURCE_ROLLBACK_WRITE:
         case ZIP_SOURCE_REMOVE:
             return target.Empty();
@@ -303,10 +307,11 @@ void ZipPackage::WriteTo(int fd, const std::map<std::uint64_t, std::string>& rep
             fail(data);
         }
         const auto at = static_cast<zip_uint64_t>(added);
-        if (change != replaced.end() && (stat.valid & ZIP_STAT_COMP_METHOD)) {
-            // A part stored unpacked stays so; one packed any other way is deflated.
-            zip_set_file_compression(
-                to.get(), at, stat.comp_method == ZIP_CM_STORE ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        // libzip copies packed data as it is except for a stored entry, which it would deflate; a
+        // replaced part is packed as the old one was, stored or deflated.
+        const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE;
+        if (stored || change != replaced.end()) {
+            zip_set_file_compression(to.get(), at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
         }
         CopyEntryDetails(from, i, to.get(), at, stat);
     }

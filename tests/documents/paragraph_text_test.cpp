@@ -1,0 +1,128 @@
+// The text of a paragraph converted across its pieces: where each letter goes, what breaks a
+// pattern, and how font text is read and written.
+
+#include "paragraph_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "case_name.h"
+
+namespace akkharin::document {
+namespace {
+
+struct Piece {
+    Piece(std::u32string t, std::string s = "", bool b = false)
+        : text(std::move(t)), selected(std::move(s)), breakBefore(b) {}
+    std::u32string text;
+    std::string selected;  // one '1' or '0' for each character; empty for all selected
+    bool breakBefore;
+};
+
+struct Case {
+    std::string name;
+    const char* from;
+    const char* to;
+    std::vector<Piece> pieces;
+    // For each piece, its segments: "+" then converted text, or "=" then kept text.
+    std::vector<std::vector<std::u32string>> expected;
+};
+
+std::vector<std::u32string> Described(const std::vector<Segment>& segments) {
+    std::vector<std::u32string> described;
+    for (const Segment& segment : segments) {
+        described.push_back((segment.converted ? U"+" : U"=") + segment.text);
+    }
+    return described;
+}
+
+class ConvertPiecesTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConvertPiecesTest, GivesEachPieceItsText) {
+    const Case& c = GetParam();
+    const TextConverter converter(*FindScheme(c.from), *FindScheme(c.to));
+    std::vector<TextPiece> pieces;
+    for (const Piece& piece : c.pieces) {
+        TextPiece made{piece.text, std::vector<bool>(piece.text.size(), true), piece.breakBefore};
+        for (std::size_t i = 0; i < piece.selected.size(); ++i) {
+            made.selected[i] = piece.selected[i] == '1';
+        }
+        pieces.push_back(made);
+    }
+    std::vector<ConversionProblem> problems;
+    const std::vector<std::vector<Segment>> result = ConvertPieces(converter, pieces, problems);
+    ASSERT_EQ(result.size(), c.expected.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        EXPECT_EQ(Described(result[i]), c.expected[i]) << "piece " << i;
+    }
+    EXPECT_TRUE(problems.empty());
+}
+
+// LeedsBit has the long a at 0x8C, whose Windows-1252 character is U+0152, and the palatal n at
+// 0x96, U+2013.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertPiecesTest,
+    ::testing::Values(
+        Case{"PatternAcrossPiecesGoesWhereItStarts",
+             "ascii",
+             "leedsbit",
+             {{U"bhagava"}, {U"a."}, {U"taa"}},
+             {{U"+bhagav\u0152"}, {U"+\u00CA"}, {U"+\u0152"}}},
+        Case{"PiecesWithoutPatternsAreCopied",
+             "ascii",
+             "unicode",
+             {{U"Eva.m"}, {U" me"}},
+             {{U"+Eva\u1E43"}, {U"+ me"}}},
+        Case{"BreakEndsPattern",
+             "ascii",
+             "leedsbit",
+             {{U"a"}, {U"a", "", true}},
+             {{U"+a"}, {U"+a"}}},
+        Case{"UnselectedTextEndsPatternAndStays",
+             "ascii",
+             "leedsbit",
+             {{U"a~n", "101"}, {U"aa"}},
+             {{U"+a", U"=~", U"+n"}, {U"+\u0152"}}},
+        Case{"UnselectedPieceStaysWhole",
+             "ascii",
+             "leedsbit",
+             {{U"aa", "00"}, {U"~n"}},
+             {{U"=aa"}, {U"+\u2013"}}},
+        Case{"FontTextReadAsWindows1252",
+             "leedsbit",
+             "unicode",
+             {{U"bhagav\u0152 \u2013"}},
+             {{U"+bhagav\u0101 \u00F1"}}},
+        Case{"SymbolFontTextReadAsItsByte",
+             "leedsbit",
+             "unicode",
+             {{U"\uF08C\uF0B5"}},
+             {{U"+\u0101\u1E43"}}},
+        Case{"CharacterThatIsNoByteOfTheFontStays",
+             "leedsbit",
+             "unicode",
+             {{U"\u0152\u0101\u0152"}},
+             {{U"+\u0101", U"=\u0101", U"+\u0101"}}},
+        Case{"FontToFontStoredAsWindows1252", "leedsbit", "csx", {{U"\u0152"}}, {{U"+\u00E0"}}}),
+    cli::testing::ByCaseName());
+
+TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
+    for (const bool replace : {false, true}) {
+        const TextConverter converter(*FindScheme("unicode"), *FindScheme("csx"),
+                                      {NiggahitaForm::dotBelow, replace});
+        std::vector<ConversionProblem> problems;
+        const auto result = ConvertPieces(converter, {{U"a\u015Fa", {true, true, true}}}, problems);
+        ASSERT_EQ(problems.size(), 1u) << replace;
+        EXPECT_EQ(problems[0].kind, ConversionProblem::unknown);
+        EXPECT_EQ(problems[0].character, U'\u015F');
+        if (replace) {
+            EXPECT_EQ(Described(result[0]), std::vector<std::u32string>{U"+a?a"});
+        }
+    }
+}
+
+}  // namespace
+}  // namespace akkharin::document

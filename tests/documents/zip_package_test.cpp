@@ -1,0 +1,236 @@
+// The package layer: what a copy keeps of each entry, the limits that stop a ZIP bomb, and the
+// archives it refuses. The archives are made with libzip itself.
+
+#include "zip_package.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "document_error.h"
+#include "temp_files.h"
+#include "unique_resource.h"
+
+namespace akkharin::document {
+namespace {
+
+using akkharin::testing::ReadBytes;
+using akkharin::testing::TempDir;
+using akkharin::testing::WriteBytes;
+
+struct CloseFd {
+    void operator()(int fd) const { ::close(fd); }
+};
+using UniqueFd = UniqueResource<int, CloseFd, -1>;
+
+struct Entry {
+    std::string name;
+    std::string bytes;
+    zip_int32_t method = ZIP_CM_DEFLATE;
+    bool encrypted = false;
+};
+
+void MakeZip(const std::string& path, const std::vector<Entry>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    for (const Entry& entry : entries) {
+        zip_source_t* source =
+            zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, 0);
+        ASSERT_GE(index, 0) << zip_strerror(archive);
+        const auto at = static_cast<zip_uint64_t>(index);
+        zip_set_file_compression(archive, at, entry.method, 9);
+        zip_file_set_mtime(archive, at, 1700000000, 0);
+        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, 0100640u << 16);
+        if (entry.encrypted) {
+            ASSERT_EQ(zip_file_set_encryption(archive, at, ZIP_EM_AES_256, "secret"), 0);
+        }
+    }
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+// The packed bytes of an entry, as the archive holds them.
+std::string PackedBytes(zip_t* archive, zip_uint64_t index) {
+    zip_stat_t stat;
+    zip_stat_index(archive, index, 0, &stat);
+    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    std::string bytes(stat.comp_size, '\0');
+    const zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+    zip_fclose(file);
+    bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return bytes;
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const DocumentError& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
+TEST(ZipPackage, CopyKeepsEveryEntryAndReplacesOnlyTheChangedOnes) {
+    TempDir dir;
+    const std::string xml(5000, 'x');
+    MakeZip(dir / "in.zip", {{"mimetype", "application/vnd.oasis.opendocument.text", ZIP_CM_STORE},
+                             {"content.xml", xml},
+                             {"Pictures/a.png", std::string(300, '\x89'), ZIP_CM_STORE},
+                             {"styles.xml", xml + "y"}});
+    ZipPackage package(dir / "in.zip");
+    {
+        UniqueFd out(::open((dir / "out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+        package.WriteTo(out.get(), {{1, "<new/>"}});
+    }
+
+    int error = 0;
+    zip_t* before = zip_open((dir / "in.zip").c_str(), ZIP_RDONLY, &error);
+    zip_t* after = zip_open((dir / "out.zip").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(after, nullptr) << error;
+    ASSERT_EQ(zip_get_num_entries(after, 0), 4);
+    for (zip_uint64_t i = 0; i < 4; ++i) {
+        zip_stat_t old, made;
+        zip_stat_index(before, i, 0, &old);
+        zip_stat_index(after, i, 0, &made);
+        EXPECT_STREQ(made.name, old.name);
+        EXPECT_EQ(made.comp_method, old.comp_method) << old.name;
+        EXPECT_EQ(made.mtime, old.mtime) << old.name;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(after, i, 0, &system, &attributes);
+        EXPECT_EQ(attributes, 0100640u << 16) << old.name;
+        if (i != 1) {
+            EXPECT_EQ(PackedBytes(after, i), PackedBytes(before, i)) << old.name;
+        }
+    }
+    zip_discard(before);
+    zip_discard(after);
+    ZipPackage written(dir / "out.zip");
+    EXPECT_EQ(written.Read(1), "<new/>");
+    EXPECT_EQ(written.Read(3), xml + "y");
+}
+
+TEST(ZipPackage, OutputThatRefusesTheBytesIsReported) {
+    TempDir dir;
+    MakeZip(dir / "in.zip", {{"content.xml", "<a/>"}});
+    ZipPackage package(dir / "in.zip");
+    UniqueFd full(::open("/dev/full", O_WRONLY));
+    ASSERT_TRUE(full.valid());
+    try {
+        package.WriteTo(full.get(), {});
+        FAIL() << "nothing thrown";
+    } catch (const OutputError& error) {
+        EXPECT_STREQ(error.what(), "No space left on device");
+    }
+}
+
+struct LimitCase {
+    std::string name;
+    ZipLimits limits;
+    std::vector<Entry> entries;
+    std::string message;  // of reading every entry in turn; {packed} is the last one's packed size
+};
+
+class ZipLimitsTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ZipLimitsTest, RefusesWhatWouldUnpackPastThem) {
+    const LimitCase& c = GetParam();
+    TempDir dir;
+    MakeZip(dir / "bomb.zip", c.entries);
+    ZipPackage package(dir / "bomb.zip", c.limits);
+    std::string expected = c.message;
+    if (const std::size_t at = expected.find("{packed}"); at != std::string::npos) {
+        int error = 0;
+        zip_t* archive = zip_open((dir / "bomb.zip").c_str(), ZIP_RDONLY, &error);
+        zip_stat_t stat;
+        zip_stat_index(archive, c.entries.size() - 1, 0, &stat);
+        zip_discard(archive);
+        expected.replace(at, 8, std::to_string(stat.comp_size));
+    }
+    EXPECT_EQ(MessageOf([&] {
+                  for (std::uint64_t i = 0; i < package.EntryCount(); ++i) {
+                      package.Read(i);
+                  }
+              }),
+              expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZipLimitsTest,
+    ::testing::Values(
+        LimitCase{"OnePartPastTheTotal",
+                  {1000, 1000},
+                  {{"word/document.xml", std::string(1001, 'x'), ZIP_CM_STORE}},
+                  "is refused: word/document.xml would unpack to 1001 bytes, past the 1000 bytes "
+                  "that a document may unpack to"},
+        LimitCase{"PartsTogetherPastTheTotal",
+                  {1000, 1000},
+                  {{"a.xml", std::string(600, 'x'), ZIP_CM_STORE},
+                   {"b.xml", std::string(600, 'x'), ZIP_CM_STORE}},
+                  "is refused: b.xml would unpack to 600 bytes, past the 1000 bytes that a "
+                  "document may unpack to"},
+        LimitCase{
+            "PackedTooTightly",
+            {1 << 20, 100},
+            {{"content.xml", std::string(100000, ' ')}},
+            "is refused: content.xml would unpack to 100000 bytes from {packed}, more than 100 "
+            "times its packed size"},
+        LimitCase{"WithinTheLimits",
+                  {1 << 20, 1000},
+                  {{"a.xml", std::string(2000, 'x')}, {"b.xml", "<b/>", ZIP_CM_STORE}},
+                  "(nothing thrown)"}),
+    cli::testing::ByCaseName());
+
+struct RefusedCase {
+    std::string name;
+    std::function<void(const std::string& path)> make;
+    std::string message;
+};
+
+class RefusedArchiveTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedArchiveTest, SaysWhy) {
+    TempDir dir;
+    const std::string path = dir / "refused.zip";
+    GetParam().make(path);
+    EXPECT_EQ(MessageOf([&] {
+                  ZipPackage package(path);
+                  for (std::uint64_t i = 0; i < package.EntryCount(); ++i) {
+                      package.Read(i);
+                  }
+              }),
+              GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedArchiveTest,
+    ::testing::Values(
+        RefusedCase{"NotZip",
+                    [](const std::string& path) { WriteBytes(path, "Eva.m me suta.m\r\n"); },
+                    "is not a ZIP archive, so not a document of this kind"},
+        RefusedCase{"Empty", [](const std::string& path) { WriteBytes(path, ""); },
+                    "is not a ZIP archive, so not a document of this kind"},
+        RefusedCase{"CutShort",
+                    [](const std::string& path) {
+                        MakeZip(path, {{"word/document.xml", std::string(4000, 'x')}});
+                        const std::string whole = ReadBytes(path);
+                        WriteBytes(path, whole.substr(0, whole.size() / 2));
+                    },
+                    "is cut short or damaged: its ZIP directory is missing"},
+        RefusedCase{"Encrypted",
+                    [](const std::string& path) {
+                        MakeZip(path, {{"content.xml", "<a/>", ZIP_CM_DEFLATE, true}});
+                    },
+                    kPasswordProtected}),
+    cli::testing::ByCaseName());
+
+}  // namespace
+}  // namespace akkharin::document
