@@ -1,0 +1,494 @@
+"""Documents converted by the built akkharin-convert and read back by real clients.
+
+The fixtures are made here with python-docx and odfpy and saved again by LibreOffice; each output
+is read back with python-docx or odfpy for its text and fonts, and with LibreOffice for the text
+as a word processor shows it. One converted page is rendered to a PNG for a person to look at.
+
+    document_test.py --converter PATH --png PATH [unittest arguments]
+
+LibreOffice is slow to start, so every call converts a batch of files and all calls share one
+profile.
+"""
+
+import argparse
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+import docx
+from lxml import etree
+from odf import opendocument, teletype
+from odf import style as odfstyle
+from odf import text as odftext
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fixtures  # noqa: E402
+from fixtures import LEEDSBIT, leedsbit  # noqa: E402
+
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+TEXT = "urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+STYLE = "urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+XML_SPACE = "{http://www.w3.org/XML/1998/namespace}space"
+PROTECTED = "is password-protected or an old .doc; save it as .docx or .odt first"
+
+CONVERTER = None
+PNG = None
+WORK = None  # the folder of this run: fixtures, outputs and LibreOffice's profile
+
+
+def soffice(target, outdir, *inputs):
+    os.makedirs(outdir, exist_ok=True)
+    subprocess.run(
+        ["soffice", "-env:UserInstallation=file://" + os.path.join(WORK, "profile"),
+         "--headless", "--norestore", "--convert-to", target, "--outdir", outdir, *inputs],
+        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+
+
+def convert(*args):
+    return subprocess.run([CONVERTER, *args], capture_output=True, text=True, timeout=120)
+
+
+def path(*parts):
+    return os.path.join(WORK, *parts)
+
+
+# What each conversion of the suite is: its output, input and options.
+CONVERSIONS = {
+    "styles-unicode.docx": ("styles.docx", "--from", "leedsbit", "--to", "unicode"),
+    "stories-unicode.docx": ("lo/stories.docx", "--from", "leedsbit", "--to", "unicode",
+                             "--unicode-font", "Gentium Plus"),
+    "stories-unicode.odt": ("lo/stories.odt", "--from", "leedsbit", "--to", "unicode"),
+    "typed-csx.odt": ("lo/typed.odt", "--from", "ascii", "--to", "csx"),
+    "typed-cambria.docx": ("typed.docx", "--from", "ascii", "--to", "unicode",
+                           "--only-font", "cambria"),
+    "typed-leedsbit.docx": ("typed.docx", "--from", "ascii", "--to", "leedsbit"),
+}
+RESULTS = {}   # output name to the converter's CompletedProcess
+SHOWN = {}     # output name to its text as LibreOffice exports it
+
+
+def setUpModule():
+    fixtures.make_styles_docx(path("styles.docx"))
+    fixtures.make_typed_docx(path("typed.docx"))
+    fixtures.make_unknown_docx(path("unknown.docx"))
+    os.makedirs(path("odfpy"))
+    fixtures.make_stories_odt(path("odfpy", "stories.odt"))
+    soffice("odt", path("lo"), path("typed.docx"), path("odfpy", "stories.odt"))
+    soffice("docx", path("lo"), path("odfpy", "stories.odt"))
+    soffice("doc", path("lo"), path("styles.docx"))
+    os.makedirs(path("out"))
+    for output, (source, *options) in CONVERSIONS.items():
+        RESULTS[output] = convert(*options, path(source), path("out", output))
+    made = [path("out", name) for name in CONVERSIONS if os.path.exists(path("out", name))]
+    soffice("txt:Text (encoded):UTF8", path("shown"), *made)
+    for name in CONVERSIONS:
+        shown = path("shown", os.path.splitext(name)[0] + ".txt")
+        if os.path.exists(shown):
+            with open(shown, encoding="utf-8-sig") as f:
+                SHOWN[name] = f.read()
+    soffice("pdf", path("pdf"), path("out", "stories-unicode.docx"))
+    subprocess.run(["pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile",
+                    path("pdf", "stories-unicode.pdf"), os.path.splitext(PNG)[0]],
+                   check=True, timeout=120)
+
+
+def entries(name):
+    with zipfile.ZipFile(name) as archive:
+        return [(info, archive.read(info)) for info in archive.infolist()]
+
+
+def docx_texts_and_fonts(paragraphs):
+    return [[(run.text, run.font.name) for run in p.runs if run.text] for p in paragraphs]
+
+
+def part_xml(name, part):
+    with zipfile.ZipFile(name) as archive:
+        return etree.fromstring(archive.read(part))
+
+
+class ConverterTest(unittest.TestCase):
+    def assertConverted(self, output):
+        result = RESULTS[output]
+        self.assertEqual((result.returncode, result.stderr), (0, ""), output)
+
+
+class Wordprocessing(ConverterTest):
+    """--from leedsbit --to unicode thesis.docx thesis-unicode.docx"""
+
+    def test_text_in_the_font_is_converted_however_the_font_is_set(self):
+        self.assertConverted("styles-unicode.docx")
+        document = docx.Document(path("out", "styles-unicode.docx"))
+        tnr = "Times New Roman"
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
+            [("bhagav", tnr), ("ā ", tnr), (" English \u0152", None)],  # direct formatting
+            [("dhammaṃ", tnr)],       # character style
+            [("saṅgha", tnr)],        # paragraph style based on one with the font
+            [("\u0152 stays", None)],  # the theme's body font
+            [("Ānanda ā", tnr)],      # a LeedsBit symbol is text now; the Wingdings one stays
+            [("ṭīkā", tnr)],          # a field's result
+        ])
+        cells = document.tables[0].rows[0].cells
+        self.assertEqual(docx_texts_and_fonts(cells[0].paragraphs + cells[1].paragraphs),
+                         [[("piṭaka", tnr)], [("\u0152 cell", None)]])
+        section = document.sections[0]
+        self.assertEqual(docx_texts_and_fonts(section.header.paragraphs + section.footer.paragraphs),
+                         [[("paññā", tnr)], [("sutta", tnr)]])
+        body = part_xml(path("out", "styles-unicode.docx"), "word/document.xml")
+        self.assertEqual([s.get("{%s}font" % W) for s in body.iter("{%s}sym" % W)], ["Wingdings"])
+        self.assertEqual([t.text for t in body.iter("{%s}instrText" % W)],
+                         [' HYPERLINK "http://example.com/\u0152" '])
+
+    def test_every_story_is_converted(self):
+        self.assertConverted("stories-unicode.docx")
+        name = path("out", "stories-unicode.docx")
+        # The symbol font's U+F08C U+F0B5 are āṃ; the text box is there twice, as the drawing
+        # and as its fallback.
+        words = {"word/document.xml": ["bhagavā ", " ", "āṃ", " dāna", "paññā", "paññā",
+                                       "dhammaṃ", "\u0152 stays"],
+                 "word/footnotes.xml": ["suttaṃ"], "word/endnotes.xml": ["nibbānaṃ"],
+                 "word/comments.xml": ["saṅgha"], "word/header1.xml": ["Ānanda"],
+                 "word/footer1.xml": ["piṭaka"]}
+        for part, expected in words.items():
+            root = part_xml(name, part)
+            texts = [t.text for t in root.iter("{%s}t" % W) if t.text]
+            self.assertEqual(texts, expected, part)
+            for t in root.iter("{%s}t" % W):
+                if t.text and t.text != "\u0152 stays":
+                    fonts = t.getparent().find("{%s}rPr/{%s}rFonts" % (W, W))
+                    self.assertEqual(fonts.get("{%s}hAnsi" % W), "Gentium Plus", part)
+        comment = part_xml(name, "word/comments.xml").find("{%s}comment" % W)
+        self.assertEqual(comment.get("{%s}author" % W), "bhagavaa")
+
+    def test_typed_text_converted_across_runs_keeps_the_run_where_each_pattern_starts(self):
+        self.assertConverted("typed-cambria.docx")
+        document = docx.Document(path("out", "typed-cambria.docx"))
+        tnr = "Times New Roman"
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
+            [("Aananda", None)],  # the theme's heading font is not Cambria
+            [("bhagavā", tnr), (" piṭ", tnr), ("aka", tnr), (" ñāṇa", tnr)],
+            [("Arial saa", "Arial")],
+        ])
+        runs = document.paragraphs[1].runs
+        self.assertEqual([(r.text, r.bold, r.italic) for r in runs],
+                         [("bhagavā", None, None), ("", True, None), (" piṭ", None, None),
+                          ("aka", None, True), (" ñāṇa", None, None)])
+
+    def test_a_font_target_is_stored_as_the_windows_1252_characters_of_its_bytes(self):
+        self.assertConverted("typed-leedsbit.docx")
+        document = docx.Document(path("out", "typed-leedsbit.docx"))
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs)[1:], [
+            [("bhagav\u0152", LEEDSBIT), (" pi\u00CA", LEEDSBIT), ("aka", LEEDSBIT),
+             (" \u2013\u0152\u00F6a", LEEDSBIT)],
+            [("Arial s\u0152", LEEDSBIT)],
+        ])
+
+    def test_everything_else_is_kept(self):
+        for output in ("styles-unicode.docx", "stories-unicode.docx", "typed-cambria.docx"):
+            source = path(CONVERSIONS[output][0])
+            changed = keep_check(self, source, path("out", output))
+            self.assertEqual(changed - {"word/document.xml"},
+                             {"stories-unicode.docx": {"word/footnotes.xml", "word/endnotes.xml",
+                                                       "word/comments.xml", "word/header1.xml",
+                                                       "word/footer1.xml"},
+                              "styles-unicode.docx": {"word/header1.xml", "word/footer1.xml"},
+                              }.get(output, set()), output)
+            for part in changed:
+                self.assertEqual(normal_word_xml(source, part),
+                                 normal_word_xml(path("out", output), part), (output, part))
+
+
+class OpenDocument(ConverterTest):
+    """--from ascii --to csx notes.odt notes-csx.odt"""
+
+    def test_every_story_is_converted_into_spans_of_the_new_font(self):
+        self.assertConverted("stories-unicode.odt")
+        document = opendocument.load(path("out", "stories-unicode.odt"))
+        paragraphs = document.getElementsByType(odftext.P)
+        texts = [teletype.extractText(p) for p in paragraphs]
+        for expected in ("Ānanda", "piṭaka", "suttaṃ", "nibbānaṃ", "saṅgha", "paññā",
+                         "dhammaṃ", "\u0152 stays"):
+            self.assertIn(expected, texts)
+        self.assertTrue(any(t.startswith("bhagavā ") and t.endswith("āṃ dāna") for t in texts))
+        self.assertEqual(set(converted_span_fonts(document, path("out", "stories-unicode.odt"))),
+                         {"Times New Roman"})
+        self.assertEqual([a.getAttribute("href") for a in document.getElementsByType(odftext.A)],
+                         ["http://example.com/bhagavaa"])
+
+    def test_typed_text_to_a_font(self):
+        self.assertConverted("typed-csx.odt")
+        document = opendocument.load(path("out", "typed-csx.odt"))
+        texts = [teletype.extractText(p) for p in document.getElementsByType(odftext.P)]
+        self.assertEqual(texts, ["bhagav\u00E0 pi\u00F1aka \u00A4\u00E0\u00F5a", "Arial s\u00E0"])
+        heading = [teletype.extractText(h) for h in document.getElementsByType(odftext.H)]
+        self.assertEqual(heading, ["\u00E2nanda"])
+        self.assertEqual(set(converted_span_fonts(document, path("out", "typed-csx.odt"))),
+                         {"CSX"})
+
+    def test_everything_else_is_kept(self):
+        for output in ("stories-unicode.odt", "typed-csx.odt"):
+            source = path(CONVERSIONS[output][0])
+            changed = keep_check(self, source, path("out", output))
+            self.assertEqual(changed, {"content.xml", "styles.xml"}
+                             if output == "stories-unicode.odt" else {"content.xml"}, output)
+            with zipfile.ZipFile(path("out", output)) as archive:
+                first = archive.infolist()[0]
+                self.assertEqual((first.filename, first.compress_type, first.extra),
+                                 ("mimetype", zipfile.ZIP_STORED, b""))
+            for part in changed:
+                self.assertEqual(normal_odf_xml(source, part),
+                                 normal_odf_xml(path("out", output), part), (output, part))
+
+
+def converted_span_fonts(document, name):
+    """The font family of each span that the converter made. odfpy keeps the font faces of only
+    one part, so they are read from both."""
+    faces = {}
+    for part in ("styles.xml", "content.xml"):
+        for face in part_xml(name, part).iter("{%s}font-face" % STYLE):
+            faces[face.get("{%s}name" % STYLE)] = face.get(
+                "{urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0}font-family").strip("'")
+    styles = {s.getAttribute("name"): s for s in document.getElementsByType(odfstyle.Style)}
+    fonts = []
+    for span in document.getElementsByType(odftext.Span):
+        name = span.getAttribute("stylename")
+        if name.startswith("AkkharinT"):
+            properties = styles[name].getElementsByType(odfstyle.TextProperties)[0]
+            fonts.append(faces[properties.getAttribute("fontname")])
+    return fonts
+
+
+def keep_check(test, source, output):
+    """Checks that every entry of the output is the source's in the same order, packed the same
+    way, and byte for byte the same unless it is an XML part whose declaration stayed. Returns
+    the names of the parts that changed."""
+    before, after = entries(source), entries(output)
+    test.assertEqual([i.filename for i, _ in after], [i.filename for i, _ in before])
+    changed = set()
+    for (old, old_bytes), (new, new_bytes) in zip(before, after):
+        test.assertEqual((new.compress_type, new.date_time, new.external_attr),
+                         (old.compress_type, old.date_time, old.external_attr), old.filename)
+        if old_bytes != new_bytes:
+            changed.add(old.filename)
+            declaration = old_bytes[:old_bytes.index(b"?>") + 2]
+            test.assertTrue(new_bytes.startswith(declaration), old.filename)
+        else:
+            test.assertEqual(new.compress_size, old.compress_size, old.filename)
+    return changed
+
+
+def strip_text(root):
+    for element in root.iter():
+        if not isinstance(element.tag, str):
+            continue
+        element.text = None
+        element.tail = None
+
+
+def normal_word_xml(name, part):
+    """A WordprocessingML part without its text and fonts: what must be the same after."""
+    root = part_xml(name, part)
+    for fonts in list(root.iter("{%s}rFonts" % W)):
+        fonts.getparent().remove(fonts)
+    for element in root.iter("{%s}t" % W, "{%s}sym" % W):
+        element.tag = "{%s}t" % W
+        element.attrib.clear()
+    for rpr in list(root.iter("{%s}rPr" % W)):
+        if len(rpr) == 0 and not rpr.attrib:
+            rpr.getparent().remove(rpr)
+    strip_text(root)
+    # A run split where only part of it was converted is one run again.
+    for run in list(root.iter("{%s}r" % W)):
+        after = run.getnext()
+        while after is not None and after.tag == run.tag and after.attrib == run.attrib and (
+                etree.tostring(after.find("{%s}rPr" % W) if after.find("{%s}rPr" % W) is not None
+                               else etree.Element("none"))
+                == etree.tostring(run.find("{%s}rPr" % W) if run.find("{%s}rPr" % W) is not None
+                                  else etree.Element("none"))):
+            for child in list(after):
+                if child.tag != "{%s}rPr" % W:
+                    run.append(child)
+            run.getparent().remove(after)
+            after = run.getnext()
+    return etree.tostring(root)
+
+
+def normal_odf_xml(name, part):
+    """An OpenDocument part without its text and the converter's spans and styles."""
+    root = part_xml(name, part)
+    for span in list(root.iter("{%s}span" % TEXT)):
+        if span.get("{%s}style-name" % TEXT, "").startswith("AkkharinT"):
+            span.getparent().remove(span)
+    for element in list(root.iter("{%s}style" % STYLE)):
+        if element.get("{%s}name" % STYLE, "").startswith("AkkharinT"):
+            element.getparent().remove(element)
+    for face in list(root.iter("{%s}font-face" % STYLE)):
+        if face.get("{%s}name" % STYLE) in ("Times New Roman", "CSX"):
+            face.getparent().remove(face)
+    strip_text(root)
+    return etree.tostring(root)
+
+
+class AsLibreOfficeShowsIt(unittest.TestCase):
+    # LibreOffice's text export shows the notes' marks, but neither the notes nor the text box,
+    # headers and footers; the Wingdings symbol is its private-use character.
+    SHOWN = {
+        "styles-unicode.docx": "bhagavā  English \u0152\ndhammaṃ\nsaṅgha\n\u0152 stays\n"
+                               "Ānanda ā\uF0E0\nṭīkā\npiṭaka\n\u0152 cell\n",
+        "stories-unicode.docx": "bhagavā 1i āṃ dāna\n\ndhammaṃ\n\u0152 stays\n",
+        "stories-unicode.odt": "bhagavā 1i āṃ dāna\n\ndhammaṃ\n\u0152 stays\n",
+        "typed-csx.odt": "\u00E2nanda\nbhagav\u00E0 pi\u00F1aka \u00A4\u00E0\u00F5a\nArial s\u00E0\n",
+        "typed-cambria.docx": "Aananda\nbhagavā piṭaka ñāṇa\nArial saa\n",
+        "typed-leedsbit.docx": "\u00EEnanda\nbhagav\u0152 pi\u00CAaka \u2013\u0152\u00F6a\nArial s\u0152\n",
+    }
+
+    def test_every_output_opens_with_its_text(self):
+        for output, shown in self.SHOWN.items():
+            self.assertEqual(SHOWN.get(output), shown, output)
+
+
+class Options(ConverterTest):
+    def test_extension_in_any_letter_case(self):
+        shutil.copy(path("typed.docx"), path("TYPED.DocX"))
+        result = convert("--from", "ascii", "--to", "unicode", path("TYPED.DocX"),
+                         path("out", "typed.DOCX"))
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        texts = [p.text for p in docx.Document(path("out", "typed.DOCX")).paragraphs]
+        self.assertEqual(texts, ["Ānanda", "bhagavā piṭaka ñāṇa", "Arial sā"])
+
+    def test_input_and_output_of_different_formats_are_a_usage_error(self):
+        for source, output in (("typed.docx", "typed.odt"), ("typed.docx", "typed.docm"),
+                               ("typed.docx", "typed.txt")):
+            result = convert(path(source), path("out", "mismatch-" + output))
+            self.assertEqual(result.returncode, 2, output)
+            self.assertFalse(os.path.exists(path("out", "mismatch-" + output)))
+
+    def test_unknown_character_names_itself_and_its_place(self):
+        output = path("out", "unknown-csx.docx")
+        result = convert("--from", "unicode", "--to", "csx", path("unknown.docx"), output)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr,
+                         "akkharin-convert: %s: word/document.xml, paragraph 2: U+015F cannot be "
+                         "written in CSX (--replace-unknown writes '?')\n" % path("unknown.docx"))
+        self.assertFalse(os.path.exists(output))
+        result = convert("--from", "unicode", "--to", "csx", "--replace-unknown",
+                         path("unknown.docx"), output)
+        self.assertEqual((result.returncode, result.stderr), (0, (
+            "akkharin-convert: %s: replaced 1 character that CSX cannot show with '?'\n"
+            % path("unknown.docx"))))
+        self.assertEqual([p.text for p in docx.Document(output).paragraphs],
+                         ["Eva\u00FC me", "su?a"])
+
+
+def zip_with(source, name, change=None, drop=()):
+    """A copy of a package with one part's bytes changed, or parts left out, written by zipfile."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            if info.filename in drop:
+                continue
+            data = old.read(info)
+            if info.filename == name and change:
+                data = change(data)
+            new.writestr(info, data, compress_type=zipfile.ZIP_DEFLATED, compresslevel=9)
+    return out.getvalue()
+
+
+def with_doctype(data):
+    """The part with an entity declaration put before its root: a word processor never writes one,
+    so xml.dom's serializer adds it."""
+    from xml.dom import minidom
+    parsed = minidom.parseString(data)
+    doctype = minidom.getDOMImplementation().createDocumentType("w:document", None, None)
+    doctype.internalSubset = '<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;">'
+    parsed.insertBefore(doctype, parsed.documentElement)
+    return parsed.toxml(encoding="UTF-8")
+
+
+def bomb(data):
+    """The body followed by 60 MB of spaces, which deflate packs over 1000 times."""
+    return data.replace(b"</w:body>", b" " * 60_000_000 + b"</w:body>")
+
+
+class BadInput(unittest.TestCase):
+    def test_each_is_refused_with_its_reason_and_nothing_written(self):
+        with open(path("typed.docx"), "rb") as f:
+            typed = f.read()
+        with open(path("lo", "styles.doc"), "rb") as f:
+            doc_bytes = f.read()
+        with zipfile.ZipFile(path("typed.docx")) as archive:
+            body = archive.read("word/document.xml")
+        cut = body[:len(body) // 2]
+        cut_line = cut.count(b"\n") + 1
+        cases = [
+            # (name, input name, input bytes, what the message says after the input's name)
+            ("not a ZIP", "notes.docx", b"Eva.m me suta.m\r\n",
+             " is not a ZIP archive, so not a document of this kind"),
+            ("cut short", "cut.docx", typed[:len(typed) // 2],
+             " is cut short or damaged: its ZIP directory is missing"),
+            ("no document part", "empty.docx", zip_with(path("typed.docx"), None,
+                                                         drop={"word/document.xml"}),
+             " is not a Word document: the ZIP archive holds no word/document.xml"),
+            ("no content part", "empty.odt", zip_with(path("lo", "typed.odt"), None,
+                                                       drop={"content.xml"}),
+             " is not an OpenDocument text: the ZIP archive holds no content.xml"),
+            ("OLE container", "old.docx", doc_bytes, " " + PROTECTED),
+            ("malformed XML", "broken.docx",
+             zip_with(path("typed.docx"), "word/document.xml", lambda d: cut),
+             " cannot be read: word/document.xml, line %d, is not well-formed XML: " % cut_line),
+            ("DOCTYPE", "entities.docx",
+             zip_with(path("typed.docx"), "word/document.xml", with_doctype),
+             " is refused: word/document.xml, line 1, has a DOCTYPE, which may declare entities;"
+             " a word processor never writes one"),
+            ("ZIP bomb", "bomb.docx", zip_with(path("typed.docx"), "word/document.xml", bomb),
+             " is refused: word/document.xml would unpack to "),
+            ("old .doc by name", "old.doc", doc_bytes,
+             " is an old .doc; save it as .docx or .odt first"),
+            ("RTF by name", "notes.rtf", b"{\\rtf1 Eva.m}",
+             " is an RTF document; save it as .docx or .odt first"),
+        ]
+        for name, input_name, data, message in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(dir=WORK)
+                source = os.path.join(folder, input_name)
+                with open(source, "wb") as f:
+                    f.write(data)
+                output = os.path.join(folder, "out" + os.path.splitext(input_name)[1])
+                result = convert("--from", "ascii", "--to", "unicode", source, output)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("akkharin-convert: " + source + message),
+                                result.stderr)
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertEqual(sorted(os.listdir(folder)), [input_name])
+                with open(source, "rb") as f:
+                    self.assertEqual(f.read(), data)
+
+
+class Rendering(unittest.TestCase):
+    def test_a_converted_page_is_rendered_for_a_person_to_look_at(self):
+        with open(PNG, "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+
+
+def main():
+    global CONVERTER, PNG, WORK
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--converter", required=True)
+    parser.add_argument("--png", required=True)
+    args, rest = parser.parse_known_args()
+    CONVERTER = os.path.abspath(args.converter)
+    PNG = os.path.abspath(args.png)
+    os.makedirs(os.path.dirname(PNG), exist_ok=True)
+    WORK = tempfile.mkdtemp(prefix="akkharin-documents-")
+    try:
+        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
