@@ -145,7 +145,8 @@ void OutputFile::Write(std::string_view bytes) {
     if (m_buffer.size() + bytes.size() > kBufferSize) {
         Flush();
     }
-    if (bytes.size() >= kBufferSize) {
+    // A large piece goes out as it is, rather than copied into the buffer first.
+    if (bytes.size() >= kBufferSize / 8) {
         if (const int error = WriteAll(fd(), bytes)) {
             WriteFailed(error);
         }
