@@ -11,11 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace akkharin {
 namespace {
 
-constexpr std::array<TargetFont, 5> kFonts{fontCSX, fontLeedsBit, fontTimesNorman, fontVriRomanPali,
-                                           fontSktTimes};
+struct FontCase {
+    const char* name;
+    TargetFont font;
+};
+constexpr FontCase kFonts[] = {
+    {"Code1", fontCSX},          {"Code2", fontLeedsBit}, {"Code3", fontTimesNorman},
+    {"Code4", fontVriRomanPali}, {"Code5", fontSktTimes},
+};
 
 unsigned ByteOf(std::string_view replacement) {
     return static_cast<unsigned char>(replacement.at(0));
@@ -135,9 +143,9 @@ TEST(TransliterationTables, CodesThatNameNoFontHaveAnEmptyTable) {
     }
 }
 
-class EachTable : public ::testing::TestWithParam<TargetFont> {
+class EachTable : public ::testing::TestWithParam<FontCase> {
   protected:
-    TransliterationTable table() const { return GetTransliterationTable(GetParam()); }
+    TransliterationTable table() const { return GetTransliterationTable(GetParam().font); }
 };
 
 TEST_P(EachTable, HasTwentyTwoRowsOfTwoAsciiBytesToOneHighByte) {
@@ -157,11 +165,11 @@ TEST_P(EachTable, CoversTheSamePatternsAsEveryOtherTable) {
     const std::vector<std::string_view> patterns = PatternsOf(table());
     const std::set<std::string_view> unique(patterns.begin(), patterns.end());
     EXPECT_EQ(unique.size(), patterns.size()) << "a pattern appears twice";
-    for (const TargetFont other : kFonts) {
+    for (const FontCase& other : kFonts) {
         const std::vector<std::string_view> otherPatterns =
-            PatternsOf(GetTransliterationTable(other));
+            PatternsOf(GetTransliterationTable(other.font));
         EXPECT_EQ(unique, std::set<std::string_view>(otherPatterns.begin(), otherPatterns.end()))
-            << "fonts " << GetParam() << " and " << other;
+            << "fonts " << GetParam().font << " and " << other.font;
     }
 }
 
@@ -203,9 +211,7 @@ TEST_P(EachTable, LowerCaseDoubledVowelComesBeforeItsCapital) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TransliterationTable, EachTable, ::testing::ValuesIn(kFonts),
-                         [](const ::testing::TestParamInfo<TargetFont>& testInfo) {
-                             return "Code" + std::to_string(testInfo.param);
-                         });
+                         test::ByCaseName{});
 
 TEST(TransliterationTables, CodesOneToFourApplyTheSameOrder) {
     const std::vector<std::string_view> csx = PatternsOf(GetTransliterationTable(fontCSX));
