@@ -44,7 +44,10 @@ std::size_t RowOf(TransliterationTable table, std::string_view pattern) {
 }
 
 // An independent copy of the printed tables, kept as numbers rather than escaped strings so that
-// a slip in one cannot hide the same slip in the other.
+// a slip in one cannot hide the same slip in the other. It repeats the engine's registry on
+// purpose and is worth keeping: bytes that check the engine must not come from it. It is also the
+// only other copy: scripts/leedsbit_rows.py reads the LeedsBit column from here for the sample's
+// expected conversion and for the benchmark, so keep one row a line in this shape.
 struct CommonRow {
     std::string_view pattern;
     std::array<unsigned, 4> bytes;  // codes 1 to 4
