@@ -68,7 +68,7 @@ std::string LineModel(TargetFont font, std::string_view input, LineEnd lineEnd) 
             line.pop_back();
         }
         input.remove_prefix(ended ? end + 1 : input.size());
-        testing::NaiveTransliterateLine(font, line);
+        test::NaiveTransliterateLine(font, line);
         result += line + (lineEnd == LineEnd::crlf ? "\r\n" : "\n");
     }
     return result;
