@@ -189,8 +189,8 @@ unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const {
     }
     const __m128i vowel =
         _mm_or_si128(_mm_or_si128(Equal(second, 'a'), Equal(second, 'i')), Equal(second, 'u'));
-    const __m128i doubled = _mm_and_si128(
-        _mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
+    const __m128i doubled =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
     const __m128i mark =
         _mm_or_si128(_mm_or_si128(Equal(first, '.'), Equal(first, '~')), Equal(first, '"'));
     unsigned mask = static_cast<unsigned>(
@@ -206,8 +206,9 @@ bool StreamConverter::EveryStepIsSeen() const {
     for (unsigned first = 0; first < 256; ++first) {
         for (unsigned second = 0; second < 256; ++second) {
             const std::uint8_t index =
-                m_pairs ? m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))]
-                        : m_entryOf[first];
+                m_pairs
+                    ? m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))]
+                    : m_entryOf[first];
             const bool plainCr = first == kCr && m_lineEnd == LineEnd::crlf;
             if (index != kCopy && !plainCr && first != kEndOfInput &&
                 !MayStart(static_cast<unsigned char>(first), static_cast<unsigned char>(second))) {
@@ -300,7 +301,7 @@ char* StreamConverter::Special(const char* in, std::size_t& at, std::size_t size
 // locals: stores through out may alias anything, and would make members be read again.
 template <bool kPairs>
 inline char* StreamConverter::Step(const Lookup& lookup, const char* in, std::size_t& at,
-                                   std::size_t size, char previous, char* out) {
+                                   std::size_t size, std::size_t begin, char before, char* out) {
     const std::uint8_t index = kPairs ? lookup.entryOf[PairAt(in + at)]
                                       : lookup.entryOf[static_cast<unsigned char>(in[at])];
     if (index == kCopy) {
@@ -313,6 +314,7 @@ inline char* StreamConverter::Step(const Lookup& lookup, const char* in, std::si
         return out;
     }
     if (entry.kind == special) {
+        const char previous = at > begin ? in[at - 1] : before;
         if (in[at] == kLf && lookup.crlf) {
             if (previous != kCr) {
                 *out++ = kCr;
@@ -361,7 +363,7 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
                 out += position - done;
                 done = position;
-                out = Step<kPairs>(lookup, in, done, size, done > begin ? in[done - 1] : previous, out);
+                out = Step<kPairs>(lookup, in, done, size, begin, previous, out);
             } while (mask != 0);
             if (done < windowEnd) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
@@ -374,7 +376,7 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
     }
 #endif
     while (at < end) {
-        out = Step<kPairs>(lookup, in, at, size, at > begin ? in[at - 1] : previous, out);
+        out = Step<kPairs>(lookup, in, at, size, begin, previous, out);
     }
     *stop = at;
     return out;
@@ -418,7 +420,8 @@ std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last
     }
     if (const void* lastLf = m_countLines ? ::memrchr(in, kLf, taken) : nullptr) {
         m_line += CountLineEnds(in, taken);
-        m_lineStart = m_offset + static_cast<std::size_t>(static_cast<const char*>(lastLf) - in) + 1;
+        m_lineStart =
+            m_offset + static_cast<std::size_t>(static_cast<const char*>(lastLf) - in) + 1;
     }
     m_offset += taken;
     if (last) {

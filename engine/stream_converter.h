@@ -83,7 +83,7 @@ class StreamConverter {
     };
     template <bool kPairs>
     char* Step(const Lookup& lookup, const char* in, std::size_t& at, std::size_t size,
-               char previous, char* out);
+               std::size_t begin, char before, char* out);
     StreamProblem Where(std::size_t at) const;
     char* Special(const char* in, std::size_t& at, std::size_t size, char previous, char* out);
     bool MayStart(unsigned char first, unsigned char second) const;
