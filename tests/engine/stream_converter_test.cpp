@@ -12,6 +12,7 @@
 
 #include "naive_transliterate.h"
 #include "schemes.h"
+#include "support/random_text.h"
 
 namespace akkharin {
 namespace {
@@ -74,23 +75,15 @@ std::string LineModel(TargetFont font, std::string_view input, LineEnd lineEnd) 
     return result;
 }
 
-std::string RandomText(std::mt19937& random, std::size_t length, std::string_view alphabet) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text.push_back(alphabet[random() % alphabet.size()]);
-    }
-    return text;
-}
-
 // Every byte a pattern uses, the line ends and the end of input, and a few others.
 constexpr std::string_view kTypedAlphabet = "aaaAiiIuuU..~\"tTnNdDlLmM x\r\r\n\n\0\x84\xE0\xFF"sv;
 
 TEST(StreamConverter, TypedToEveryFontIsTheLineByLineConversionWhereverTheBlocksEnd) {
     std::mt19937 random(20261222);
     for (int round = 0; round < 400; ++round) {
-        std::string input = RandomText(random, random() % 300, kTypedAlphabet);
+        std::string input = test::RandomText(random, random() % 300, kTypedAlphabet);
         if (round % 10 == 0) {
-            input += '\x1A' + RandomText(random, 20, kTypedAlphabet);
+            input += '\x1A' + test::RandomText(random, 20, kTypedAlphabet);
         }
         const std::vector<std::size_t> sizes{1 + random() % 7, 1 + random() % 64};
         const LineEnd lineEnd = round % 2 ? LineEnd::lf : LineEnd::crlf;
@@ -110,7 +103,7 @@ TEST(StreamConverter, FontToUnicodeOfTypedTextIsTypedToUnicode) {
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         const std::string input =
-            RandomText(random, random() % 200, "aAiIuU.~\"tTnNdDlLmM x\r\n"sv);
+            test::RandomText(random, random() % 200, "aAiIuU.~\"tTnNdDlLmM x\r\n"sv);
         const std::string unicode = Convert("ascii", "unicode", input);
         for (const Scheme& font : Schemes()) {
             if (font.IsFont()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "schemes.h"
+#include "support/random_text.h"
 #include "transliterate.h"
 #include "unicode_text.h"
 
@@ -66,18 +67,11 @@ std::vector<const Scheme*> Fonts() {
     return fonts;
 }
 
-std::string Random(std::mt19937& random, std::size_t length, std::string_view alphabet) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text.push_back(alphabet[random() % alphabet.size()]);
-    }
-    return text;
-}
-
 TEST(TextConverter, TypedIntoAFontIsTheFontsOwnConversion) {
     std::mt19937 random(11);
     for (int round = 0; round < 2000; ++round) {
-        const std::string line = Random(random, random() % 40, "aAiIuU.~\"tTnNdDlLmM x\r\t");
+        const std::string line =
+            test::RandomText(random, random() % 40, "aAiIuU.~\"tTnNdDlLmM x\r\t");
         for (const Scheme* font : Fonts()) {
             std::string expected = line;
             TransliterateLine(font->font, expected);
@@ -156,7 +150,7 @@ TEST(TextConverter, OriginsPointAtTheUnitEachOutputCameFrom) {
 TEST(RoundTrip, TypedThroughAFontAndBackReadsTheSame) {
     std::mt19937 random(3);
     for (int round = 0; round < 500; ++round) {
-        const std::string line = Random(random, random() % 40, "aAiIuU.~\"tTnNdDlLmM xk");
+        const std::string line = test::RandomText(random, random() % 40, "aAiIuU.~\"tTnNdDlLmM xk");
         for (const Scheme* font : Fonts()) {
             const CodeUnits bytes = Convert(TypedScheme(), *font, BytesToUnits(line));
             const CodeUnits typed = Convert(*font, TypedScheme(), bytes);
