@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Counts the instructions akkharin-convert executes on a 10 MB slice of the benchmark corpus, under
-# callgrind. Unlike wall time this hardly changes from run to run or with the machine's load, so it
-# shows whether a change to the hot path pays. Run by hand: bench/instructions.sh [converter]
-# Needs valgrind (Debian package: valgrind); build first as for bench/run.sh.
+# Counts the instructions akkharin-convert executes on a 10 MB slice of the benchmark corpus under
+# callgrind, for each direction that reads bytes. Unlike wall time this hardly changes from run to
+# run or with the machine's load, so it shows whether a change to the hot path pays.
+# Run by hand: bench/instructions.sh [converter]. Needs valgrind; build first as for bench/run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,31 +13,23 @@ command -v valgrind >/dev/null || { echo "valgrind is missing" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-corpus_mb=10
-python3 bench/make_corpus.py "$work" "$corpus_mb"
-
-valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-    "$converter" "$work/corpus.txt" - >/dev/null 2>"$work/valgrind.log"
-total=$(awk '/refs:/ {gsub(",", "", $NF); print $NF}' "$work/valgrind.log")
-lines=$(wc -l <"$work/corpus.txt")
+python3 bench/make_corpus.py "$work" 10
+"$converter" "$work/corpus.txt" "$work/corpus.leedsbit.txt"
 bytes=$(wc -c <"$work/corpus.txt")
 
-awk -v total="$total" -v lines="$lines" -v bytes="$bytes" 'BEGIN {
-    printf "%d MB corpus, %d lines: %d instructions, %.1f per byte, %.0f per line\n",
-        bytes / 1e6, lines, total, total / bytes, total / lines
-}'
-echo "most instructions, by function (each without the functions it calls; inlined code counts"
-echo "for the function it was inlined into):"
-callgrind_annotate "$work/callgrind.out" 2>/dev/null |
-    awk -v total="$total" '
-        /file:function/ {table = 1; next}
-        table && /^-+$/ {next}
-        table && NF == 0 {exit}
-        table {
-            count = $1; gsub(",", "", count)
-            name = $0; sub(/^ *[0-9,]+ +\( *[0-9.]+%\) +[^:]*:/, "", name)
-            sub(/\(.*$/, "", name); sub(/ \[.*$/, "", name)
-            sum[name] += count
-        }
-        END {for (name in sum) printf "  %5.1f%% %12d  %s\n", 100 * sum[name] / total, sum[name], name}
-    ' | sort -rn | head -8
+count() {  # count LABEL INPUT ARGS...
+    local label=$1 input=$2
+    shift 2
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+        "$converter" "$@" "$input" - >/dev/null 2>"$work/valgrind.log"
+    local total
+    total=$(awk '/refs:/ {gsub(",", "", $NF); print $NF}' "$work/valgrind.log")
+    awk -v label="$label" -v total="$total" -v bytes="$bytes" \
+        'BEGIN {printf "  %-22s %12d instructions, %5.1f per input byte\n", label, total, total / bytes}'
+}
+
+echo "10 MB corpus ($bytes bytes):"
+count "ascii -> leedsbit" "$work/corpus.txt"
+count "ascii -> unicode" "$work/corpus.txt" --to unicode
+count "leedsbit -> unicode" "$work/corpus.leedsbit.txt" --from leedsbit --to unicode
+count "leedsbit -> csx" "$work/corpus.leedsbit.txt" --from leedsbit --to csx

@@ -12,8 +12,9 @@ namespace akkharin::cli {
 
 namespace {
 
-// Blocks of this size keep the number of system calls low while all of it stays in the cache.
-constexpr std::size_t kBlockSize = 256 * 1024;
+// Measured: 64 KiB blocks, with their output, stay in the processor's cache; 16 and 32 KiB cost
+// more system calls, 128 KiB and more miss the cache (a quarter slower on the benchmark).
+constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this is converted in pieces, cut where no pattern can span the cut.
 constexpr std::size_t kLongestPiece = 64 * 1024;
 constexpr std::size_t kMostWarningsShown = 20;

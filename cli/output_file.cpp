@@ -109,20 +109,28 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
     if (!m_fd) {
         throw CliError("cannot open the output " + path + ": " + Reason(errno));
     }
-    m_temporary = temporary;
-    WatchForInterruption(m_temporary);
+    m_temporary.Watch(temporary);
     const mode_t mode = exists ? (status.st_mode & 07777) : NewFileMode();
     if (::fchmod(m_fd.get(), mode) != 0) {
         throw CliError("cannot open the output " + path + ": " + Reason(errno));
     }
 }
 
-OutputFile::~OutputFile() {
-    if (!m_temporary.empty() && !m_committed) {
-        m_fd.reset();
-        ::unlink(m_temporary.c_str());
+OutputFile::PendingFile::~PendingFile() {
+    if (!m_path.empty()) {
+        ::unlink(m_path.c_str());
         StopWatching();
     }
+}
+
+void OutputFile::PendingFile::Watch(std::string path) {
+    m_path = std::move(path);
+    WatchForInterruption(m_path);
+}
+
+void OutputFile::PendingFile::Keep() {
+    m_path.clear();
+    StopWatching();
 }
 
 void OutputFile::WriteFailed(int error) const {
@@ -137,7 +145,8 @@ void OutputFile::Write(std::string_view bytes) {
     if (m_buffer.size() + bytes.size() > kBufferSize) {
         Flush();
     }
-    if (bytes.size() >= kBufferSize) {
+    // A large piece goes out as it is, rather than copied into the buffer first.
+    if (bytes.size() >= kBufferSize / 8) {
         if (const int error = WriteAll(fd(), bytes)) {
             WriteFailed(error);
         }
@@ -159,7 +168,7 @@ void OutputFile::Flush() {
 
 void OutputFile::Commit() {
     Flush();
-    if (m_temporary.empty()) {
+    if (m_temporary.path().empty()) {
         return;
     }
     if (::fsync(m_fd.get()) != 0) {
@@ -168,11 +177,10 @@ void OutputFile::Commit() {
     if (::close(m_fd.release()) != 0) {
         WriteFailed(errno);
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (::rename(m_temporary.path().c_str(), m_target.c_str()) != 0) {
         throw CliError("cannot replace " + m_name + ": " + Reason(errno));
     }
-    m_committed = true;
-    StopWatching();
+    m_temporary.Keep();
     // The rename itself reaches the disk with the folder.
     const std::filesystem::path folder = std::filesystem::path(m_target).parent_path();
     const UniqueFd directory(

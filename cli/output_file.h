@@ -19,7 +19,6 @@ class OutputFile {
     explicit OutputFile(const std::string& path);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();  // removes an uncommitted temporary file
 
     void Write(std::string_view bytes);
     // Writes out what is buffered; with a temporary file, flushes it to the disk and puts it in
@@ -30,19 +29,34 @@ class OutputFile {
     // must be buffered by Write when it is used.
     int fd() const { return m_fd.valid() ? m_fd.get() : 1; }
     const std::string& name() const { return m_name; }
-    bool replacesAFile() const { return !m_temporary.empty(); }
+    bool replacesAFile() const { return !m_temporary.path().empty(); }
 
   private:
+    // The new file until it has taken the output's place: removed on every other way out, the
+    // constructor's own failures included.
+    class PendingFile {
+      public:
+        PendingFile() = default;
+        PendingFile(const PendingFile&) = delete;
+        PendingFile& operator=(const PendingFile&) = delete;
+        ~PendingFile();
+        void Watch(std::string path);
+        void Keep();
+        const std::string& path() const { return m_path; }
+
+      private:
+        std::string m_path;
+    };
+
     void Flush();
     [[noreturn]] void WriteFailed(int error) const;
 
     std::string m_name;       // for messages
     std::string m_target;     // the file the temporary file becomes
-    std::string m_temporary;  // empty when written directly
+    PendingFile m_temporary;  // empty when written directly
     UniqueFd m_fd;            // empty for standard output
     UniqueFd m_lock;          // the existing output, held so that no other run writes it meanwhile
     std::vector<char> m_buffer;
-    bool m_committed = false;
 };
 
 }  // namespace akkharin::cli

@@ -14,6 +14,7 @@ constexpr char kLf = '\n';
 constexpr char kEndOfInput = '\x1A';
 constexpr std::uint8_t kCopy = 0;
 constexpr std::uint8_t kSpecial = 1;
+constexpr bool kVectorsBuiltIn = AKKHARIN_STREAM_VECTORS != 0;
 
 std::size_t PairAt(const char* at) {
     std::uint16_t index;
@@ -25,6 +26,28 @@ std::size_t PairAt(const char* at) {
 std::size_t IndexOfPair(char first, char second) {
     const char pair[2] = {first, second};
     return PairAt(pair);
+}
+
+#if AKKHARIN_STREAM_VECTORS
+__m128i Equal(__m128i bytes, char value) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(value));
+}
+#endif
+
+std::size_t CountLineEnds(const char* bytes, std::size_t size) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+#if AKKHARIN_STREAM_VECTORS
+    for (; at + 16 <= size; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        count += static_cast<std::size_t>(
+            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(Equal(block, kLf)))));
+    }
+#endif
+    for (; at < size; ++at) {
+        count += bytes[at] == kLf;
+    }
+    return count;
 }
 
 bool IsSpecialByte(unsigned char byte) {
@@ -133,6 +156,67 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
             m_entryOf[byte] = entry.kind == special ? kSpecial : add(entry);
         }
     }
+    m_vectors = kVectorsBuiltIn && EveryStepIsSeen();
+    // Only a direction that can find something to report needs to know where it is.
+    m_countLines = to.IsFont() ? from.IsFont() : true;
+}
+
+// The positions of a window at which a step may do more than copy a byte; a superset of them is
+// harmless, a position missed would be a pattern left unconverted, which the constructor's check
+// of every pair against MayStart rules out. For the typed scheme: a doubled vowel in either case
+// of its first letter, a mark, a line end, and a byte of 0x80 or more when it has to be checked
+// as UTF-8. For a font: any byte of 0x80 or more, and the line ends.
+bool StreamConverter::MayStart(unsigned char first, unsigned char second) const {
+    const bool lineEnd = first == kLf || (m_lineEnd == LineEnd::lf && first == kCr);
+    if (!m_pairs) {
+        return first >= 0x80 || lineEnd;
+    }
+    const bool doubledVowel =
+        (first | 0x20) == second && (second == 'a' || second == 'i' || second == 'u');
+    const bool mark = first == '.' || first == '~' || first == '"';
+    return doubledVowel || mark || lineEnd || (m_toUnicode && first >= 0x80);
+}
+
+#if AKKHARIN_STREAM_VECTORS
+template <bool kPairs>
+unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const {
+    __m128i lineEnd = Equal(first, kLf);
+    if (m_lineEnd == LineEnd::lf) {
+        lineEnd = _mm_or_si128(lineEnd, Equal(first, kCr));
+    }
+    if (!kPairs) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(first, lineEnd)));
+    }
+    const __m128i vowel =
+        _mm_or_si128(_mm_or_si128(Equal(second, 'a'), Equal(second, 'i')), Equal(second, 'u'));
+    const __m128i doubled =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
+    const __m128i mark =
+        _mm_or_si128(_mm_or_si128(Equal(first, '.'), Equal(first, '~')), Equal(first, '"'));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(doubled, mark), lineEnd)));
+    if (m_toUnicode) {
+        mask |= static_cast<unsigned>(_mm_movemask_epi8(first));
+    }
+    return mask;
+}
+#endif
+
+bool StreamConverter::EveryStepIsSeen() const {
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::uint8_t index =
+                m_pairs
+                    ? m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))]
+                    : m_entryOf[first];
+            const bool plainCr = first == kCr && m_lineEnd == LineEnd::crlf;
+            if (index != kCopy && !plainCr && first != kEndOfInput &&
+                !MayStart(static_cast<unsigned char>(first), static_cast<unsigned char>(second))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 char* StreamConverter::LineEndAt(char* out) {
@@ -143,19 +227,38 @@ char* StreamConverter::LineEndAt(char* out) {
     return out;
 }
 
+// Lines are counted only where a message needs one: the line ends of the block before the
+// position, and of the blocks before it, counted when each block is done.
+StreamProblem StreamConverter::Where(std::size_t at) const {
+    const std::size_t position = m_runBase + at;  // in the block given to Convert
+    const char* const begin = m_block;
+    const std::size_t line = m_line + CountLineEnds(begin, position);
+    const void* lastLf = position > 0 ? ::memrchr(begin, kLf, position) : nullptr;
+    const std::size_t column =
+        lastLf ? position - static_cast<std::size_t>(static_cast<const char*>(lastLf) - begin)
+               : m_offset + position - m_lineStart + 1;
+    return {line, column, 0};
+}
+
 void StreamConverter::Unknown(std::size_t at, unsigned char byte) {
-    m_problems.push_back({m_line, m_offset + at - m_lineStart + 1, byte});
+    StreamProblem problem = Where(at);
+    problem.character = byte;
+    m_problems.push_back(problem);
 }
 
 // The bytes that are not simply looked up: line ends, the end of the input, UTF-8 to be checked
 // and bytes the target cannot show. Advances at past what it handled.
-char* StreamConverter::Special(const char* in, std::size_t& at, std::size_t size, bool last,
+char* StreamConverter::Special(const char* in, std::size_t& at, std::size_t size, char previous,
                                char* out) {
     const char byte = in[at];
     if (byte == kLf || (byte == kCr && at + 1 < size && in[at + 1] == kLf)) {
+        // A CR copied with the bytes before it is already out: only its LF is missing.
+        const bool crAlreadyOut = m_lineEnd == LineEnd::crlf && byte == kLf && previous == kCr;
         at += byte == kCr ? 2 : 1;
-        ++m_line;
-        m_lineStart = m_offset + at;
+        if (crAlreadyOut) {
+            *out++ = kLf;
+            return out;
+        }
         return LineEndAt(out);
     }
     if (byte == kCr) {
@@ -178,9 +281,8 @@ char* StreamConverter::Special(const char* in, std::size_t& at, std::size_t size
             at += static_cast<std::size_t>(length);
             return out + length;
         }
-        (void)last;
-        if (m_lastLineNotUtf8 != m_line) {
-            m_lastLineNotUtf8 = m_line;
+        if (const std::size_t line = Where(at).line; m_lastLineNotUtf8 != line) {
+            m_lastLineNotUtf8 = line;
             ++m_linesNotUtf8;
         }
         std::string utf8;
@@ -195,34 +297,86 @@ char* StreamConverter::Special(const char* in, std::size_t& at, std::size_t size
     return out;
 }
 
+// One step of the conversion at in[at]: a byte or a pair, looked up. The tables come in as
+// locals: stores through out may alias anything, and would make members be read again.
+template <bool kPairs>
+inline char* StreamConverter::Step(const Lookup& lookup, const char* in, std::size_t& at,
+                                   std::size_t size, std::size_t begin, char before, char* out) {
+    const std::uint8_t index = kPairs ? lookup.entryOf[PairAt(in + at)]
+                                      : lookup.entryOf[static_cast<unsigned char>(in[at])];
+    if (index == kCopy) {
+        *out++ = in[at++];
+        return out;
+    }
+    const Entry& entry = lookup.entries[index];
+    if (entry.kind == capital && in[at + 2] == in[at + 1]) {
+        *out++ = in[at++];  // the capital gives way to the doubled vowel after it
+        return out;
+    }
+    if (entry.kind == special) {
+        const char previous = at > begin ? in[at - 1] : before;
+        if (in[at] == kLf && lookup.crlf) {
+            if (previous != kCr) {
+                *out++ = kCr;
+            }
+            *out++ = kLf;
+            ++at;
+            return out;
+        }
+        return Special(in, at, size, previous, out);
+    }
+    std::memcpy(out, entry.bytes, sizeof entry.bytes);
+    at += entry.taken;
+    return out + entry.length;
+}
+
 template <bool kPairs>
 char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, std::size_t size,
-                           bool last, char* out, std::size_t* stop) {
-    const std::uint8_t* const entryOf = m_entryOf.data();
-    const Entry* const entries = m_entries.data();
+                           char previous, char* out, std::size_t* stop) {
+    const Lookup lookup{m_entryOf.data(), m_entries.data(), m_lineEnd == LineEnd::crlf};
     std::size_t at = begin;
-    while (at < end) {
-        const std::uint8_t index =
-            kPairs ? entryOf[PairAt(in + at)] : entryOf[static_cast<unsigned char>(in[at])];
-        if (index == kCopy) {
-            *out++ = in[at++];
-            continue;
-        }
-        const Entry& entry = entries[index];
-        if (entry.kind == capital && in[at + 2] == in[at + 1]) {
-            *out++ = in[at++];  // the capital gives way to the doubled vowel after it
-            continue;
-        }
-        if (entry.kind == special) {
-            out = Special(in, at, size, last, out);
-            if (m_finished) {
-                break;
+#if AKKHARIN_STREAM_VECTORS
+    // Sixteen positions at a time: a window in which nothing can start is copied whole; in the
+    // others, the bytes between the positions that may start something are copied in one go and
+    // each such position takes one step. The window needs 32 bytes of input after it for its
+    // loads and for the steps' lookahead.
+    if (m_vectors) {
+        while (at + 32 <= end) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
+            unsigned mask = MayStartAt<kPairs>(first, second);
+            if (mask == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+                out += 16;
+                at += 16;
+                continue;
             }
-            continue;
+            const std::size_t windowEnd = at + 16;
+            std::size_t done = at;
+            do {
+                const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(mask));
+                mask &= mask - 1;
+                if (position < done) {
+                    continue;  // the second byte of a pair taken by the step before
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+                out += position - done;
+                done = position;
+                out = Step<kPairs>(lookup, in, done, size, begin, previous, out);
+            } while (mask != 0);
+            if (done < windowEnd) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+                out += windowEnd - done;
+                done = windowEnd;
+            }
+            at = done;
         }
-        std::memcpy(out, entry.bytes, sizeof entry.bytes);
-        out += entry.length;
-        at += entry.taken;
+    }
+#endif
+    while (at < end) {
+        out = Step<kPairs>(lookup, in, at, size, begin, previous, out);
     }
     *stop = at;
     return out;
@@ -231,41 +385,53 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
 std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last, char* out,
                                      std::size_t* written) {
     char* const start = out;
+    const std::size_t given = size;
+    if (m_finished) {
+        *written = 0;
+        return size;  // nothing after the end of the input is read
+    }
+    // Nothing after the first 0x1A is ever looked at.
+    if (const void* stop = std::memchr(in, kEndOfInput, size)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(stop) - in);
+        last = true;
+    }
     std::size_t taken = 0;
-    if (!m_finished) {
-        // Every position up to here has its lookahead in the block.
-        const std::size_t safe = size > kMaxCarry ? size - kMaxCarry : 0;
-        out = m_pairs ? Run<true>(in, 0, safe, size, last, out, &taken)
-                      : Run<false>(in, 0, safe, size, last, out, &taken);
-        if (last && !m_finished && taken < size) {
-            // The last few bytes, followed by NULs that no pattern holds.
-            char tail[2 * kMaxCarry + 2] = {};
-            const std::size_t rest = size - taken;
-            std::memcpy(tail, in + taken, rest);
-            const std::size_t base = m_offset;
-            m_offset += taken;
-            std::size_t tailTaken = 0;
-            out = m_pairs ? Run<true>(tail, 0, rest, rest, true, out, &tailTaken)
-                          : Run<false>(tail, 0, rest, rest, true, out, &tailTaken);
-            m_offset = base;
-            taken += tailTaken;
-        }
-        if (taken > 0) {
-            m_anyByte = true;
-            m_lastByte = in[taken - 1];
-        }
-        if ((last || m_finished) && m_anyByte && m_lastByte != kLf) {
+    m_block = in;
+    m_runBase = 0;
+    // Every position up to here has its lookahead in the block.
+    const std::size_t safe = size > kMaxCarry ? size - kMaxCarry : 0;
+    out = m_pairs ? Run<true>(in, 0, safe, size, m_lastByte, out, &taken)
+                  : Run<false>(in, 0, safe, size, m_lastByte, out, &taken);
+    if (last && taken < size) {
+        // The last few bytes, followed by NULs that no pattern holds.
+        char tail[2 * kMaxCarry + 2] = {};
+        const std::size_t rest = size - taken;
+        std::memcpy(tail, in + taken, rest);
+        const char previous = taken > 0 ? in[taken - 1] : m_lastByte;
+        m_runBase = taken;
+        std::size_t tailTaken = 0;
+        out = m_pairs ? Run<true>(tail, 0, rest, rest, previous, out, &tailTaken)
+                      : Run<false>(tail, 0, rest, rest, previous, out, &tailTaken);
+        taken += tailTaken;
+    }
+    if (taken > 0) {
+        m_anyByte = true;
+        m_lastByte = in[taken - 1];
+    }
+    if (const void* lastLf = m_countLines ? ::memrchr(in, kLf, taken) : nullptr) {
+        m_line += CountLineEnds(in, taken);
+        m_lineStart =
+            m_offset + static_cast<std::size_t>(static_cast<const char*>(lastLf) - in) + 1;
+    }
+    m_offset += taken;
+    if (last) {
+        if (m_anyByte && m_lastByte != kLf) {
             out = LineEndAt(out);
         }
-        if (last) {
-            m_finished = true;
-        }
-        m_offset += taken;
-    } else {
-        taken = size;  // nothing after the end of the input is read
+        m_finished = true;
     }
     *written = static_cast<std::size_t>(out - start);
-    return m_finished ? size : taken;
+    return m_finished ? given : taken;
 }
 
 }  // namespace akkharin

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define AKKHARIN_STREAM_VECTORS 1
+#else
+#define AKKHARIN_STREAM_VECTORS 0
+#endif
+
 #include "schemes.h"
 #include "text_converter.h"
 
@@ -67,9 +74,24 @@ class StreamConverter {
     };
 
     template <bool kPairs>
-    char* Run(const char* in, std::size_t begin, std::size_t end, std::size_t size, bool last,
+    char* Run(const char* in, std::size_t begin, std::size_t end, std::size_t size, char previous,
               char* out, std::size_t* stop);
-    char* Special(const char* in, std::size_t& at, std::size_t size, bool last, char* out);
+    struct Lookup {
+        const std::uint8_t* entryOf;
+        const Entry* entries;
+        bool crlf;
+    };
+    template <bool kPairs>
+    char* Step(const Lookup& lookup, const char* in, std::size_t& at, std::size_t size,
+               std::size_t begin, char before, char* out);
+    StreamProblem Where(std::size_t at) const;
+    char* Special(const char* in, std::size_t& at, std::size_t size, char previous, char* out);
+    bool MayStart(unsigned char first, unsigned char second) const;
+    bool EveryStepIsSeen() const;
+#if AKKHARIN_STREAM_VECTORS
+    template <bool kPairs>
+    unsigned MayStartAt(__m128i first, __m128i second) const;
+#endif
     char* LineEndAt(char* out);
     void Unknown(std::size_t at, unsigned char byte);
 
@@ -77,14 +99,18 @@ class StreamConverter {
     bool m_toUnicode;
     LineEnd m_lineEnd;
     bool m_replaceUnknown;
+    bool m_vectors = false;  // the windows of sixteen bytes may be used
+    bool m_countLines = false;
     std::vector<std::uint8_t> m_entryOf;  // pair or byte -> index in m_entries
     std::vector<Entry> m_entries;
     bool m_finished = false;
     bool m_anyByte = false;
     char m_lastByte = '\n';
-    std::size_t m_offset = 0;  // of the current block in the input
-    std::size_t m_line = 1;
-    std::size_t m_lineStart = 0;  // offset of the current line
+    std::size_t m_offset = 0;       // of the current block in the input
+    std::size_t m_line = 1;         // at the start of the current block
+    std::size_t m_lineStart = 0;    // offset of the line the current block starts in
+    const char* m_block = nullptr;  // the block given to Convert, for messages
+    std::size_t m_runBase = 0;      // where in it the bytes of the run start
     std::size_t m_lastLineNotUtf8 = 0;
     std::size_t m_linesNotUtf8 = 0;
     std::vector<StreamProblem> m_problems;

@@ -12,25 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
+#include "support/case_name.h"
+#include "support/file_bytes.h"
 #include "run_converter.h"
+#include "support/work_folder.h"
 
 namespace akkharin::cli::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Devices read as nothing: /dev/full would otherwise give zeros without end.
+// Devices and missing files read as nothing.
 std::string ReadBytes(const fs::path& path) {
-    if (!fs::is_regular_file(path)) {
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadFileBytes(path.string()).value_or("");
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    test::WriteFileBytes(path.string(), bytes);
 }
 
 fs::path SourceDir() {
@@ -53,16 +51,10 @@ struct Outcome {
 // Every test gets a folder of its own, removed afterwards whatever the test did in it.
 class Converter : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "akkharin-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        m_dir = pattern;
-        WriteBytes(In(), kInputBytes);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { WriteBytes(In(), kInputBytes); }
 
-    fs::path Dir() const { return m_dir; }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    fs::path Dir() const { return m_folder.Root(); }
+    std::string Path(const std::string& name) const { return m_folder.Path(name); }
     std::string In() const { return Path("in.txt"); }
     std::string Out() const { return Path("out.txt"); }
 
@@ -79,7 +71,7 @@ class Converter : public ::testing::Test {
     }
 
   private:
-    fs::path m_dir;
+    test::WorkFolder m_folder;
 };
 
 // "IN" and "OUT" in a case stand for the fixture's files.
@@ -132,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageError, ::testing::Values(
     UsageCase{"NoFiles",       {},                               "missing INPUT and OUTPUT"},
     UsageCase{"ThreeFiles",    {"IN", "OUT", "extra.txt"},       "too many arguments, starting at 'extra.txt' (use --output-dir for several inputs)"},
     UsageCase{"ListWithFiles", {"--list-fonts", "IN", "OUT"},    "--list-fonts takes no other arguments"}
-), ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 TEST_F(Converter, SuccessIsSilentAndReplacesAnOlderLongerOutput) {
@@ -182,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FontChoice, ::testing::Values(
     FontCase{"TimesNorman",  {"--font=times-norman"},     "\x8C\xA0\r\n"},
     FontCase{"VriRomanPali", {"--font", "4"},             "\xB1\xB5\r\n"},
     FontCase{"SktTimes",     {"--font", "skt-times"},     "\xE6\xA5\r\n"}
-), ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 // Line ends of every kind, a last line without one and an end-of-file byte with text after it:
@@ -227,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StandardStreams, ::testing::Values(
     StreamCase{"StdinToFile",    true,  false},
     StreamCase{"FileToStdout",   false, true},
     StreamCase{"StdinToStdout",  true,  true}
-), ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 TEST_F(Converter, AppendedStandardOutputKeepsWhatItHeld) {
@@ -294,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnopenableOutput,
                          ::testing::Values(UnopenableCase{"MissingFolder", "nowhere/out.txt",
                                                           ENOENT},
                                            UnopenableCase{"AFolder", "folder.txt", EISDIR}),
-                         ByCaseName{});
+                         test::ByCaseName{});
 
 // Each way of reaching the input again as the output must be refused before a byte of it is lost.
 enum class SameAs { spelling, dotDot, hardLink, symbolicLink, inputOnStdin, stdoutAppendsToInput };
@@ -352,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputIsTheInput, ::testing::Values(
     SameFileCase{"ThroughSymbolicLink",  SameAs::symbolicLink},
     SameFileCase{"InputOnStdin",         SameAs::inputOnStdin},
     SameFileCase{"StdoutAppendsToInput", SameAs::stdoutAppendsToInput}
-), ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 struct DiskFullCase {
@@ -380,7 +372,7 @@ TEST_P(DiskFull, ReportsTheFileErrorAndExitsOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, DiskFull, ::testing::Values(
     DiskFullCase{"NamedFile",      "/dev/full", "Disk full while accessing /dev/full."},
     DiskFullCase{"StandardOutput", "-",         "Disk full while accessing standard output."}
-), ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 TEST_F(Converter, DeviceOutputNeedsNoEmptying) {

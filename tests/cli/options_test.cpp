@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "case_name.h"
+#include "support/case_name.h"
 #include "schemes.h"
 
 namespace akkharin::cli {
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
     ParseCase{"HelpBeforeAnythingElse",{"--help", "--bogus", "a"},               Action::help,    2, "", ""},
     ParseCase{"Version",               {"--version"},                            Action::version, 2, "", ""},
     ParseCase{"ListFonts",             {"--list-fonts"},                         Action::listFonts, 2, "", ""}
-), testing::ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 struct RefuseCase {
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"FontTwice",          {"--font", "1", "--font", "1", "a", "b"}, "--to (or --font) may be given only once"},
     RefuseCase{"ListFontsWithFile",  {"--list-fonts", "a"},               "--list-fonts takes no other arguments"},
     RefuseCase{"ListFontsWithFont",  {"--font", "2", "--list-fonts"},     "--list-fonts takes no other arguments"}
-), testing::ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 // The registry's fonts, by the codes and names the command line has always taken.
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
     SchemeOptionCase{"AliasIast",       {"--to", "iast", "a", "b"},                  "ascii",    "unicode"},
     SchemeOptionCase{"FontToFont",      {"--from", "csx", "--to", "5", "a", "b"},    "csx",      "skt-times"},
     SchemeOptionCase{"FontToAscii",     {"--from=2", "--to", "ascii", "a", "b"},     "leedsbit", "ascii"}
-), testing::ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 TEST(ParseOptions, TakesTheConversionOptions) {
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"OutputDirNoInput",   {"-d", "out"},                        "missing INPUT"},
     RefuseCase{"OutputDirStdin",     {"-d", "out", "-"},                   "--output-dir takes named inputs, not '-'"},
     RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"}
-), testing::ByCaseName{});
+), test::ByCaseName{});
 // clang-format on
 
 }  // namespace

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue_texts.h"
 #include "raw_file.h"
 #include "recording_files.h"
 #include "scripted_user.h"
+#include "support/file_bytes.h"
+#include "support/work_folder.h"
 #include "timeline.h"
-#include "work_folder.h"
 
 namespace akkharin::test {
 namespace {
@@ -25,9 +28,9 @@ const std::string kExisting = "keep me\r\n";
 
 // Every case starts with these files; pickers answer with names in the folder.
 void PutStartingFiles(const WorkFolder& folder) {
-    folder.Write("in.txt", kInput);
-    folder.Write("existing.txt", kExisting);
-    folder.Write("empty.txt", "");
+    WriteFileBytes(folder.Path("in.txt"), kInput);
+    WriteFileBytes(folder.Path("existing.txt"), kExisting);
+    WriteFileBytes(folder.Path("empty.txt"), "");
     std::filesystem::create_directory(folder.Path("sub"));
 }
 
@@ -40,9 +43,13 @@ std::deque<Answer> InFolder(std::deque<Answer> answers, const WorkFolder& folder
     return answers;
 }
 
+// "<dir>/" in an event stands for the folder, as its paths begin.
 Timeline InFolder(Timeline timeline, const WorkFolder& folder) {
+    constexpr std::string_view kFolder = "<dir>/";
     for (std::string& event : timeline) {
-        event = folder.Expand(event);
+        if (const std::size_t at = event.find(kFolder); at != std::string::npos) {
+            event.replace(at, kFolder.size(), folder.Path(""));
+        }
     }
     return timeline;
 }
@@ -50,7 +57,7 @@ Timeline InFolder(Timeline timeline, const WorkFolder& folder) {
 struct Road {
     const char* name;
     std::deque<Answer> answers;
-    Timeline milestones;  // "<dir>" stands for the folder
+    Timeline milestones;  // "<dir>/" stands for the folder
     const char* outputName;
     std::optional<std::string> outputAfter;  // nullopt: the file must not exist
     bool converts;                           // the run gets past the font dialog
@@ -160,8 +167,8 @@ TEST(ConvertFileDialogue, EveryRoadShowsItsMessagesAndLeavesTheFilesAsItShould) 
 
         EXPECT_EQ(Milestones(timeline), InFolder(road.milestones, folder));
         EXPECT_TRUE(user.AllAnswered());
-        EXPECT_EQ(folder.Read(road.outputName), road.outputAfter);
-        EXPECT_EQ(folder.Read("in.txt"), kInput);
+        EXPECT_EQ(ReadFileBytes(folder.Path(road.outputName)), road.outputAfter);
+        EXPECT_EQ(ReadFileBytes(folder.Path("in.txt")), kInput);
         if (road.converts) {
             EXPECT_EQ(font, std::get<Font>(road.answers.back()).code);
         } else {
@@ -189,7 +196,7 @@ TEST(ConvertFileDialogue, FullRunWritesTheChosenFontsBytes) {
     for (const FontCase& c : cases) {
         SCOPED_TRACE("font " + std::to_string(c.font));
         WorkFolder folder;
-        folder.Write("in.txt", input);
+        WriteFileBytes(folder.Path("in.txt"), input);
         Timeline timeline;
         ScriptedUser user(
             timeline, {Pick{folder.Path("in.txt")}, Pick{folder.Path("out.txt")}, Font{c.font}});
@@ -199,15 +206,15 @@ TEST(ConvertFileDialogue, FullRunWritesTheChosenFontsBytes) {
 
         EXPECT_EQ(timeline,
                   (Timeline{kFirst, kPickInput, kSecond, kPickOutput, kChooseFont, kFinished}));
-        EXPECT_EQ(folder.Read("out.txt"), c.output);
-        EXPECT_EQ(folder.Read("in.txt"), input);
+        EXPECT_EQ(ReadFileBytes(folder.Path("out.txt")), c.output);
+        EXPECT_EQ(ReadFileBytes(folder.Path("in.txt")), input);
         EXPECT_EQ(font, c.font);
     }
 }
 
 TEST(ConvertFileDialogue, BothFilesAreHeldWhileTheCompletionMessageShows) {
     WorkFolder folder;
-    folder.Write("in.txt", "~naa.na\n");
+    WriteFileBytes(folder.Path("in.txt"), "~naa.na\n");
     const std::string in = folder.Path("in.txt");
     const std::string out = folder.Path("out.txt");
     Timeline timeline;
@@ -228,7 +235,7 @@ TEST(ConvertFileDialogue, BothFilesAreHeldWhileTheCompletionMessageShows) {
     RunConvertFileDialogue(user, font);
 
     EXPECT_EQ(looked, 1);
-    EXPECT_EQ(folder.Read("out.txt"), "\xA4\xE0\xF5\x61\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.Path("out.txt")), "\xA4\xE0\xF5\x61\r\n");
     EXPECT_NE(OpenFileForReading(in).file, nullptr) << "the input is released";
     EXPECT_NE(OpenFileForWriting(out).file, nullptr) << "the output is released";
 }

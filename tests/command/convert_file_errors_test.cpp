@@ -8,8 +8,9 @@
 #include "raw_file.h"
 #include "recording_files.h"
 #include "scripted_user.h"
+#include "support/file_bytes.h"
+#include "support/work_folder.h"
 #include "timeline.h"
-#include "work_folder.h"
 
 namespace akkharin::test {
 namespace {
@@ -83,7 +84,7 @@ TEST(ConvertFileDialogue, FileErrorsLeaveTheCommandWithBothFilesClosedOutputFirs
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         WorkFolder folder;
-        folder.Write("in.txt", kInput);
+        WriteFileBytes(folder.Path("in.txt"), kInput);
         const std::string in = folder.Path("in.txt");
         const std::string out = folder.Path("out.txt");
         Timeline timeline;
@@ -101,8 +102,8 @@ TEST(ConvertFileDialogue, FileErrorsLeaveTheCommandWithBothFilesClosedOutputFirs
 
         EXPECT_EQ(Milestones(timeline), c.milestones);
         EXPECT_EQ(font, fontLeedsBit) << "the code is taken before converting starts";
-        EXPECT_EQ(folder.Read("in.txt"), kInput);
-        const std::string written = folder.Read("out.txt").value_or("(missing)");
+        EXPECT_EQ(ReadFileBytes(folder.Path("in.txt")), kInput);
+        const std::string written = ReadFileBytes(folder.Path("out.txt")).value_or("(missing)");
         if (c.output == OutputAfter::complete) {
             EXPECT_EQ(written, kOutput);
         } else if (c.output == OutputAfter::linesBeforeTheFailure) {

@@ -6,9 +6,9 @@ namespace akkharin::test {
 
 namespace {
 
+// The command only reads its input and only writes its output.
 bool IsReadOrWrite(const std::string& event) {
-    return event == "input.Read" || event == "input.Write" || event == "output.Read" ||
-           event == "output.Write";
+    return event == "input.Read" || event == "output.Write";
 }
 
 }  // namespace

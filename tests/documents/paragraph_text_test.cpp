@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "case_name.h"
+#include "support/case_name.h"
 
 namespace akkharin::document {
 namespace {
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{U"\u0152\u0101\u0152"}},
              {{U"+\u0101", U"=\u0101", U"+\u0101"}}},
         Case{"FontToFontStoredAsWindows1252", "leedsbit", "csx", {{U"\u0152"}}, {{U"+\u00E0"}}}),
-    cli::testing::ByCaseName());
+    test::ByCaseName{});
 
 TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
     for (const bool replace : {false, true}) {

@@ -13,17 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
 #include "document_error.h"
-#include "temp_files.h"
+#include "support/case_name.h"
+#include "support/file_bytes.h"
+#include "support/work_folder.h"
 #include "unique_resource.h"
 
 namespace akkharin::document {
 namespace {
 
-using akkharin::testing::ReadBytes;
-using akkharin::testing::TempDir;
-using akkharin::testing::WriteBytes;
+using test::WorkFolder;
+
+std::string ReadBytes(const std::string& path) {
+    return test::ReadFileBytes(path).value_or("");
+}
 
 struct CloseFd {
     void operator()(int fd) const { ::close(fd); }
@@ -79,21 +82,22 @@ std::string MessageOf(const std::function<void()>& action) {
 }
 
 TEST(ZipPackage, CopyKeepsEveryEntryAndReplacesOnlyTheChangedOnes) {
-    TempDir dir;
+    WorkFolder dir;
     const std::string xml(5000, 'x');
-    MakeZip(dir / "in.zip", {{"mimetype", "application/vnd.oasis.opendocument.text", ZIP_CM_STORE},
-                             {"content.xml", xml},
-                             {"Pictures/a.png", std::string(300, '\x89'), ZIP_CM_STORE},
-                             {"styles.xml", xml + "y"}});
-    ZipPackage package(dir / "in.zip");
+    MakeZip(dir.Path("in.zip"),
+            {{"mimetype", "application/vnd.oasis.opendocument.text", ZIP_CM_STORE},
+             {"content.xml", xml},
+             {"Pictures/a.png", std::string(300, '\x89'), ZIP_CM_STORE},
+             {"styles.xml", xml + "y"}});
+    ZipPackage package(dir.Path("in.zip"));
     {
-        UniqueFd out(::open((dir / "out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+        UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
         package.WriteTo(out.get(), {{1, "<new/>"}});
     }
 
     int error = 0;
-    zip_t* before = zip_open((dir / "in.zip").c_str(), ZIP_RDONLY, &error);
-    zip_t* after = zip_open((dir / "out.zip").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* before = zip_open(dir.Path("in.zip").c_str(), ZIP_RDONLY, &error);
+    zip_t* after = zip_open(dir.Path("out.zip").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     ASSERT_NE(after, nullptr) << error;
     ASSERT_EQ(zip_get_num_entries(after, 0), 4);
     for (zip_uint64_t i = 0; i < 4; ++i) {
@@ -113,15 +117,15 @@ TEST(ZipPackage, CopyKeepsEveryEntryAndReplacesOnlyTheChangedOnes) {
     }
     zip_discard(before);
     zip_discard(after);
-    ZipPackage written(dir / "out.zip");
+    ZipPackage written(dir.Path("out.zip"));
     EXPECT_EQ(written.Read(1), "<new/>");
     EXPECT_EQ(written.Read(3), xml + "y");
 }
 
 TEST(ZipPackage, OutputThatRefusesTheBytesIsReported) {
-    TempDir dir;
-    MakeZip(dir / "in.zip", {{"content.xml", "<a/>"}});
-    ZipPackage package(dir / "in.zip");
+    WorkFolder dir;
+    MakeZip(dir.Path("in.zip"), {{"content.xml", "<a/>"}});
+    ZipPackage package(dir.Path("in.zip"));
     UniqueFd full(::open("/dev/full", O_WRONLY));
     ASSERT_TRUE(full.valid());
     try {
@@ -143,13 +147,13 @@ class ZipLimitsTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(ZipLimitsTest, RefusesWhatWouldUnpackPastThem) {
     const LimitCase& c = GetParam();
-    TempDir dir;
-    MakeZip(dir / "bomb.zip", c.entries);
-    ZipPackage package(dir / "bomb.zip", c.limits);
+    WorkFolder dir;
+    MakeZip(dir.Path("bomb.zip"), c.entries);
+    ZipPackage package(dir.Path("bomb.zip"), c.limits);
     std::string expected = c.message;
     if (const std::size_t at = expected.find("{packed}"); at != std::string::npos) {
         int error = 0;
-        zip_t* archive = zip_open((dir / "bomb.zip").c_str(), ZIP_RDONLY, &error);
+        zip_t* archive = zip_open(dir.Path("bomb.zip").c_str(), ZIP_RDONLY, &error);
         zip_stat_t stat;
         zip_stat_index(archive, c.entries.size() - 1, 0, &stat);
         zip_discard(archive);
@@ -187,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1 << 20, 1000},
                   {{"a.xml", std::string(2000, 'x')}, {"b.xml", "<b/>", ZIP_CM_STORE}},
                   "(nothing thrown)"}),
-    cli::testing::ByCaseName());
+    test::ByCaseName{});
 
 struct RefusedCase {
     std::string name;
@@ -198,8 +202,8 @@ struct RefusedCase {
 class RefusedArchiveTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedArchiveTest, SaysWhy) {
-    TempDir dir;
-    const std::string path = dir / "refused.zip";
+    WorkFolder dir;
+    const std::string path = dir.Path("refused.zip");
     GetParam().make(path);
     EXPECT_EQ(MessageOf([&] {
                   ZipPackage package(path);
@@ -213,16 +217,17 @@ TEST_P(RefusedArchiveTest, SaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedArchiveTest,
     ::testing::Values(
-        RefusedCase{"NotZip",
-                    [](const std::string& path) { WriteBytes(path, "Eva.m me suta.m\r\n"); },
-                    "is not a ZIP archive, so not a document of this kind"},
-        RefusedCase{"Empty", [](const std::string& path) { WriteBytes(path, ""); },
+        RefusedCase{
+            "NotZip",
+            [](const std::string& path) { test::WriteFileBytes(path, "Eva.m me suta.m\r\n"); },
+            "is not a ZIP archive, so not a document of this kind"},
+        RefusedCase{"Empty", [](const std::string& path) { test::WriteFileBytes(path, ""); },
                     "is not a ZIP archive, so not a document of this kind"},
         RefusedCase{"CutShort",
                     [](const std::string& path) {
                         MakeZip(path, {{"word/document.xml", std::string(4000, 'x')}});
                         const std::string whole = ReadBytes(path);
-                        WriteBytes(path, whole.substr(0, whole.size() / 2));
+                        test::WriteFileBytes(path, whole.substr(0, whole.size() / 2));
                     },
                     "is cut short or damaged: its ZIP directory is missing"},
         RefusedCase{"Encrypted",
@@ -230,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                         MakeZip(path, {{"content.xml", "<a/>", ZIP_CM_DEFLATE, true}});
                     },
                     kPasswordProtected}),
-    cli::testing::ByCaseName());
+    test::ByCaseName{});
 
 }  // namespace
 }  // namespace akkharin::document

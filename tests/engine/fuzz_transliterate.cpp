@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::string expected = input;
-    akkharin::testing::NaiveTransliterateLine(font, expected);
+    akkharin::test::NaiveTransliterateLine(font, expected);
     std::string actual = input;
     akkharin::TransliterateLine(font, actual);
     if (actual != expected) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string pattern = rest.substr(0, patternLength);
         const std::string replacement = rest.substr(0, replacementLength);
         std::string naive = rest;
-        akkharin::testing::NaiveReplaceAll(naive, pattern, replacement);
+        akkharin::test::NaiveReplaceAll(naive, pattern, replacement);
         std::string fast = rest;
         akkharin::ReplaceAll(fast, pattern, replacement);
         if (fast != naive) {

@@ -8,7 +8,7 @@
 
 #include "target_font.h"
 
-namespace akkharin::testing {
+namespace akkharin::test {
 
 inline void NaiveReplaceAll(std::string& text, std::string_view pattern,
                             std::string_view replacement) {
@@ -28,4 +28,4 @@ inline void NaiveTransliterateLine(TargetFont font, std::string& line) {
     }
 }
 
-}  // namespace akkharin::testing
+}  // namespace akkharin::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "naive_transliterate.h"
+#include "support/case_name.h"
 
 namespace akkharin {
 namespace {
@@ -53,7 +54,7 @@ TEST_P(PairScannerTable, IsUsedOnlyWhereItEqualsTheRowByRowPasses) {
         }
         std::string expected = line;
         for (const Substitution& row : c.rows) {
-            testing::NaiveReplaceAll(expected, row.pattern, row.replacement);
+            test::NaiveReplaceAll(expected, row.pattern, row.replacement);
         }
         std::string actual = line;
         scanner.Apply(actual);
@@ -61,8 +62,7 @@ TEST_P(PairScannerTable, IsUsedOnlyWhereItEqualsTheRowByRowPasses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PairScannerTable, ::testing::ValuesIn(kTables),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PairScannerTable, ::testing::ValuesIn(kTables), test::ByCaseName{});
 
 TEST(PairScanner, ServesEveryFontTable) {
     for (TargetFont font = fontCSX; font <= fontSktTimes; ++font) {

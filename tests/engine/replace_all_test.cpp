@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "transliterate.h"
 
 namespace akkharin {
@@ -60,9 +61,7 @@ TEST_P(ReplaceAllCase, RewritesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplaceAllCases, ReplaceAllCase, ::testing::ValuesIn(kReplaceCases),
-                         [](const ::testing::TestParamInfo<ReplaceCase>& testInfo) {
-                             return testInfo.param.name;
-                         });
+                         test::ByCaseName{});
 
 TEST(ReplaceAll, WorksOnLongTextsInBothDirections) {
     const std::string input = std::string(300000, 'a');

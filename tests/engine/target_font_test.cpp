@@ -11,11 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace akkharin {
 namespace {
 
-constexpr std::array<TargetFont, 5> kFonts{fontCSX, fontLeedsBit, fontTimesNorman, fontVriRomanPali,
-                                           fontSktTimes};
+struct FontCase {
+    const char* name;
+    TargetFont font;
+};
+constexpr FontCase kFonts[] = {
+    {"Code1", fontCSX},          {"Code2", fontLeedsBit}, {"Code3", fontTimesNorman},
+    {"Code4", fontVriRomanPali}, {"Code5", fontSktTimes},
+};
 
 unsigned ByteOf(std::string_view replacement) {
     return static_cast<unsigned char>(replacement.at(0));
@@ -36,7 +44,10 @@ std::size_t RowOf(TransliterationTable table, std::string_view pattern) {
 }
 
 // An independent copy of the printed tables, kept as numbers rather than escaped strings so that
-// a slip in one cannot hide the same slip in the other.
+// a slip in one cannot hide the same slip in the other. It repeats the engine's registry on
+// purpose and is worth keeping: bytes that check the engine must not come from it. It is also the
+// only other copy: scripts/leedsbit_rows.py reads the LeedsBit column from here for the sample's
+// expected conversion and for the benchmark, so keep one row a line in this shape.
 struct CommonRow {
     std::string_view pattern;
     std::array<unsigned, 4> bytes;  // codes 1 to 4
@@ -135,9 +146,9 @@ TEST(TransliterationTables, CodesThatNameNoFontHaveAnEmptyTable) {
     }
 }
 
-class EachTable : public ::testing::TestWithParam<TargetFont> {
+class EachTable : public ::testing::TestWithParam<FontCase> {
   protected:
-    TransliterationTable table() const { return GetTransliterationTable(GetParam()); }
+    TransliterationTable table() const { return GetTransliterationTable(GetParam().font); }
 };
 
 TEST_P(EachTable, HasTwentyTwoRowsOfTwoAsciiBytesToOneHighByte) {
@@ -157,11 +168,11 @@ TEST_P(EachTable, CoversTheSamePatternsAsEveryOtherTable) {
     const std::vector<std::string_view> patterns = PatternsOf(table());
     const std::set<std::string_view> unique(patterns.begin(), patterns.end());
     EXPECT_EQ(unique.size(), patterns.size()) << "a pattern appears twice";
-    for (const TargetFont other : kFonts) {
+    for (const FontCase& other : kFonts) {
         const std::vector<std::string_view> otherPatterns =
-            PatternsOf(GetTransliterationTable(other));
+            PatternsOf(GetTransliterationTable(other.font));
         EXPECT_EQ(unique, std::set<std::string_view>(otherPatterns.begin(), otherPatterns.end()))
-            << "fonts " << GetParam() << " and " << other;
+            << "fonts " << GetParam().font << " and " << other.font;
     }
 }
 
@@ -203,9 +214,7 @@ TEST_P(EachTable, LowerCaseDoubledVowelComesBeforeItsCapital) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TransliterationTable, EachTable, ::testing::ValuesIn(kFonts),
-                         [](const ::testing::TestParamInfo<TargetFont>& testInfo) {
-                             return "Code" + std::to_string(testInfo.param);
-                         });
+                         test::ByCaseName{});
 
 TEST(TransliterationTables, CodesOneToFourApplyTheSameOrder) {
     const std::vector<std::string_view> csx = PatternsOf(GetTransliterationTable(fontCSX));

@@ -65,7 +65,7 @@ TEST(TransliterateLineDifferential, AgreesWithTheRowByRowModel) {
         const std::string input = random.Line();
         for (const TargetFont font : {0, 1, 2, 3, 4, 5, 6, -1}) {
             std::string expected = input;
-            testing::NaiveTransliterateLine(font, expected);
+            test::NaiveTransliterateLine(font, expected);
             std::string actual = input;
             TransliterateLine(font, actual);
             if (actual != expected) {
@@ -89,7 +89,7 @@ TEST(ReplaceAllDifferential, AgreesWithThePlainModel) {
         const std::string pattern = random.Text(random.Pick(4), kSmallAlphabet);
         const std::string replacement = random.Text(random.Pick(5), kSmallAlphabet);
         std::string expected = text;
-        testing::NaiveReplaceAll(expected, pattern, replacement);
+        test::NaiveReplaceAll(expected, pattern, replacement);
         std::string actual = text;
         ReplaceAll(actual, pattern, replacement);
         if (actual != expected) {

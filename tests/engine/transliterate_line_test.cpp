@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "target_font.h"
 #include "transliterate.h"
 
@@ -138,10 +139,7 @@ TEST_P(TransliterateLineCase, GivesTheExpectedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TransliterateLines, TransliterateLineCase,
-                         ::testing::ValuesIn(ExpandedCases()),
-                         [](const ::testing::TestParamInfo<LineCase>& testInfo) {
-                             return testInfo.param.name;
-                         });
+                         ::testing::ValuesIn(ExpandedCases()), test::ByCaseName{});
 
 TEST(TransliterateLine, ConvertingTwiceChangesNothingMore) {
     for (const LineCase& c : BaseCases()) {

@@ -1,24 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert_text_file.h"
 #include "file_error.h"
-#include "scripted_file.h"
-#include "temp_files.h"
+#include "support/faulty_file.h"
+#include "support/file_bytes.h"
+#include "support/work_folder.h"
 #include "text_stream.h"
 
 namespace akkharin {
 namespace {
 
-using testing::Call;
-using testing::CallScript;
-using testing::FileRecord;
-using testing::ReadBytes;
-using testing::ScriptedFile;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::Fault;
+using test::FaultyFile;
+using test::FileCalls;
+using test::ReadFileBytes;
+using test::WorkFolder;
+using test::WriteFileBytes;
 
 constexpr TargetFont kNoFont = 0;
 const std::string kOldOutput = "what the output held before";
@@ -44,20 +47,19 @@ std::string AsWritten(const std::string& text) {
     return bytes;
 }
 
-std::unique_ptr<RawFile> Scripted(OpenedFile opened, CallScript& script, FileRecord& record) {
+std::unique_ptr<RawFile> Faulty(OpenedFile opened, const char* name, FileCalls& calls) {
     if (!opened.file) {
         throw std::runtime_error("cannot open a test file: " + opened.reason);
     }
-    return std::make_unique<ScriptedFile>(std::move(opened.file), script, record);
+    return std::make_unique<FaultyFile>(std::move(opened.file), name, calls);
 }
 
 // The convert command's own order: open the input, then the output; empty the output; convert;
 // close the input, then the output. On a failure the streams are destroyed as the error leaves,
 // the output first.
-void ConvertAsTheCommandDoes(const std::string& in, const std::string& out, CallScript& script,
-                             FileRecord& inRecord, FileRecord& outRecord) {
-    TextReader input(Scripted(OpenFileForReading(in), script, inRecord), AbsolutePath(in));
-    TextWriter output(Scripted(OpenFileForWriting(out), script, outRecord), AbsolutePath(out));
+void ConvertAsTheCommandDoes(const std::string& in, const std::string& out, FileCalls& calls) {
+    TextReader input(Faulty(OpenFileForReading(in), "input", calls), AbsolutePath(in));
+    TextWriter output(Faulty(OpenFileForWriting(out), "output", calls), AbsolutePath(out));
     output.Empty();
     ConvertTextFile(input, output, kNoFont);
     input.Close();
@@ -66,23 +68,23 @@ void ConvertAsTheCommandDoes(const std::string& in, const std::string& out, Call
 
 struct Outcome {
     std::optional<FileError> error;
-    FileRecord in;
-    FileRecord out;
+    std::vector<std::string> calls;
+
+    int Made(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
 };
 
 class FailureSweep : public ::testing::Test {
   protected:
-    void SetUp() override {
-        WriteBytes(m_in, m_input);
-        WriteBytes(m_out, kOldOutput);
-    }
+    void SetUp() override { WriteFileBytes(m_in, m_input); }
 
-    Outcome Convert(CallScript& script) {
-        WriteBytes(m_out, kOldOutput);
+    Outcome Convert(std::optional<Fault> fault) {
+        WriteFileBytes(m_out, kOldOutput);
         Outcome outcome;
-        outcome.out.image = kOldOutput;
+        FileCalls calls(outcome.calls, std::move(fault));
         try {
-            ConvertAsTheCommandDoes(m_in, m_out, script, outcome.in, outcome.out);
+            ConvertAsTheCommandDoes(m_in, m_out, calls);
         } catch (const FileError& error) {
             outcome.error = error;
         }
@@ -97,93 +99,91 @@ class FailureSweep : public ::testing::Test {
     }
 
     void CheckFilesAfterwards(const Outcome& outcome) const {
-        EXPECT_EQ(ReadBytes(m_in), m_input);
-        EXPECT_EQ(ReadBytes(m_out), outcome.out.image);
-        EXPECT_EQ(outcome.in.closes, 1);
-        EXPECT_EQ(outcome.out.closes, 1);
-        EXPECT_FALSE(outcome.in.usedAfterClose);
-        EXPECT_FALSE(outcome.out.usedAfterClose);
+        EXPECT_EQ(ReadFileBytes(m_in), m_input);
+        EXPECT_EQ(outcome.Made("input.Close") + outcome.Made("input.Close (fails)"), 1);
+        EXPECT_EQ(outcome.Made("output.Close") + outcome.Made("output.Close (fails)"), 1);
         // Both are released: each opens again at once.
         EXPECT_NE(OpenFileForReading(m_in).file, nullptr);
         EXPECT_NE(OpenFileForWriting(m_out).file, nullptr);
     }
 
-    TempDir m_dir;
-    const std::string m_in = m_dir / "in.txt";
-    const std::string m_out = m_dir / "out.txt";
+    WorkFolder m_dir;
+    const std::string m_in = m_dir.Path("in.txt");
+    const std::string m_out = m_dir.Path("out.txt");
     const std::string m_input = MakeInput();
     const std::string m_output = AsWritten(m_input);
 };
 
 TEST_F(FailureSweep, CleanRunConvertsEverything) {
-    CallScript script;
-    const Outcome outcome = Convert(script);
+    const Outcome outcome = Convert(std::nullopt);
     EXPECT_FALSE(outcome.error.has_value());
-    EXPECT_EQ(outcome.out.image, m_output);
+    EXPECT_EQ(ReadFileBytes(m_out), m_output);
     CheckFilesAfterwards(outcome);
     // Enough of each call for the sweeps below to mean something.
-    EXPECT_GE(script.Made(Call::read), 10);
-    EXPECT_GE(script.Made(Call::write), 10);
-    EXPECT_EQ(script.Made(Call::truncate), 1);
-    EXPECT_EQ(script.Made(Call::close), 2);
+    EXPECT_GE(outcome.Made("input.Read"), 10);
+    EXPECT_GE(outcome.Made("output.Write"), 10);
+    EXPECT_EQ(outcome.Made("output.Truncate"), 1);
+    std::vector<std::string> closes;
+    std::copy_if(outcome.calls.begin(), outcome.calls.end(), std::back_inserter(closes),
+                 [](const std::string& call) { return call.ends_with(".Close"); });
+    EXPECT_EQ(closes, (std::vector<std::string>{"input.Close", "output.Close"}));
 }
 
 TEST_F(FailureSweep, EveryFailedReadReportsTheInput) {
-    CallScript clean;
-    Convert(clean);
-    for (int n = 1; n <= clean.Made(Call::read); ++n) {
+    const int reads = Convert(std::nullopt).Made("input.Read");
+    for (int n = 1; n <= reads; ++n) {
         SCOPED_TRACE("read " + std::to_string(n));
-        CallScript script{Call::read, n};
-        const Outcome outcome = Convert(script);
+        const Outcome outcome = Convert(Fault{"input.Read", n});
         ASSERT_TRUE(outcome.error.has_value());
         EXPECT_EQ(outcome.error->cause(), FileError::generic);
         EXPECT_EQ(outcome.error->path(), AbsolutePath(m_in));
         EXPECT_EQ(outcome.error->text(),
                   "An unknown error occurred while accessing " + AbsolutePath(m_in) + ".");
-        EXPECT_EQ(outcome.out.image, OutputAfterReading(n - 1));
+        EXPECT_EQ(ReadFileBytes(m_out), OutputAfterReading(n - 1));
         CheckFilesAfterwards(outcome);
     }
 }
 
 TEST_F(FailureSweep, EveryFailedWriteReportsTheOutput) {
-    CallScript clean;
-    Convert(clean);
-    for (int n = 1; n <= clean.Made(Call::write); ++n) {
+    const int writes = Convert(std::nullopt).Made("output.Write");
+    for (int n = 1; n <= writes; ++n) {
         SCOPED_TRACE("write " + std::to_string(n));
-        CallScript script{Call::write, n};
-        const Outcome outcome = Convert(script);
+        const Outcome outcome = Convert(Fault{"output.Write", n});
         ASSERT_TRUE(outcome.error.has_value());
         EXPECT_EQ(outcome.error->cause(), FileError::diskFull);
         EXPECT_EQ(outcome.error->path(), AbsolutePath(m_out));
         EXPECT_EQ(outcome.error->text(), "Disk full while accessing " + AbsolutePath(m_out) + ".");
         // The buffer that failed is not offered again, so the file ends where the failure was.
-        EXPECT_EQ(outcome.out.image, m_output.substr(0, static_cast<std::size_t>(n - 1) * 4096));
+        EXPECT_EQ(ReadFileBytes(m_out), m_output.substr(0, static_cast<std::size_t>(n - 1) * 4096));
         CheckFilesAfterwards(outcome);
     }
 }
 
 TEST_F(FailureSweep, FailedEmptyingLeavesTheOldOutput) {
-    CallScript script{Call::truncate, 1};
-    const Outcome outcome = Convert(script);
+    const Outcome outcome = Convert(Fault{"output.Truncate", 1});
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(outcome.error->cause(), FileError::diskFull);
     EXPECT_EQ(outcome.error->path(), AbsolutePath(m_out));
-    EXPECT_EQ(outcome.out.image, kOldOutput);
-    EXPECT_EQ(script.Made(Call::read), 0);
+    EXPECT_EQ(ReadFileBytes(m_out), kOldOutput);
+    EXPECT_EQ(outcome.Made("input.Read"), 0);
     CheckFilesAfterwards(outcome);
 }
 
 TEST_F(FailureSweep, FailedCloseReportsThatFileAndStillClosesBoth) {
-    const std::string paths[] = {AbsolutePath(m_in), AbsolutePath(m_out)};  // closing order
-    for (int n = 1; n <= 2; ++n) {
-        SCOPED_TRACE("close " + std::to_string(n));
-        CallScript script{Call::close, n};
-        const Outcome outcome = Convert(script);
+    struct Case {
+        const char* call;
+        std::string path;
+    };
+    const Case cases[] = {{"input.Close", AbsolutePath(m_in)},
+                          {"output.Close", AbsolutePath(m_out)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const Outcome outcome = Convert(Fault{c.call, 1});
         ASSERT_TRUE(outcome.error.has_value());
         EXPECT_EQ(outcome.error->cause(), FileError::diskFull);
-        EXPECT_EQ(outcome.error->path(), paths[n - 1]);
-        EXPECT_EQ(outcome.error->text(), "Disk full while accessing " + paths[n - 1] + ".");
-        EXPECT_EQ(outcome.out.image, m_output);
+        EXPECT_EQ(outcome.error->path(), c.path);
+        EXPECT_EQ(outcome.error->text(), "Disk full while accessing " + c.path + ".");
+        EXPECT_EQ(ReadFileBytes(m_out), m_output);
         CheckFilesAfterwards(outcome);
     }
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "file_error.h"
-#include "temp_files.h"
+#include "support/file_bytes.h"
+#include "support/work_folder.h"
 #include "text_stream.h"
 
 #ifdef _WIN32
@@ -25,21 +26,21 @@
 namespace akkharin {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::ReadFileBytes;
+using test::WorkFolder;
+using test::WriteFileBytes;
 
 const std::string kInput = "Pa.thama.m\r\n\"nyaa\r\n";
 
 class ExclusiveHold : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::create_directory(m_dir.path() / "sub");
-        WriteBytes(m_in, kInput);
+        std::filesystem::create_directory(m_dir.Path("sub"));
+        WriteFileBytes(m_in, kInput);
     }
 
-    TempDir m_dir;
-    const std::string m_in = m_dir / "Input.txt";
+    WorkFolder m_dir;
+    const std::string m_in = m_dir.Path("Input.txt");
 };
 
 TEST_F(ExclusiveHold, AHeldFileOpensNoSecondTime) {
@@ -55,7 +56,7 @@ TEST_F(ExclusiveHold, AHeldFileOpensNoSecondTime) {
         // Released with the close, not only with the object.
         EXPECT_NE(OpenFileForReading(m_in).file, nullptr);
     }
-    EXPECT_EQ(ReadBytes(m_in), kInput);
+    EXPECT_EQ(ReadFileBytes(m_in), kInput);
 }
 
 // The output must never turn out to be the input under another name: the open fails and the
@@ -67,18 +68,18 @@ TEST_F(ExclusiveHold, TheInputUnderAnotherNameDoesNotOpenAsOutput) {
     };
     std::vector<Alias> aliases = {
         {"same name", m_in},
-        {"through the parent", m_dir / "sub/../Input.txt"},
-        {"hard link", m_dir / "hard link.txt"},
+        {"through the parent", m_dir.Path("sub/../Input.txt")},
+        {"hard link", m_dir.Path("hard link.txt")},
     };
     std::filesystem::create_hard_link(m_in, aliases.back().path);
 #ifdef _WIN32
-    aliases.push_back({"letter case", m_dir / "INPUT.TXT"});
-    aliases.push_back({"backslashes through the parent", m_dir / "sub\\..\\input.txt"});
+    aliases.push_back({"letter case", m_dir.Path("INPUT.TXT")});
+    aliases.push_back({"backslashes through the parent", m_dir.Path("sub\\..\\input.txt")});
 #else
-    aliases.push_back({"symbolic link", m_dir / "symlink.txt"});
+    aliases.push_back({"symbolic link", m_dir.Path("symlink.txt")});
     std::filesystem::create_symlink(m_in, aliases.back().path);
-    aliases.push_back({"symbolic link to the folder", m_dir / "folder link/Input.txt"});
-    std::filesystem::create_directory_symlink(m_dir.path(), m_dir.path() / "folder link");
+    aliases.push_back({"symbolic link to the folder", m_dir.Path("folder link/Input.txt")});
+    std::filesystem::create_directory_symlink(m_dir.Root(), m_dir.Path("folder link"));
 #endif
 
     auto reader = OpenTextReader(m_in);
@@ -94,7 +95,7 @@ TEST_F(ExclusiveHold, TheInputUnderAnotherNameDoesNotOpenAsOutput) {
     ASSERT_TRUE(reader->ReadLine(line));
     EXPECT_EQ(line, "Pa.thama.m");
     reader->Close();
-    EXPECT_EQ(ReadBytes(m_in), kInput);
+    EXPECT_EQ(ReadFileBytes(m_in), kInput);
 }
 
 TEST_F(ExclusiveHold, MissingInputOrFolderDoesNotOpen) {
@@ -104,10 +105,10 @@ TEST_F(ExclusiveHold, MissingInputOrFolderDoesNotOpen) {
         bool forWriting;
     };
     const Refusal refusals[] = {
-        {"missing input", m_dir / "missing.txt", false},
-        {"folder as input", m_dir / "sub", false},
-        {"folder as output", m_dir / "sub", true},
-        {"output in a missing folder", m_dir / "nowhere/out.txt", true},
+        {"missing input", m_dir.Path("missing.txt"), false},
+        {"folder as input", m_dir.Path("sub"), false},
+        {"folder as output", m_dir.Path("sub"), true},
+        {"output in a missing folder", m_dir.Path("nowhere/out.txt"), true},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
@@ -117,16 +118,16 @@ TEST_F(ExclusiveHold, MissingInputOrFolderDoesNotOpen) {
         EXPECT_FALSE(opened);
         EXPECT_FALSE(reason.empty());
     }
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "missing.txt"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("missing.txt")));
 }
 
 TEST_F(ExclusiveHold, MissingOutputIsCreatedEmpty) {
-    const std::string out = m_dir / "new.txt";
+    const std::string out = m_dir.Path("new.txt");
     auto writer = OpenTextWriter(out);
     ASSERT_NE(writer, nullptr);
     writer->Close();
     ASSERT_TRUE(std::filesystem::exists(out));
-    EXPECT_EQ(ReadBytes(out), "");
+    EXPECT_EQ(ReadFileBytes(out), "");
 }
 
 #ifdef _WIN32
@@ -171,7 +172,7 @@ TEST_F(ExclusiveHold, AnotherProcessCannotLockAHeldFile) {
 
 // A named pipe with nobody writing to it must not hang the program at the open.
 TEST_F(ExclusiveHold, NamedPipeWithoutPartnerDoesNotHang) {
-    const std::string pipe = m_dir / "pipe.txt";
+    const std::string pipe = m_dir.Path("pipe.txt");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(OpenTextWriter(pipe), nullptr);  // no reader at the other end
     auto reader = OpenTextReader(pipe);

@@ -2,32 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "convert_text_file.h"
 #include "file_error.h"
-#include "scripted_file.h"
-#include "temp_files.h"
+#include "support/case_name.h"
+#include "support/faulty_file.h"
+#include "support/file_bytes.h"
+#include "support/work_folder.h"
 
 namespace akkharin {
 namespace {
 
 using namespace std::string_literals;
-using testing::CallScript;
-using testing::FileRecord;
-using testing::ReadBytes;
-using testing::ScriptedFile;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::ByCaseName;
+using test::FaultyFile;
+using test::FileCalls;
+using test::ReadFileBytes;
+using test::WorkFolder;
+using test::WriteFileBytes;
 
-constexpr TargetFont kNoFont = 0;
+constexpr TargetFont kNoFont = 0;  // converts nothing, so only the streams act on the bytes
 
-// Cases are named, in test names and in failure reports, instead of dumped as bytes.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& tested) {
-    return tested.param.name;
-}  // converts nothing, so only the streams act on the bytes
+// Makes the folder the current one for as long as it lives.
+class CurrentDirectory {
+  public:
+    explicit CurrentDirectory(const std::string& path)
+        : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+    ~CurrentDirectory() {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+
+  private:
+    std::filesystem::path m_previous;
+};
 
 std::string Repeated(std::size_t count, char c) {
     return std::string(count, c);
@@ -111,13 +128,13 @@ const std::vector<ReadCase> kReadCases = {
 
 class ReadLineTest : public ::testing::TestWithParam<ReadCase> {
   protected:
-    TempDir m_dir;
+    WorkFolder m_dir;
 };
 
 TEST_P(ReadLineTest, ReadsTheExpectedLines) {
     const ReadCase& c = GetParam();
-    const std::string path = m_dir / "in.txt";
-    WriteBytes(path, c.input);
+    const std::string path = m_dir.Path("in.txt");
+    WriteFileBytes(path, c.input);
 
     auto reader = OpenTextReader(path);
     ASSERT_NE(reader, nullptr);
@@ -138,10 +155,10 @@ TEST_P(ReadLineTest, ReadsTheExpectedLines) {
 // The whole conversion without a font: each line read comes out followed by CR LF.
 TEST_P(ReadLineTest, ConvertsToTheLinesEachEndedByCrLf) {
     const ReadCase& c = GetParam();
-    const std::string in = m_dir / "in.txt";
-    const std::string out = m_dir / "out.txt";
-    WriteBytes(in, c.input);
-    WriteBytes(out, "old contents that must go");
+    const std::string in = m_dir.Path("in.txt");
+    const std::string out = m_dir.Path("out.txt");
+    WriteFileBytes(in, c.input);
+    WriteFileBytes(out, "old contents that must go");
     std::string expected;
     for (const std::string& line : c.lines) {
         expected += line + "\r\n";
@@ -158,11 +175,11 @@ TEST_P(ReadLineTest, ConvertsToTheLinesEachEndedByCrLf) {
     reader->Close();
     writer->Close();
 
-    EXPECT_EQ(ReadBytes(out), expected);
-    EXPECT_EQ(ReadBytes(in), c.input);
+    EXPECT_EQ(ReadFileBytes(out), expected);
+    EXPECT_EQ(ReadFileBytes(in), c.input);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadLineTest, ::testing::ValuesIn(kReadCases), CaseName<ReadCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, ReadLineTest, ::testing::ValuesIn(kReadCases), ByCaseName{});
 
 struct ConvertCase {
     const char* name;
@@ -188,14 +205,14 @@ const std::vector<ConvertCase> kConvertCases = {
 
 class ConvertTextFileTest : public ::testing::TestWithParam<ConvertCase> {
   protected:
-    TempDir m_dir;
+    WorkFolder m_dir;
 };
 
 TEST_P(ConvertTextFileTest, WritesTheConvertedLines) {
     const ConvertCase& c = GetParam();
-    const std::string in = m_dir / "in.txt";
-    const std::string out = m_dir / "out.txt";
-    WriteBytes(in, c.input);
+    const std::string in = m_dir.Path("in.txt");
+    const std::string out = m_dir.Path("out.txt");
+    WriteFileBytes(in, c.input);
 
     auto reader = OpenTextReader(in);
     auto writer = OpenTextWriter(out);
@@ -205,11 +222,11 @@ TEST_P(ConvertTextFileTest, WritesTheConvertedLines) {
     reader->Close();
     writer->Close();
 
-    EXPECT_EQ(ReadBytes(out), c.output);
+    EXPECT_EQ(ReadFileBytes(out), c.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertTextFileTest, ::testing::ValuesIn(kConvertCases),
-                         CaseName<ConvertCase>);
+                         ByCaseName{});
 
 struct WriteCase {
     const char* name;
@@ -241,25 +258,25 @@ const std::vector<WriteCase> kWriteCases = {
 
 class TextWriterTest : public ::testing::TestWithParam<WriteCase> {
   protected:
-    TempDir m_dir;
+    WorkFolder m_dir;
 };
 
 TEST_P(TextWriterTest, WritesTheExpectedBytes) {
     const WriteCase& c = GetParam();
-    const std::string out = m_dir / "out.txt";
+    const std::string out = m_dir.Path("out.txt");
     auto writer = OpenTextWriter(out);
     ASSERT_NE(writer, nullptr);
     for (const std::string& piece : c.pieces) {
         writer->Write(piece);
     }
     writer->Close();
-    EXPECT_EQ(ReadBytes(out), c.file);
+    EXPECT_EQ(ReadFileBytes(out), c.file);
 }
 
 // Destruction stands in for Close on the way out of the command.
 TEST_P(TextWriterTest, DestructionWritesOutTheBuffer) {
     const WriteCase& c = GetParam();
-    const std::string out = m_dir / "out.txt";
+    const std::string out = m_dir.Path("out.txt");
     {
         auto writer = OpenTextWriter(out);
         ASSERT_NE(writer, nullptr);
@@ -267,44 +284,49 @@ TEST_P(TextWriterTest, DestructionWritesOutTheBuffer) {
             writer->Write(piece);
         }
     }
-    EXPECT_EQ(ReadBytes(out), c.file);
+    EXPECT_EQ(ReadFileBytes(out), c.file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextWriterTest, ::testing::ValuesIn(kWriteCases),
-                         CaseName<WriteCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, TextWriterTest, ::testing::ValuesIn(kWriteCases), ByCaseName{});
 
 // Bytes reach the file only in whole buffers, and the rest when the stream is closed.
 TEST(TextWriterBuffering, WritesWholeBuffersThenTheRestOnClose) {
-    TempDir dir;
-    const std::string out = dir / "out.txt";
+    WorkFolder dir;
+    const std::string out = dir.Path("out.txt");
     OpenedFile opened = OpenFileForWriting(out);
     ASSERT_NE(opened.file, nullptr);
-    CallScript script;
-    FileRecord record;
-    TextWriter writer(std::make_unique<ScriptedFile>(std::move(opened.file), script, record), out);
+    std::vector<std::string> calls;
+    FileCalls recorder(calls);
+    TextWriter writer(std::make_unique<FaultyFile>(std::move(opened.file), "output", recorder),
+                      out);
+    const auto writes = [&calls] { return std::count(calls.begin(), calls.end(), "output.Write"); };
+    const auto sizeOnDisk = [&out] { return std::filesystem::file_size(out); };
 
     writer.Write(Repeated(4095, 'a'));
-    EXPECT_TRUE(record.writeSizes.empty());
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(sizeOnDisk(), 0u);
     writer.Write("\n");  // the CR fills the buffer, the LF starts the next one
-    EXPECT_EQ(record.writeSizes, std::vector<std::size_t>{4096});
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(sizeOnDisk(), 4096u);
     writer.Write(Repeated(2 * 4096, 'b'));
-    EXPECT_EQ(record.writeSizes, (std::vector<std::size_t>{4096, 4096, 4096}));
+    EXPECT_EQ(writes(), 3);
+    EXPECT_EQ(sizeOnDisk(), 3 * 4096u);
     writer.Close();
-    EXPECT_EQ(record.writeSizes, (std::vector<std::size_t>{4096, 4096, 4096, 1}));
-    EXPECT_EQ(record.closes, 1);
-    EXPECT_EQ(ReadBytes(out), Repeated(4095, 'a') + "\r\n" + Repeated(2 * 4096, 'b'));
+    EXPECT_EQ(calls, (std::vector<std::string>{"output.Write", "output.Write", "output.Write",
+                                               "output.Write", "output.Close"}));
+    EXPECT_EQ(ReadFileBytes(out), Repeated(4095, 'a') + "\r\n" + Repeated(2 * 4096, 'b'));
 }
 
 TEST(TextWriterEmpty, CutsAnExistingFileOnlyWhenAsked) {
-    TempDir dir;
-    const std::string out = dir / "out.txt";
-    WriteBytes(out, "earlier contents");
+    WorkFolder dir;
+    const std::string out = dir.Path("out.txt");
+    WriteFileBytes(out, "earlier contents");
     {
         auto writer = OpenTextWriter(out);
         ASSERT_NE(writer, nullptr);
         writer->Close();
     }
-    EXPECT_EQ(ReadBytes(out), "earlier contents");
+    EXPECT_EQ(ReadFileBytes(out), "earlier contents");
 
     auto writer = OpenTextWriter(out);
     ASSERT_NE(writer, nullptr);
@@ -312,14 +334,14 @@ TEST(TextWriterEmpty, CutsAnExistingFileOnlyWhenAsked) {
     writer->Empty();
     writer->Write("new\n");
     writer->Close();
-    EXPECT_EQ(ReadBytes(out), "new\r\n");
+    EXPECT_EQ(ReadFileBytes(out), "new\r\n");
 }
 
 TEST(TextStreamPath, RecordsTheAbsolutePathOfARelativeName) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.path() / "sub");
-    WriteBytes(dir / "in.txt", "x");
-    testing::CurrentDirectory here(dir.path());
+    WorkFolder dir;
+    std::filesystem::create_directory(dir.Path("sub"));
+    WriteFileBytes(dir.Path("in.txt"), "x");
+    const CurrentDirectory here(dir.Root());
     const std::string absoluteIn = (std::filesystem::current_path() / "in.txt").string();
     const std::string absoluteOut = (std::filesystem::current_path() / "out.txt").string();
 
@@ -335,10 +357,10 @@ TEST(TextStreamPath, RecordsTheAbsolutePathOfARelativeName) {
 }
 
 TEST(TextStreamClose, ClosedStreamsStayClosed) {
-    TempDir dir;
-    WriteBytes(dir / "in.txt", "a\n");
-    auto reader = OpenTextReader(dir / "in.txt");
-    auto writer = OpenTextWriter(dir / "out.txt");
+    WorkFolder dir;
+    WriteFileBytes(dir.Path("in.txt"), "a\n");
+    auto reader = OpenTextReader(dir.Path("in.txt"));
+    auto writer = OpenTextWriter(dir.Path("out.txt"));
     ASSERT_NE(reader, nullptr);
     ASSERT_NE(writer, nullptr);
     reader->Close();
@@ -352,10 +374,10 @@ TEST(TextStreamClose, ClosedStreamsStayClosed) {
 
 // The first read fills the buffer with the whole file; closing must not leave those lines readable.
 TEST(TextStreamClose, NoBufferedLineIsReadOrWrittenAfterClose) {
-    TempDir dir;
-    WriteBytes(dir / "in.txt", "a\nb\n");
-    auto reader = OpenTextReader(dir / "in.txt");
-    auto writer = OpenTextWriter(dir / "out.txt");
+    WorkFolder dir;
+    WriteFileBytes(dir.Path("in.txt"), "a\nb\n");
+    auto reader = OpenTextReader(dir.Path("in.txt"));
+    auto writer = OpenTextWriter(dir.Path("out.txt"));
     ASSERT_NE(reader, nullptr);
     ASSERT_NE(writer, nullptr);
     std::string line;
@@ -366,7 +388,7 @@ TEST(TextStreamClose, NoBufferedLineIsReadOrWrittenAfterClose) {
     writer->Close();
     EXPECT_THROW(writer->WriteLine("b"), FileError);
     EXPECT_THROW(writer->WriteLineWithoutLf("b"), FileError);
-    EXPECT_EQ(ReadBytes(dir / "out.txt"), "a\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path("out.txt")), "a\r\n");
 }
 
 }  // namespace

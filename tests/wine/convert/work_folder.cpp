@@ -3,62 +3,12 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "driver/process.h"
 
 namespace akkharin::wine {
-namespace {
-
-std::string NewFolder() {
-    char temp[MAX_PATH] = "";
-    const DWORD length = GetTempPathA(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH) {
-        throw std::runtime_error("no temp folder");
-    }
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = std::string(temp) + "akkharin-convert-" +
-                                      std::to_string(GetCurrentProcessId()) + "-" +
-                                      std::to_string(GetTickCount() + attempt);
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-            return candidate;
-        }
-    }
-    throw std::runtime_error("no fresh work folder");
-}
-
-}  // namespace
-
-WorkFolder::WorkFolder() : m_root(NewFolder()) {}
-
-WorkFolder::~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
-}
-
-std::string WorkFolder::Path(std::string_view name) const {
-    return m_root + "\\" + std::string(name);
-}
-
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
 
 std::string PathThroughUnixRoot(const std::string& path) {
     using UnixFileName = char*(CDECL*)(const WCHAR*);

@@ -1,31 +1,19 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "support/file_bytes.h"
+#include "support/work_folder.h"
+
 namespace akkharin::wine {
 
-// A fresh folder under the Windows temp folder for one test's files, removed with everything in
-// it at the end. Paths are Windows paths with backslashes, as a user would type them in a picker.
-class WorkFolder {
-  public:
-    WorkFolder();
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    ~WorkFolder();
+// Under Wine the folder is made under the Windows temp folder, with Windows paths, as a user
+// would type them in a picker.
+using test::ReadFileBytes;
+using test::WorkFolder;
+using test::WriteFileBytes;
 
-    const std::string& Root() const { return m_root; }
-    std::string Path(std::string_view name) const;
-
-  private:
-    std::string m_root;
-};
-
-// The file's bytes, or nullopt when it cannot be opened.
-std::optional<std::string> ReadFileBytes(const std::string& path);
-// Replaces the file's contents; throws std::runtime_error on failure.
-void WriteFileBytes(const std::string& path, std::string_view bytes);
 // The same file reached through drive Z:, which Wine maps to the Unix root: another spelling that
 // no picker can resolve to the first. Throws std::runtime_error outside Wine.
 std::string PathThroughUnixRoot(const std::string& path);

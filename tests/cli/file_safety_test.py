@@ -1,0 +1,299 @@
+"""akkharin-convert as a careless or hostile caller meets it: pipes, locks, signals, closed and
+non-blocking streams, failing system calls. Whatever happens, an existing output is either the old
+file or the complete new one, and the input is never touched."""
+
+import fcntl
+import glob
+import os
+import resource
+import signal
+import stat
+import subprocess
+import tempfile
+import time
+import unittest
+
+CONVERT = os.environ["AKKHARIN_CONVERT"]
+FAIL_CALLS = os.environ.get("AKKHARIN_FAIL_CALLS", "")
+
+INPUT = b"Eva.m me suta.m\r\nbhagavaa\r\n"
+CONVERTED = b"Eva\xb5 me suta\xb5\r\nbhagav\x8c\r\n"
+OLD = b"precious\n"
+
+
+def run(args, **kwargs):
+    kwargs.setdefault("stdin", subprocess.DEVNULL)
+    kwargs.setdefault("capture_output", True)
+    kwargs.setdefault("timeout", 60)
+    return subprocess.run([CONVERT, *args], **kwargs)
+
+
+class Folder(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="akkharin-safety-")
+        self.dir = self.folder.name
+        self.input = self.path("in.txt")
+        self.output = self.path("out.txt")
+        self.write(self.input, INPUT)
+        self.write(self.output, OLD)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    @staticmethod
+    def write(path, data):
+        with open(path, "wb") as f:
+            f.write(data)
+
+    @staticmethod
+    def read(path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def leftovers(self):
+        return glob.glob(os.path.join(self.dir, ".*.akkharin-*"))
+
+    def assertUntouched(self):
+        self.assertEqual(self.read(self.input), INPUT)
+        self.assertEqual(self.read(self.output), OLD)
+        self.assertEqual(self.leftovers(), [])
+
+
+class NamedPipes(Folder):
+    def test_input_pipe_waits_for_its_writer(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        child = subprocess.Popen([CONVERT, fifo, self.output], stderr=subprocess.PIPE)
+        time.sleep(0.3)
+        self.assertIsNone(child.poll(), "the converter must wait for the pipe's writer")
+        self.assertEqual(self.read(self.output), OLD)
+        with open(fifo, "wb") as writer:
+            writer.write(b"aa\n")
+        _, err = child.communicate(timeout=30)
+        self.assertEqual(child.returncode, 0, err)
+        self.assertEqual(self.read(self.output), b"\x8c\r\n")
+
+    def test_output_pipe_waits_for_its_reader(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        child = subprocess.Popen([CONVERT, self.input, fifo], stderr=subprocess.PIPE)
+        time.sleep(0.3)
+        self.assertIsNone(child.poll(), "the converter must wait for the pipe's reader")
+        with open(fifo, "rb") as reader:
+            self.assertEqual(reader.read(), CONVERTED)
+        child.communicate(timeout=30)
+        self.assertEqual(child.returncode, 0)
+
+
+class Replacement(Folder):
+    def test_read_failure_keeps_the_old_output(self):
+        folder = os.open(self.dir, os.O_RDONLY)
+        try:
+            result = run(["-", self.output], stdin=folder)
+        finally:
+            os.close(folder)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"akkharin-convert: cannot read standard input: Is a directory\n")
+        self.assertUntouched()
+
+    def test_existing_output_keeps_its_permission_bits(self):
+        os.chmod(self.output, 0o640)
+        self.assertEqual(run([self.input, self.output]).returncode, 0)
+        self.assertEqual(stat.S_IMODE(os.stat(self.output).st_mode), 0o640)
+        self.assertEqual(self.read(self.output), CONVERTED)
+
+    def test_new_output_gets_the_usual_permission_bits(self):
+        fresh = self.path("fresh.txt")
+        old_mask = os.umask(0o027)
+        try:
+            self.assertEqual(run([self.input, fresh]).returncode, 0)
+        finally:
+            os.umask(old_mask)
+        self.assertEqual(stat.S_IMODE(os.stat(fresh).st_mode), 0o640)
+
+    def test_a_link_to_the_output_stays_a_link(self):
+        link = self.path("link.txt")
+        os.symlink(self.output, link)
+        self.assertEqual(run([self.input, link]).returncode, 0)
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(self.read(self.output), CONVERTED)
+
+    def test_interrupted_run_removes_its_new_file_and_keeps_the_old(self):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                child, writer = self.start_from_pipe()
+                os.kill(child.pid, sig)
+                child.wait(timeout=30)
+                os.close(writer)
+                self.assertEqual(child.returncode, -sig)
+                self.assertUntouched()
+
+    def test_killed_run_leaves_the_old_output(self):
+        child, writer = self.start_from_pipe()
+        os.kill(child.pid, signal.SIGKILL)
+        child.wait(timeout=30)
+        os.close(writer)
+        self.assertEqual(self.read(self.output), OLD)
+        for leftover in self.leftovers():  # only SIGKILL may leave one, named after the output
+            self.assertTrue(os.path.basename(leftover).startswith(".out.txt.akkharin-"))
+
+    def start_from_pipe(self):
+        """A conversion half-way through: it has written its new file and waits for more."""
+        read_end, write_end = os.pipe()
+        child = subprocess.Popen([CONVERT, "-", self.output], stdin=read_end)
+        os.close(read_end)
+        os.write(write_end, b"aa " * 200000 + b"\n")
+        deadline = time.time() + 20
+        while not self.leftovers() and time.time() < deadline:
+            time.sleep(0.02)
+        self.assertTrue(self.leftovers(), "the new file is written beside the output")
+        return child, write_end
+
+
+class Locks(Folder):
+    def test_several_runs_read_one_input_at_once(self):
+        children = [subprocess.Popen([CONVERT, "--font", str(font), self.input,
+                                      self.path(f"out{font}.txt")], stderr=subprocess.PIPE)
+                    for font in range(1, 6)]
+        for child in children:
+            _, err = child.communicate(timeout=60)
+            self.assertEqual(child.returncode, 0, err)
+
+    def test_a_reader_holding_the_input_does_not_stop_us(self):
+        with open(self.input, "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_SH)
+            self.assertEqual(run([self.input, self.output]).returncode, 0)
+
+    def test_a_writer_holding_the_input_is_named(self):
+        with open(self.input, "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            result = run([self.input, self.output])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, f"akkharin-convert: {self.input} is in use by another program\n".encode())
+        self.assertUntouched()
+
+    def test_devices_are_never_locked_or_the_same_file(self):
+        with open("/dev/null", "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            self.assertEqual(run([self.input, "/dev/null"]).returncode, 0)
+            self.assertEqual(run(["/dev/null", "/dev/null"]).returncode, 0)
+        children = [subprocess.Popen([CONVERT, self.input, "/dev/null"]) for _ in range(3)]
+        self.assertEqual([child.wait(timeout=60) for child in children], [0, 0, 0])
+
+
+class StandardStreams(Folder):
+    def test_non_blocking_streams_are_waited_for(self):
+        data = b"aa.t " * 100000 + b"\n"
+        in_read, in_write = os.pipe()
+        out_read, out_write = os.pipe()
+        os.set_blocking(in_read, False)
+        os.set_blocking(out_write, False)
+        child = subprocess.Popen([CONVERT, "-", "-"], stdin=in_read, stdout=out_write,
+                                 stderr=subprocess.PIPE)
+        os.close(in_read)
+        os.close(out_write)
+        received = bytearray()
+        os.set_blocking(in_write, True)
+        for start in range(0, len(data), 65536):
+            os.write(in_write, data[start:start + 65536])
+            time.sleep(0.01)
+            os.set_blocking(out_read, False)
+            try:
+                received += os.read(out_read, 1 << 20)
+            except BlockingIOError:
+                pass
+        os.close(in_write)
+        os.set_blocking(out_read, True)
+        while chunk := os.read(out_read, 1 << 20):
+            received += chunk
+        os.close(out_read)
+        _, err = child.communicate(timeout=60)
+        self.assertEqual(child.returncode, 0, err)
+        self.assertEqual(bytes(received), b"\x8c\xca " * 100000 + b"\r\n")
+
+    def test_closed_standard_output_is_a_write_failure(self):
+        result = run([self.input, "-"], preexec_fn=lambda: os.close(1))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard output: Bad file descriptor\n")
+
+    def test_closed_standard_output_is_not_taken_by_the_input(self):
+        result = run([self.input, self.output], preexec_fn=lambda: os.close(1))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read(self.output), CONVERTED)
+
+    def test_broken_pipe_says_so(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        # SIGPIPE stays ignored, as this test runner has it, so the write itself fails.
+        result = run([self.input, "-"], stdout=writer, stderr=subprocess.PIPE,
+                     capture_output=False, restore_signals=False)
+        os.close(writer)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard output: Broken pipe\n")
+
+
+class Memory(Folder):
+    def test_a_line_without_end_is_converted_in_bounded_memory(self):
+        limit = 200 << 20
+        size = 400 << 20
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+        for direction in (["--to", "leedsbit"], ["--from", "unicode", "--to", "csx"]):
+            with self.subTest(direction=direction):
+                producer = subprocess.Popen(["head", "-c", str(size), "/dev/zero"], stdout=subprocess.PIPE)
+                child = subprocess.Popen([CONVERT, *direction, "-", "-"], stdin=producer.stdout,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                         preexec_fn=limited)
+                producer.stdout.close()
+                total = 0
+                while chunk := child.stdout.read(1 << 20):
+                    total += len(chunk)
+                _, err = child.communicate(timeout=120)
+                producer.wait()
+                self.assertEqual(child.returncode, 0, err)
+                self.assertEqual(total, size + 2)
+
+
+@unittest.skipUnless(FAIL_CALLS, "no preloadable failure library in this build")
+class FailureSweep(Folder):
+    """Each system call on the way to the new file fails in turn: the old output must survive
+    every one of them, with no new file left beside it."""
+
+    CALLS = ("read", "mkostemp", "fchmod", "write", "fsync", "close", "rename")
+
+    def test_every_failing_call_leaves_the_old_output(self):
+        big_input = b"Eva.m me suta.m\r\n" * 200000  # several blocks of reading and writing
+        self.write(self.input, big_input)
+        for call in self.CALLS:
+            for at in range(1, 12):
+                with self.subTest(call=call, at=at):
+                    env = dict(os.environ, LD_PRELOAD=FAIL_CALLS, AKKHARIN_FAIL_CALL=call,
+                               AKKHARIN_FAIL_AT=str(at), AKKHARIN_FAIL_ERRNO="5")
+                    result = run([self.input, self.output], env=env)
+                    self.assertEqual(self.read(self.input), big_input)
+                    self.assertEqual(self.leftovers(), [])
+                    if result.returncode == 0:
+                        self.assertEqual(self.read(self.output),
+                                         b"Eva\xb5 me suta\xb5\r\n" * 200000)
+                        self.write(self.output, OLD)
+                        break  # the call was not made that often
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(b"Input/output error", result.stderr)
+                    self.assertEqual(self.read(self.output), OLD)
+
+    def test_a_full_disk_is_said_as_such(self):
+        env = dict(os.environ, LD_PRELOAD=FAIL_CALLS, AKKHARIN_FAIL_CALL="write",
+                   AKKHARIN_FAIL_AT="1", AKKHARIN_FAIL_ERRNO="28")
+        result = run([self.input, self.output], env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, f"akkharin-convert: Disk full while accessing {self.output}.\n".encode())
+        self.assertUntouched()
+
+
+if __name__ == "__main__":
+    unittest.main()

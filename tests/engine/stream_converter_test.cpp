@@ -1,0 +1,197 @@
+// The block-by-block converter against the plain line-by-line model, and the rules of each
+// direction as tables of vectors.
+
+#include "stream_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "naive_transliterate.h"
+#include "schemes.h"
+#include "support/random_text.h"
+
+namespace akkharin {
+namespace {
+
+using namespace std::string_view_literals;
+
+const Scheme& Named(std::string_view name) {
+    const Scheme* const scheme = FindScheme(name);
+    EXPECT_NE(scheme, nullptr) << name;
+    return *scheme;
+}
+
+// Feeds input in blocks of the given sizes (the last size repeats), carrying what each call
+// leaves, as the command line does.
+std::string ConvertInBlocks(StreamConverter& converter, std::string_view input,
+                            const std::vector<std::size_t>& sizes) {
+    std::string result;
+    std::string carried;
+    std::size_t at = 0;
+    std::size_t block = 0;
+    while (!converter.finished()) {
+        const std::size_t size =
+            std::min(sizes[std::min(block++, sizes.size() - 1)], input.size() - at);
+        std::string in = carried + std::string(input.substr(at, size));
+        at += size;
+        std::vector<char> out(StreamConverter::MaxOutput(in.size()));
+        std::size_t written = 0;
+        const std::size_t taken =
+            converter.Convert(in.data(), in.size(), size == 0, out.data(), &written);
+        EXPECT_LE(in.size() - taken, StreamConverter::kMaxCarry);
+        result.append(out.data(), written);
+        carried = in.substr(taken);
+    }
+    return result;
+}
+
+std::string Convert(std::string_view from, std::string_view to, std::string_view input,
+                    StreamOptions options = {}, std::vector<std::size_t> sizes = {1 << 16}) {
+    StreamConverter converter(Named(from), Named(to), options);
+    return ConvertInBlocks(converter, input, sizes);
+}
+
+// The file as the text streams read and write it, line by line, each line converted alone.
+std::string LineModel(TargetFont font, std::string_view input, LineEnd lineEnd) {
+    if (const std::size_t stop = input.find('\x1A'); stop != std::string_view::npos) {
+        input = input.substr(0, stop);
+    }
+    std::string result;
+    while (!input.empty()) {
+        std::size_t end = input.find('\n');
+        const bool ended = end != std::string_view::npos;
+        std::string line(input.substr(0, ended ? end : input.size()));
+        if (ended && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        input.remove_prefix(ended ? end + 1 : input.size());
+        test::NaiveTransliterateLine(font, line);
+        result += line + (lineEnd == LineEnd::crlf ? "\r\n" : "\n");
+    }
+    return result;
+}
+
+// Every byte a pattern uses, the line ends and the end of input, and a few others.
+constexpr std::string_view kTypedAlphabet = "aaaAiiIuuU..~\"tTnNdDlLmM x\r\r\n\n\0\x84\xE0\xFF"sv;
+
+TEST(StreamConverter, TypedToEveryFontIsTheLineByLineConversionWhereverTheBlocksEnd) {
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 400; ++round) {
+        std::string input = test::RandomText(random, random() % 300, kTypedAlphabet);
+        if (round % 10 == 0) {
+            input += '\x1A' + test::RandomText(random, 20, kTypedAlphabet);
+        }
+        const std::vector<std::size_t> sizes{1 + random() % 7, 1 + random() % 64};
+        const LineEnd lineEnd = round % 2 ? LineEnd::lf : LineEnd::crlf;
+        for (const Scheme& font : Schemes()) {
+            if (!font.IsFont()) {
+                continue;
+            }
+            ASSERT_EQ(Convert("ascii", font.name, input, {lineEnd, {}}, sizes),
+                      LineModel(font.font, input, lineEnd))
+                << "font " << font.name << ", round " << round;
+        }
+    }
+}
+
+// A font's text read into Unicode is what the typed text it came from gives in Unicode.
+TEST(StreamConverter, FontToUnicodeOfTypedTextIsTypedToUnicode) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const std::string input =
+            test::RandomText(random, random() % 200, "aAiIuU.~\"tTnNdDlLmM x\r\n"sv);
+        const std::string unicode = Convert("ascii", "unicode", input);
+        for (const Scheme& font : Schemes()) {
+            if (font.IsFont()) {
+                const std::string bytes = Convert("ascii", font.name, input);
+                ASSERT_EQ(Convert(font.name, "unicode", bytes, {LineEnd::crlf, {}}, {3, 5}),
+                          unicode)
+                    << font.name << " " << input;
+            }
+        }
+    }
+}
+
+struct VectorCase {
+    const char* name;
+    std::string_view from;
+    std::string_view to;
+    std::string_view input;
+    std::string_view expected;
+    NiggahitaForm niggahita = NiggahitaForm::dotBelow;
+    friend void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StreamVectors : public ::testing::TestWithParam<VectorCase> {};
+
+TEST_P(StreamVectors, GiveTheExpectedBytes) {
+    const VectorCase& c = GetParam();
+    StreamOptions options;
+    options.lineEnd = LineEnd::lf;
+    options.conversion.niggahita = c.niggahita;
+    options.conversion.replaceUnknown = true;
+    EXPECT_EQ(Convert(c.from, c.to, c.input, options), c.expected);
+    EXPECT_EQ(Convert(c.from, c.to, c.input, options, {1}), c.expected) << "a byte at a time";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, StreamVectors, ::testing::Values(
+    VectorCase{"Capitals",          "ascii", "unicode", "Aananda .Thaana ~Naa.na \"Nga Uu Ii", "Ānanda Ṭhāna Ñāṇa Ṅga Ū Ī\n"},
+    VectorCase{"BothNiggahitas",    "ascii", "unicode", "eva.m eva\"m EVA.M EVA\"M", "evaṃ evaṃ EVAṂ EVAṂ\n"},
+    VectorCase{"NiggahitaAbove",    "ascii", "unicode", "eva.m EVA\"M", "evaṁ EVAṀ\n", NiggahitaForm::dotAbove},
+    VectorCase{"CapitalBeforePair", "ascii", "unicode", "Aaa Iii Uuu", "Aā Iī Uū\n"},
+    VectorCase{"RunsOfVowels",      "ascii", "unicode", "a aa aaa aaaa aaaaa", "a ā āa āā āāa\n"},
+    VectorCase{"NotPatterns",       "ascii", "unicode", "AA II UU aA ee .x ~m . t", "AA II UU aA ee .x ~m . t\n"},
+    VectorCase{"MarksDoubled",      "ascii", "unicode", "..t ~~n", ".ṭ ~ñ\n"},
+    VectorCase{"Utf8PassesAsItIs",  "ascii", "unicode", "é ś 😀 aa", "é ś 😀 ā\n"},
+    VectorCase{"NotUtf8IsCp1252",   "ascii", "unicode", "caf\xE9 \x80\x81 aa", "café €\xC2\x81 ā\n"},
+    VectorCase{"CutUtf8AtTheEnd",   "ascii", "unicode", "x\xE1\xB9", "xá¹\n"},
+    VectorCase{"LineEnds",          "ascii", "unicode", "aa\r\nii\nuu\r\r\nx\r", "ā\nī\nū\r\nx\r\n"},
+    VectorCase{"EndOfInputByte",    "ascii", "unicode", "aa\x1A" "aa", "ā\n"},
+    VectorCase{"EmptyInput",        "ascii", "unicode", "", ""},
+    VectorCase{"LeedsBitLetters",   "leedsbit", "unicode", "\x8C\xEE\xCA\xB5\xC8\x96\x84", "āĀṭṃṂñÑ\n"},
+    VectorCase{"LeedsBitDotAbove",  "leedsbit", "unicode", "\xB5\xD7", "ṃṃ\n"},
+    VectorCase{"CsxDotAboveByte",   "csx", "unicode", "\xFC\xA7", "ṁṁ\n", NiggahitaForm::dotAbove},
+    VectorCase{"OtherBytesCp1252",  "leedsbit", "unicode", "A\x80\x81\x9D\xA9", "A€\xC2\x81\xC2\x9D©\n"},
+    VectorCase{"TimesNormanT",      "times-norman", "unicode", "\xA0\xCA", "ṭÊ\n"},
+    VectorCase{"FontToFontLetters", "leedsbit", "csx", "\x8C\xEE\xB5 x", "\xE0\xE2\xFC x\n"},
+    VectorCase{"FontToFontAbove",   "leedsbit", "csx", "\xB5", "\xA7\n", NiggahitaForm::dotAbove},
+    VectorCase{"FontToFontOther",   "leedsbit", "vriromanpali", "\xA9", "?\n"},
+    VectorCase{"FontToFontShown",   "csx", "leedsbit", "\xA9", "\xA9\n"},
+    VectorCase{"FontToSameFont",    "skt-times", "skt-times", "\xE6\xB5 \x80", "\xE6\xB5 \x80\n"}
+), [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
+
+TEST(StreamConverter, TellsWhereACharacterCannotBeShown) {
+    StreamConverter converter(Named("leedsbit"), Named("vriromanpali"), {});
+    const std::string output = ConvertInBlocks(converter,
+                                               "ok\r\nab\xA9"
+                                               "c\xA9\r\n",
+                                               {4});
+    ASSERT_EQ(converter.problems().size(), 2u);
+    EXPECT_EQ(converter.problems()[0].line, 2u);
+    EXPECT_EQ(converter.problems()[0].column, 3u);
+    EXPECT_EQ(converter.problems()[0].character, 0xA9u);
+    EXPECT_EQ(converter.problems()[1].column, 5u);
+    EXPECT_EQ(output, "ok\r\nab?c?\r\n");
+}
+
+TEST(StreamConverter, CountsTheLinesThatAreNotUtf8) {
+    StreamConverter converter(Named("ascii"), Named("unicode"), {});
+    ConvertInBlocks(converter, "caf\xE9 \xE9\nfine\n\xFFx\n", {2});
+    EXPECT_EQ(converter.linesNotUtf8(), 2u);
+}
+
+// However long the line, the converter holds no more than its carry.
+TEST(StreamConverter, ALineOfAMegabyteGoesThroughInSmallBlocks) {
+    const std::string line(1 << 20, 'a');
+    const std::string result = Convert("ascii", "leedsbit", line, {}, {4096});
+    EXPECT_EQ(result, std::string(1 << 19, '\x8C') + "\r\n");
+}
+
+}  // namespace
+}  // namespace akkharin

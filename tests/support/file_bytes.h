@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace akkharin::test {
+
+// The bytes of the regular file at path, or nullopt when there is none or it cannot be read (held
+// by another program, say). Devices and pipes are never read: they could give bytes without end.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Replaces the file's bytes, creating it if missing; throws std::runtime_error when that fails.
+void WriteFileBytes(const std::string& path, std::string_view bytes);
+
+}  // namespace akkharin::test
