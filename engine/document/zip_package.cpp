@@ -1,5 +1,6 @@
 #include "zip_package.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -61,9 +62,17 @@ std::string OpenFailure(const std::string& path, int code) {
 
 // The new archive's bytes go straight to the caller's file descriptor, which libzip's own file
 // sources cannot do: they write a temporary file of their own next to a path and rename it.
-// libzip writes each entry's header, then its data, then goes back to complete the header.
+// libzip writes each entry's header, then its data, then goes back to complete the header. An
+// output that cannot be written at an offset (a pipe, or a file open for appending) gets the
+// archive from memory once it is complete; any other is written from where it stands.
 struct FdTarget {
-    explicit FdTarget(int descriptor) : fd(descriptor) {}
+    explicit FdTarget(int descriptor) : fd(descriptor) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        const int flags = ::fcntl(fd, F_GETFL);
+        direct = at >= 0 && flags >= 0 && (flags & O_APPEND) == 0;
+        base = direct ? static_cast<zip_uint64_t>(at) : 0;
+        zip_error_init(&error);
+    }
     ~FdTarget() { zip_error_fini(&error); }
     FdTarget(const FdTarget&) = delete;
     FdTarget& operator=(const FdTarget&) = delete;
@@ -72,17 +81,27 @@ struct FdTarget {
         zip_error_set(&error, code, systemError);
         return -1;
     }
+    // After a failure: what was written is of no use, and the caller removes the file anyway.
     zip_int64_t Empty() {
         offset = 0;
         size = 0;
-        return ::ftruncate(fd, 0) == 0 ? 0 : Fail(ZIP_ER_WRITE, errno);
+        memory.clear();
+        if (direct) {
+            static_cast<void>(::ftruncate(fd, static_cast<off_t>(base)));
+        }
+        return 0;
     }
     zip_int64_t Write(const void* data, zip_uint64_t length) {
         const auto* bytes = static_cast<const char*>(data);
-        zip_uint64_t done = 0;
-        while (done < length) {
+        if (!direct) {
+            if (memory.size() < offset + length) {
+                memory.resize(offset + length);
+            }
+            std::memcpy(memory.data() + offset, bytes, length);
+        }
+        for (zip_uint64_t done = 0; direct && done < length;) {
             const ssize_t n =
-                ::pwrite(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
+                ::pwrite(fd, bytes + done, length - done, static_cast<off_t>(base + offset + done));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -95,15 +114,27 @@ struct FdTarget {
         size = std::max(size, offset);
         return static_cast<zip_int64_t>(length);
     }
+    zip_int64_t Commit() {
+        for (std::size_t done = 0; !direct && done < memory.size();) {
+            const ssize_t n = ::write(fd, memory.data() + done, memory.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return Fail(ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
 
     int fd;
-    zip_uint64_t offset = 0;
+    bool direct = true;
+    zip_uint64_t base = 0;    // where the archive starts in the file
+    zip_uint64_t offset = 0;  // where the next write goes, from the start of the archive
     zip_uint64_t size = 0;
-    zip_error_t error = [] {
-        zip_error_t e;
-        zip_error_init(&e);
-        return e;
-    }();
+    std::string memory;  // the archive, when it cannot be written in place
+    zip_error_t error;
 };
 
 zip_int64_t FdTargetCallback(void* state, void* data, zip_uint64_t length,
@@ -128,10 +159,10 @@ zip_int64_t FdTargetCallback(void* state, void* data, zip_uint64_t length,
         case ZIP_SOURCE_SEEK:
         case ZIP_SOURCE_TELL:
         case ZIP_SOURCE_FREE:
-        case ZIP_SOURCE_COMMIT_WRITE:
             return 0;
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return target.Commit();
         case ZIP_SOURCE_BEGIN_WRITE:
-            // The file is new and empty.
             target.offset = 0;
             target.size = 0;
             return 0;

@@ -360,6 +360,13 @@ class Options(ConverterTest):
         texts = [p.text for p in docx.Document(path("out", "typed.DOCX")).paragraphs]
         self.assertEqual(texts, ["Ānanda", "bhagavā piṭaka ñāṇa", "Arial sā"])
 
+    def test_standard_output_gets_the_whole_document(self):
+        result = subprocess.run([CONVERTER, "--from", "ascii", "--to", "unicode",
+                                 path("typed.docx"), "-"], capture_output=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        texts = [p.text for p in docx.Document(io.BytesIO(result.stdout)).paragraphs]
+        self.assertEqual(texts, ["Ānanda", "bhagavā piṭaka ñāṇa", "Arial sā"])
+
     def test_input_and_output_of_different_formats_are_a_usage_error(self):
         for source, output in (("typed.docx", "typed.odt"), ("typed.docx", "typed.docm"),
                                ("typed.docx", "typed.txt")):

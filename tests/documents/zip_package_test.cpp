@@ -122,6 +122,31 @@ TEST(ZipPackage, CopyKeepsEveryEntryAndReplacesOnlyTheChangedOnes) {
     EXPECT_EQ(written.Read(3), xml + "y");
 }
 
+// libzip goes back to complete each entry's header, which a pipe cannot take: it gets the same
+// bytes in order.
+TEST(ZipPackage, PipeGetsTheSameArchiveAsAFile) {
+    WorkFolder dir;
+    MakeZip(dir.Path("in.zip"), {{"content.xml", std::string(3000, 'x')}, {"b.xml", "<b/>"}});
+    ZipPackage package(dir.Path("in.zip"));
+    {
+        UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+        package.WriteTo(out.get(), {{1, "<new/>"}});
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    UniqueFd reader(ends[0]);
+    {
+        UniqueFd writer(ends[1]);
+        package.WriteTo(writer.get(), {{1, "<new/>"}});
+    }
+    std::string piped;
+    char block[4096];
+    for (ssize_t n; (n = ::read(reader.get(), block, sizeof block)) > 0;) {
+        piped.append(block, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(piped, ReadBytes(dir.Path("out.zip")));
+}
+
 TEST(ZipPackage, OutputThatRefusesTheBytesIsReported) {
     WorkFolder dir;
     MakeZip(dir.Path("in.zip"), {{"content.xml", "<a/>"}});
