@@ -388,7 +388,16 @@ class Options(ConverterTest):
             "akkharin-convert: %s: replaced 1 character that CSX cannot show with '?'\n"
             % path("unknown.docx"))))
         self.assertEqual([p.text for p in docx.Document(output).paragraphs],
-                         ["Eva\u00FC me", "su?a"])
+                         ["Eva\u00FC me", "su?a", "sa\u00E0"])
+
+    def test_text_that_reads_back_differently_is_written_and_named(self):
+        output = path("out", "unknown-typed.docx")
+        result = convert("--from", "unicode", "--to", "ascii", path("unknown.docx"), output)
+        self.assertEqual((result.returncode, result.stderr), (0, (
+            "akkharin-convert: %s: word/document.xml, paragraph 3: U+0061 is written as typed "
+            "text that reads back differently\n" % path("unknown.docx"))))
+        self.assertEqual([p.text for p in docx.Document(output).paragraphs],
+                         ["Eva.m me", "su\u015Fa", "saaa"])
 
 
 def zip_with(source, name, change=None, drop=()):

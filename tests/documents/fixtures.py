@@ -108,10 +108,12 @@ def make_typed_docx(path):
 
 
 def make_unknown_docx(path):
-    """Unicode text with a letter that no Pali font has (s with cedilla, U+015F)."""
+    """Unicode text with a letter that no Pali font has (s with cedilla, U+015F), and an a before
+    a long a, which typed reads back as a long a before an a."""
     document = docx.Document()
     document.add_paragraph("Eva\u1E43 me")
     document.add_paragraph("su\u015Fa")
+    document.add_paragraph("sa\u0101")
     document.save(path)
 
 
