@@ -2,6 +2,7 @@
 // runs it, while a second thread works it as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "driver/screenshot.h"
 #include "driver/window_query.h"
 #include "font_options_dlg.h"
+#include "schemes.h"
 #include "template_checks.h"
 
 namespace akkharin::wine {
@@ -233,6 +235,42 @@ TEST(FontOptionsDialog, GivesTheCodeOfTheLastChoiceWithOnlyThatOneChecked) {
         });
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(dialog.m_nFont, c.code);
+    }
+}
+
+// The radio buttons of the dialog, whatever their ids.
+std::vector<Control> RadioButtonsOf(HWND dialog) {
+    std::vector<Control> radios;
+    for (const Control& control : ControlsOf(dialog)) {
+        if ((control.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+            radios.push_back(control);
+        }
+    }
+    return radios;
+}
+
+// The fonts come from the one registry of schemes: each has one button, labelled with the font's
+// own name, and a click on it gives the font's code.
+TEST(FontOptionsDialog, OffersEveryFontOfTheRegistryUnderItsOwnName) {
+    std::vector<const Scheme*> fonts;
+    for (const Scheme& scheme : Schemes()) {
+        if (scheme.IsFont()) {
+            fonts.push_back(&scheme);
+        }
+    }
+    for (const Scheme* font : fonts) {
+        SCOPED_TRACE(std::string(font->displayName));
+        CFontOptionsDlg dialog;
+        const INT_PTR result = RunDriven(dialog, kCaption, [&](HWND window) {
+            const std::vector<Control> radios = RadioButtonsOf(window);
+            EXPECT_EQ(radios.size(), fonts.size()) << "one radio button per font";
+            const auto labelled = std::ranges::find(radios, font->displayName, &Control::text);
+            ASSERT_NE(labelled, radios.end()) << "no radio button is labelled with the font's name";
+            Click(window, labelled->id);
+            ClickButton(GetDlgItem(window, IDOK));
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dialog.m_nFont, font->font);
     }
 }
 
