@@ -17,6 +17,7 @@
 #include "font_options_dlg.h"
 #include "schemes.h"
 #include "template_checks.h"
+#include "unique_resource.h"
 
 namespace akkharin::wine {
 namespace {
@@ -311,26 +312,17 @@ TEST(FontOptionsDialog, TabVisitsTheCheckedRadioButtonThenCancelThenOk) {
     });
 }
 
-// A plain top-level window of our own, standing in for the main window that owns the dialog.
-class OwnerWindow {
-  public:
-    explicit OwnerWindow(const RECT& rect)
-        : m_window(CreateWindowExA(0, "Static", "Owner", WS_POPUP | WS_BORDER | WS_VISIBLE,
-                                   rect.left, rect.top, rect.right - rect.left,
-                                   rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr)) {}
-    OwnerWindow(const OwnerWindow&) = delete;
-    OwnerWindow& operator=(const OwnerWindow&) = delete;
-    ~OwnerWindow() {
-        if (m_window != nullptr) {
-            DestroyWindow(m_window);
-        }
-    }
-
-    HWND get() const { return m_window; }
-
-  private:
-    HWND m_window = nullptr;
+struct DestroyOwnWindow {
+    void operator()(HWND window) const { DestroyWindow(window); }
 };
+using OwnerWindow = UniqueResource<HWND, DestroyOwnWindow>;
+
+// A plain top-level window of our own, standing in for the main window that owns the dialog.
+OwnerWindow MakeOwnerWindow(const RECT& rect) {
+    return OwnerWindow(CreateWindowExA(0, "Static", "Owner", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                       rect.left, rect.top, rect.right - rect.left,
+                                       rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr));
+}
 
 // Where the dialog should stand: centred over its owner, then moved into the work area.
 LONG PlacedWithin(LONG ownerStart, LONG ownerSize, LONG size, LONG workStart, LONG workEnd) {
@@ -361,7 +353,7 @@ TEST(FontOptionsDialog, StandsCentredOverItsOwnerWithinTheWorkArea) {
         const LONG dy = c.fromBottomRight ? work.bottom : work.top;
         const RECT ownerRect{c.owner.left + dx, c.owner.top + dy, c.owner.right + dx,
                              c.owner.bottom + dy};
-        OwnerWindow owner(ownerRect);
+        const OwnerWindow owner = MakeOwnerWindow(ownerRect);
         ASSERT_NE(owner.get(), nullptr);
         CFontOptionsDlg dialog(owner.get());
         RunDriven(dialog, kCaption, [&](HWND window) {

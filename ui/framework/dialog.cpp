@@ -7,6 +7,7 @@
 #include "framework/message_box.h"
 #include "framework/resource_id.h"
 #include "framework/win_app.h"
+#include "unique_resource.h"
 
 namespace akkharin {
 
@@ -20,20 +21,10 @@ bool Matches(const CDialog::MessageEntry& entry, UINT message, WPARAM wParam) {
            (HIWORD(wParam) == entry.code && static_cast<int>(LOWORD(wParam)) == entry.controlId);
 }
 
-// Clears the request for default handling for one message and gives the outer message its own
-// back afterwards, however the handler ends.
-class DefaultRequestScope {
-  public:
-    explicit DefaultRequestScope(bool& request) : m_request(request), m_outer(request) {
-        m_request = false;
-    }
-    ~DefaultRequestScope() { m_request = m_outer; }
-    DefaultRequestScope(const DefaultRequestScope&) = delete;
-    DefaultRequestScope& operator=(const DefaultRequestScope&) = delete;
-
-  private:
-    bool& m_request;
-    bool m_outer;
+// Gives the outer message its own request for default handling back, however the handler ends.
+struct RestoreRequest {
+    bool outer = false;
+    void operator()(bool* request) const { *request = outer; }
 };
 
 }  // namespace
@@ -124,7 +115,8 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         if (Matches(entry, message, wParam)) {
             // A handler may run a modal loop that dispatches to this dialog again, so the
             // request for default handling is kept per message.
-            const DefaultRequestScope scope(m_bDefault);
+            const UniqueResource<bool*, RestoreRequest> outerRequest(
+                &m_bDefault, RestoreRequest{std::exchange(m_bDefault, false)});
             const INT_PTR result = entry.handler(*this, wParam, lParam);
             return m_bDefault ? FALSE : result;
         }

@@ -13,8 +13,8 @@ Image CaptureScreenRect(const RECT& rect) {
         return Image{};
     }
 
-    WindowDC screen(nullptr);
-    MemoryDC memory(screen.get());
+    const WindowDC screen = BorrowDC(nullptr);
+    const MemoryDC memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = image.width;
@@ -23,13 +23,13 @@ Image CaptureScreenRect(const RECT& rect) {
     format.bmiHeader.biBitCount = 24;
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    GdiObject<HBITMAP> bitmap(
+    const GdiObject<HBITMAP> bitmap(
         CreateDIBSection(screen.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (bitmap.get() == nullptr || bits == nullptr) {
         return Image{};
     }
     {
-        Selection selected(memory.get(), bitmap.get());
+        const Selection selected = Select(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, image.width, image.height, screen.get(), rect.left, rect.top,
                SRCCOPY | CAPTUREBLT);
     }
