@@ -164,7 +164,7 @@ TEST_F(MainWindow, ShowsTheEightControlsOfItsTemplate) {
     EXPECT_TRUE(NearlyEqual(ToDialogUnits(ClientRectOf(Window()), units), {0, 0, 341, 210}))
         << "client area " << ToDialogUnits(ClientRectOf(Window()), units);
     ExpectControlsMatch(Window(), kControls, units);
-    EXPECT_TRUE(SaveScreenshot(Window(), ScreenshotPath("main-window.png")));
+    EXPECT_TRUE(SaveScreenshot(Window(), ScreenshotPath("main-window.bmp")));
 }
 
 TEST_F(MainWindow, OpensWithTheFocusOnTheExitButton) {
