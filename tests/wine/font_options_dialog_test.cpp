@@ -160,7 +160,7 @@ TEST(FontOptionsDialog, ShowsItsTemplate) {
         EXPECT_TRUE(NearlyEqual(ToDialogUnits(ClientRectOf(window), units), {0, 0, 212, 181}))
             << "client area " << ToDialogUnits(ClientRectOf(window), units);
         ExpectControlsMatch(window, kControls, units);
-        EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath("font-options.bmp")));
+        EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath("font-options")));
         ClickButton(GetDlgItem(window, IDCANCEL));
     });
 }
