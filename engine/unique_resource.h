@@ -1,40 +1,60 @@
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace akkharin {
 
 // Owns one handle of an operating-system resource and releases it once, on every way out.
 //   using UniqueFd = UniqueResource<int, CloseFd, -1>;
-// Close is a type whose call operator releases a valid handle; kInvalid marks "holds nothing".
+//   using UniqueFile = UniqueResource<HANDLE, CloseKernelHandle, -1>;  // INVALID_HANDLE_VALUE
+// Close is a type whose call operator releases a valid handle. Most are empty; one that needs more
+// than the handle to release it (the window a device context was borrowed from) carries that and
+// is handed to the constructor. kInvalid marks "holds nothing": a value of Handle, or, for a handle
+// that is a pointer, the integer that the system casts to one (-1 for INVALID_HANDLE_VALUE).
 template <typename Handle, typename Close, auto kInvalid = Handle{}>
 class UniqueResource {
   public:
     UniqueResource() = default;
-    explicit UniqueResource(Handle handle) : m_handle(handle) {}
-    UniqueResource(UniqueResource&& other) noexcept : m_handle(other.release()) {}
+    explicit UniqueResource(Handle handle, Close close = Close{})
+        : m_handle(handle), m_close(std::move(close)) {}
+    UniqueResource(UniqueResource&& other) noexcept
+        : m_handle(other.release()), m_close(std::move(other.m_close)) {}
     UniqueResource& operator=(UniqueResource&& other) noexcept {
-        reset(other.release());
+        const Handle handle = other.release();
+        reset();
+        m_close = std::move(other.m_close);
+        m_handle = handle;
         return *this;
     }
     UniqueResource(const UniqueResource&) = delete;
     UniqueResource& operator=(const UniqueResource&) = delete;
     ~UniqueResource() { reset(); }
 
+    static Handle Invalid() {
+        if constexpr (std::is_pointer_v<Handle> && std::is_integral_v<decltype(kInvalid)>) {
+            return reinterpret_cast<Handle>(static_cast<std::intptr_t>(kInvalid));
+        } else {
+            return static_cast<Handle>(kInvalid);
+        }
+    }
+
     Handle get() const { return m_handle; }
-    bool valid() const { return m_handle != static_cast<Handle>(kInvalid); }
+    bool valid() const { return m_handle != Invalid(); }
     explicit operator bool() const { return valid(); }
 
-    Handle release() { return std::exchange(m_handle, static_cast<Handle>(kInvalid)); }
-    void reset(Handle handle = static_cast<Handle>(kInvalid)) {
+    Handle release() { return std::exchange(m_handle, Invalid()); }
+    void reset(Handle handle = Invalid()) {
         const Handle old = std::exchange(m_handle, handle);
-        if (old != static_cast<Handle>(kInvalid)) {
-            Close{}(old);
+        if (old != Invalid()) {
+            m_close(old);
         }
     }
 
   private:
-    Handle m_handle = static_cast<Handle>(kInvalid);
+    Handle m_handle = Invalid();
+    [[no_unique_address]] Close m_close{};
 };
 
 }  // namespace akkharin

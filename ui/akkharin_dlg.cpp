@@ -29,14 +29,14 @@ void CAkkharinDlg::OnPaint() {
         Default();
         return;
     }
-    const PaintContext paint(m_hWnd);
-    SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paint.dc()), 0);
+    const PaintContext paint = BeginPainting(m_hWnd);
+    SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paint.get()), 0);
 
     const int cxIcon = GetSystemMetrics(SM_CXICON);
     const int cyIcon = GetSystemMetrics(SM_CYICON);
     RECT client{};
     GetClientRect(m_hWnd, &client);
-    DrawIcon(paint.dc(), CentredIconOffset(client.right - client.left, cxIcon),
+    DrawIcon(paint.get(), CentredIconOffset(client.right - client.left, cxIcon),
              CentredIconOffset(client.bottom - client.top, cyIcon), m_hIcon);
 }
 

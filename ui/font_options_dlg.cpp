@@ -1,7 +1,6 @@
 #include "font_options_dlg.h"
 
-#include "resource.h"
-#include "target_font.h"
+#include <algorithm>
 
 namespace akkharin {
 
@@ -14,24 +13,12 @@ BOOL CFontOptionsDlg::OnInitDialog() {
     return TRUE;  // focus to the first tab stop, the checked radio button
 }
 
-void CFontOptionsDlg::OnFontCSX() {
-    m_nFont = fontCSX;
-}
-
-void CFontOptionsDlg::OnFontLeedsBit() {
-    m_nFont = fontLeedsBit;
-}
-
-void CFontOptionsDlg::OnFontTimesNorman() {
-    m_nFont = fontTimesNorman;
-}
-
-void CFontOptionsDlg::OnFontVriRomanPali() {
-    m_nFont = fontVriRomanPali;
-}
-
-void CFontOptionsDlg::OnFontSktTimes() {
-    m_nFont = fontSktTimes;
+// Bound to the buttons of kFontButtons alone, so the id is always found.
+void CFontOptionsDlg::OnFontClicked(int controlId) {
+    const auto* button = std::ranges::find(kFontButtons, controlId, &FontButton::controlId);
+    if (button != std::end(kFontButtons)) {
+        m_nFont = button->font;
+    }
 }
 
 }  // namespace akkharin

@@ -2,22 +2,41 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
+
 #include "framework/dialog.h"
 #include "resource.h"
+#include "target_font.h"
 
 namespace akkharin {
+
+// Which font each radio button of the template stands for. The codes are the registry's own
+// (schemes.h); they do not follow the buttons' order on the screen.
+struct FontButton {
+    int controlId;
+    TargetFont font;
+};
+
+inline constexpr FontButton kFontButtons[] = {
+    {IDC_FONT_CSX, fontCSX},
+    {IDC_FONT_LEEDSBIT, fontLeedsBit},
+    {IDC_FONT_TIMES_NORMAN, fontTimesNorman},
+    {IDC_FONT_VRIROMANPALI, fontVriRomanPali},
+    {IDC_FONT_SKT_TIMES, fontSktTimes},
+};
 
 // Asks for which of the five fonts the new file is written. Opens with 'LeedsBit PaliTranslit'
 // chosen; after OK, m_nFont holds the code of the choice.
 class CFontOptionsDlg : public CDialog {
     MessageTable Messages() const override {
-        static constexpr MessageEntry table[] = {
-            OnClicked<&CFontOptionsDlg::OnFontCSX>(IDC_FONT_CSX),
-            OnClicked<&CFontOptionsDlg::OnFontLeedsBit>(IDC_FONT_LEEDSBIT),
-            OnClicked<&CFontOptionsDlg::OnFontTimesNorman>(IDC_FONT_TIMES_NORMAN),
-            OnClicked<&CFontOptionsDlg::OnFontVriRomanPali>(IDC_FONT_VRIROMANPALI),
-            OnClicked<&CFontOptionsDlg::OnFontSktTimes>(IDC_FONT_SKT_TIMES),
-        };
+        static constexpr auto table = [] {
+            std::array<MessageEntry, std::size(kFontButtons)> entries{};
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                entries[i] = OnClicked<&CFontOptionsDlg::OnFontClicked>(kFontButtons[i].controlId);
+            }
+            return entries;
+        }();
         return table;
     }
 
@@ -33,11 +52,7 @@ class CFontOptionsDlg : public CDialog {
     BOOL OnInitDialog() override;
 
   private:
-    void OnFontCSX();
-    void OnFontLeedsBit();
-    void OnFontTimesNorman();
-    void OnFontVriRomanPali();
-    void OnFontSktTimes();
+    void OnFontClicked(int controlId);
 };
 
 }  // namespace akkharin

@@ -5,7 +5,6 @@ file or the complete new one, and the input is never touched."""
 import fcntl
 import glob
 import os
-import resource
 import signal
 import stat
 import subprocess
@@ -15,6 +14,7 @@ import unittest
 
 CONVERT = os.environ["AKKHARIN_CONVERT"]
 FAIL_CALLS = os.environ.get("AKKHARIN_FAIL_CALLS", "")
+SANITIZED = os.environ.get("AKKHARIN_SANITIZED") == "ON"
 
 INPUT = b"Eva.m me suta.m\r\nbhagavaa\r\n"
 CONVERTED = b"Eva\xb5 me suta\xb5\r\nbhagav\x8c\r\n"
@@ -237,26 +237,23 @@ class StandardStreams(Folder):
 
 class Memory(Folder):
     def test_a_line_without_end_is_converted_in_bounded_memory(self):
-        limit = 200 << 20
         size = 400 << 20
-
-        def limited():
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-
         for direction in (["--to", "leedsbit"], ["--from", "unicode", "--to", "csx"]):
             with self.subTest(direction=direction):
                 producer = subprocess.Popen(["head", "-c", str(size), "/dev/zero"], stdout=subprocess.PIPE)
                 child = subprocess.Popen([CONVERT, *direction, "-", "-"], stdin=producer.stdout,
-                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                         preexec_fn=limited)
+                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
                 producer.stdout.close()
                 total = 0
                 while chunk := child.stdout.read(1 << 20):
                     total += len(chunk)
-                _, err = child.communicate(timeout=120)
+                _, status, usage = os.wait4(child.pid, 0)
                 producer.wait()
-                self.assertEqual(child.returncode, 0, err)
+                self.assertEqual(os.waitstatus_to_exitcode(status), 0)
                 self.assertEqual(total, size + 2)
+                # The sanitizers' own bookkeeping grows with everything allocated and freed.
+                if not SANITIZED:
+                    self.assertLess(usage.ru_maxrss, 32 << 10, "peak memory in kB")
 
 
 @unittest.skipUnless(FAIL_CALLS, "no preloadable failure library in this build")

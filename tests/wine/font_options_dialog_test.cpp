@@ -2,6 +2,7 @@
 // runs it, while a second thread works it as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "driver/screenshot.h"
 #include "driver/window_query.h"
 #include "font_options_dlg.h"
+#include "schemes.h"
 #include "template_checks.h"
+#include "unique_resource.h"
 
 namespace akkharin::wine {
 namespace {
@@ -157,7 +160,7 @@ TEST(FontOptionsDialog, ShowsItsTemplate) {
         EXPECT_TRUE(NearlyEqual(ToDialogUnits(ClientRectOf(window), units), {0, 0, 212, 181}))
             << "client area " << ToDialogUnits(ClientRectOf(window), units);
         ExpectControlsMatch(window, kControls, units);
-        EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath("font-options.png")));
+        EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath("font-options")));
         ClickButton(GetDlgItem(window, IDCANCEL));
     });
 }
@@ -236,6 +239,42 @@ TEST(FontOptionsDialog, GivesTheCodeOfTheLastChoiceWithOnlyThatOneChecked) {
     }
 }
 
+// The radio buttons of the dialog, whatever their ids.
+std::vector<Control> RadioButtonsOf(HWND dialog) {
+    std::vector<Control> radios;
+    for (const Control& control : ControlsOf(dialog)) {
+        if ((control.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+            radios.push_back(control);
+        }
+    }
+    return radios;
+}
+
+// The fonts come from the one registry of schemes: each has one button, labelled with the font's
+// own name, and a click on it gives the font's code.
+TEST(FontOptionsDialog, OffersEveryFontOfTheRegistryUnderItsOwnName) {
+    std::vector<const Scheme*> fonts;
+    for (const Scheme& scheme : Schemes()) {
+        if (scheme.IsFont()) {
+            fonts.push_back(&scheme);
+        }
+    }
+    for (const Scheme* font : fonts) {
+        SCOPED_TRACE(std::string(font->displayName));
+        CFontOptionsDlg dialog;
+        const INT_PTR result = RunDriven(dialog, kCaption, [&](HWND window) {
+            const std::vector<Control> radios = RadioButtonsOf(window);
+            EXPECT_EQ(radios.size(), fonts.size()) << "one radio button per font";
+            const auto labelled = std::ranges::find(radios, font->displayName, &Control::text);
+            ASSERT_NE(labelled, radios.end()) << "no radio button is labelled with the font's name";
+            Click(window, labelled->id);
+            ClickButton(GetDlgItem(window, IDOK));
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dialog.m_nFont, font->font);
+    }
+}
+
 struct CancelCase {
     const char* name;
     std::function<void(HWND window)> cancel;
@@ -273,26 +312,17 @@ TEST(FontOptionsDialog, TabVisitsTheCheckedRadioButtonThenCancelThenOk) {
     });
 }
 
-// A plain top-level window of our own, standing in for the main window that owns the dialog.
-class OwnerWindow {
-  public:
-    explicit OwnerWindow(const RECT& rect)
-        : m_window(CreateWindowExA(0, "Static", "Owner", WS_POPUP | WS_BORDER | WS_VISIBLE,
-                                   rect.left, rect.top, rect.right - rect.left,
-                                   rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr)) {}
-    OwnerWindow(const OwnerWindow&) = delete;
-    OwnerWindow& operator=(const OwnerWindow&) = delete;
-    ~OwnerWindow() {
-        if (m_window != nullptr) {
-            DestroyWindow(m_window);
-        }
-    }
-
-    HWND get() const { return m_window; }
-
-  private:
-    HWND m_window = nullptr;
+struct DestroyOwnWindow {
+    void operator()(HWND window) const { DestroyWindow(window); }
 };
+using OwnerWindow = UniqueResource<HWND, DestroyOwnWindow>;
+
+// A plain top-level window of our own, standing in for the main window that owns the dialog.
+OwnerWindow MakeOwnerWindow(const RECT& rect) {
+    return OwnerWindow(CreateWindowExA(0, "Static", "Owner", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                       rect.left, rect.top, rect.right - rect.left,
+                                       rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr));
+}
 
 // Where the dialog should stand: centred over its owner, then moved into the work area.
 LONG PlacedWithin(LONG ownerStart, LONG ownerSize, LONG size, LONG workStart, LONG workEnd) {
@@ -323,7 +353,7 @@ TEST(FontOptionsDialog, StandsCentredOverItsOwnerWithinTheWorkArea) {
         const LONG dy = c.fromBottomRight ? work.bottom : work.top;
         const RECT ownerRect{c.owner.left + dx, c.owner.top + dy, c.owner.right + dx,
                              c.owner.bottom + dy};
-        OwnerWindow owner(ownerRect);
+        const OwnerWindow owner = MakeOwnerWindow(ownerRect);
         ASSERT_NE(owner.get(), nullptr);
         CFontOptionsDlg dialog(owner.get());
         RunDriven(dialog, kCaption, [&](HWND window) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <string>
 
 #include "driver/controls.h"
 #include "driver/dialog_template.h"
@@ -15,6 +17,7 @@
 #include "driver/screenshot.h"
 #include "driver/window_query.h"
 #include "template_checks.h"
+#include "unique_resource.h"
 
 namespace akkharin::wine {
 namespace {
@@ -128,6 +131,45 @@ TEST(MainWindowTemplate, IsTemplate102OfTheProgramAsWritten) {
     ExpectTemplateItemsMatch(dialog, kControls);
 }
 
+struct ReleaseContext {
+    void operator()(HANDLE context) const { ReleaseActCtx(context); }
+};
+using ActivationContext = UniqueResource<HANDLE, ReleaseContext, -1>;
+
+// A setting of the program's manifest as the system's loader reads it: through an activation
+// context made from the executable's manifest resource.
+std::wstring ManifestSetting(const wchar_t* settingsNamespace, const wchar_t* name) {
+    const std::string exe = ToWindowsPath(AKKHARIN_EXE);
+    ACTCTXA description{};
+    description.cbSize = sizeof description;
+    description.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    description.lpSource = exe.c_str();
+    description.lpResourceName =  // CREATEPROCESS_MANIFEST_RESOURCE_ID
+        reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(1));
+    const ActivationContext context(CreateActCtxA(&description));
+    if (!context) {
+        return L"(no manifest: error " + std::to_wstring(GetLastError()) + L")";
+    }
+    wchar_t value[64] = L"";
+    SIZE_T length = 0;
+    if (!QueryActCtxSettingsW(0, context.get(), settingsNamespace, name, value, std::size(value),
+                              &length)) {
+        return L"(not set)";
+    }
+    return value;
+}
+
+// Told nothing, the system lays the windows out at 96 DPI and stretches the picture, blurred, on
+// a display scaled beyond that. Wine scales nobody, so the declaration is all there is to see.
+TEST(MainWindowManifest, DeclaresTheProgramAwareOfTheSystemDpi) {
+    EXPECT_EQ(
+        ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+        L"true");
+    EXPECT_EQ(
+        ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+        L"system");
+}
+
 // A running program with its main window open and waiting for the user.
 struct RunningProgram {
     Process process;
@@ -164,7 +206,7 @@ TEST_F(MainWindow, ShowsTheEightControlsOfItsTemplate) {
     EXPECT_TRUE(NearlyEqual(ToDialogUnits(ClientRectOf(Window()), units), {0, 0, 341, 210}))
         << "client area " << ToDialogUnits(ClientRectOf(Window()), units);
     ExpectControlsMatch(Window(), kControls, units);
-    EXPECT_TRUE(SaveScreenshot(Window(), ScreenshotPath("main-window.png")));
+    EXPECT_TRUE(SaveScreenshot(Window(), ScreenshotPath("main-window")));
 }
 
 TEST_F(MainWindow, OpensWithTheFocusOnTheExitButton) {

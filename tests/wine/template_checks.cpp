@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/controls.h"
+#include "driver/gdi.h"
 #include "driver/process.h"
 
 namespace akkharin::wine {
@@ -96,8 +97,10 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-std::string ScreenshotPath(const std::string& fileName) {
-    return ToWindowsPath(AKKHARIN_SCREENSHOT_DIR) + "\\" + fileName;
+std::string ScreenshotPath(const std::string& name) {
+    const WindowDC screen = BorrowDC(nullptr);
+    return ToWindowsPath(AKKHARIN_SCREENSHOT_DIR) + "\\" + name + "-" +
+           std::to_string(GetDeviceCaps(screen.get(), LOGPIXELSY)) + "dpi.bmp";
 }
 
 }  // namespace akkharin::wine

@@ -64,7 +64,8 @@ void ExpectStylesAbsent(const char* name, LONG style, std::span<const StyleRule>
 // Splits a static text at its line breaks, one carriage return each.
 std::vector<std::string> LinesOf(const std::string& text);
 
-// Where screenshots go, as a Windows path.
-std::string ScreenshotPath(const std::string& fileName);
+// Where the screenshot called name goes, as a Windows path: a bitmap in the screenshot folder whose
+// file name gives the display's DPI ("main-window-96dpi.bmp").
+std::string ScreenshotPath(const std::string& name);
 
 }  // namespace akkharin::wine

@@ -1,12 +1,14 @@
 #include "framework/dialog.h"
 
+#include <exception>
 #include <utility>
 
-#include "file_error.h"
 #include "framework/centre_window.h"
+#include "framework/failure_text.h"
 #include "framework/message_box.h"
 #include "framework/resource_id.h"
 #include "framework/win_app.h"
+#include "unique_resource.h"
 
 namespace akkharin {
 
@@ -20,20 +22,10 @@ bool Matches(const CDialog::MessageEntry& entry, UINT message, WPARAM wParam) {
            (HIWORD(wParam) == entry.code && static_cast<int>(LOWORD(wParam)) == entry.controlId);
 }
 
-// Clears the request for default handling for one message and gives the outer message its own
-// back afterwards, however the handler ends.
-class DefaultRequestScope {
-  public:
-    explicit DefaultRequestScope(bool& request) : m_request(request), m_outer(request) {
-        m_request = false;
-    }
-    ~DefaultRequestScope() { m_request = m_outer; }
-    DefaultRequestScope(const DefaultRequestScope&) = delete;
-    DefaultRequestScope& operator=(const DefaultRequestScope&) = delete;
-
-  private:
-    bool& m_request;
-    bool m_outer;
+// Gives the outer message its own request for default handling back, however the handler ends.
+struct RestoreRequest {
+    bool outer = false;
+    void operator()(bool* request) const { *request = outer; }
 };
 
 }  // namespace
@@ -83,30 +75,44 @@ HWND CDialog::Owner() const {
     return app != nullptr && app->m_pMainWnd != this ? app->MainWindow() : nullptr;
 }
 
-// Every message of every dialog comes through here. An exception must not unwind through the
-// system's code that called us: a file error is reported as the command's outcome, and anything
-// else ends the program (noexcept) rather than leaving it in an unknown state.
+namespace {
+
+// Shows why a command ended. Whatever the report itself runs into, the window goes on.
+void ReportFailure(const std::exception_ptr& failure) noexcept {
+    try {
+        ShowMessage(FailureText(failure), MB_ICONSTOP | MB_OK);
+    } catch (...) {
+        // Not even the report could be made; there is nothing left to tell the user with.
+    }
+}
+
+}  // namespace
+
+// Every message of every dialog comes through here, and no exception may unwind through the
+// system's code that called us. One that a handler lets out (a file error, memory running out,
+// anything) has ended the command, whose files closed as it left; it is reported, and the window
+// goes on.
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam,
                                      LPARAM lParam) noexcept {
-    if (message == WM_INITDIALOG) {
-        auto* dialog = reinterpret_cast<CDialog*>(lParam);
-        SetWindowLongPtrA(window, DWLP_USER, lParam);
-        dialog->m_hWnd = window;
-        return dialog->InitDialog();
-    }
-    auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
-    if (dialog == nullptr) {
-        return FALSE;  // messages before WM_INITDIALOG
-    }
-    if (message == WM_NCDESTROY) {
-        dialog->m_hWnd = nullptr;
-        return FALSE;
-    }
     try {
+        if (message == WM_INITDIALOG) {
+            auto* dialog = reinterpret_cast<CDialog*>(lParam);
+            SetWindowLongPtrA(window, DWLP_USER, lParam);
+            dialog->m_hWnd = window;
+            return dialog->InitDialog();
+        }
+        auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+        if (dialog == nullptr) {
+            return FALSE;  // messages before WM_INITDIALOG
+        }
+        if (message == WM_NCDESTROY) {
+            dialog->m_hWnd = nullptr;
+            return FALSE;
+        }
         return dialog->Dispatch(message, wParam, lParam);
-    } catch (const FileError& error) {
-        ShowMessage(error.text(), MB_ICONSTOP | MB_OK);
-        return TRUE;  // the command counts as handled
+    } catch (...) {
+        ReportFailure(std::current_exception());
+        return TRUE;  // the message counts as handled
     }
 }
 
@@ -124,7 +130,8 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         if (Matches(entry, message, wParam)) {
             // A handler may run a modal loop that dispatches to this dialog again, so the
             // request for default handling is kept per message.
-            const DefaultRequestScope scope(m_bDefault);
+            const UniqueResource<bool*, RestoreRequest> outerRequest(
+                &m_bDefault, RestoreRequest{std::exchange(m_bDefault, false)});
             const INT_PTR result = entry.handler(*this, wParam, lParam);
             return m_bDefault ? FALSE : result;
         }

@@ -20,7 +20,8 @@ namespace akkharin {
 //         return table;
 //     }
 //
-// Handlers are members taking nothing, or (UINT, LPARAM) with the message's parameters; a
+// Handlers are members taking nothing, (UINT, LPARAM) with the message's parameters, or, for a
+// click, the int id of the control clicked, so that one handler can serve several controls; a
 // handler returning HICON answers with it (WM_QUERYDRAGICON is one of the few messages whose
 // answer is the dialog procedure's own result). A handler that wants the system's own handling as
 // well calls Default(). OK and Cancel end the dialog unless the table says otherwise.
@@ -88,6 +89,9 @@ class CDialog {
         Dialog& self = static_cast<Dialog&>(dialog);
         if constexpr (std::is_invocable_v<decltype(handler), Dialog&, UINT, LPARAM>) {
             (self.*handler)(static_cast<UINT>(wParam), lParam);
+            return TRUE;
+        } else if constexpr (std::is_invocable_v<decltype(handler), Dialog&, int>) {
+            (self.*handler)(static_cast<int>(LOWORD(wParam)));
             return TRUE;
         } else if constexpr (std::is_same_v<std::invoke_result_t<decltype(handler), Dialog&>,
                                             HICON>) {

@@ -2,53 +2,42 @@
 
 #include <windows.h>
 
+#include "unique_resource.h"
+
 namespace akkharin {
 
-// One small owner per kind of system resource, so that no early return or exception can leak it.
+// The owners of the window layer's system resources, each a UniqueResource with the call that
+// gives the resource back, so that no early return or exception can leak one.
 
-// The paint context of one WM_PAINT: BeginPaint on construction, EndPaint on destruction.
-class PaintContext {
-  public:
-    explicit PaintContext(HWND window) : m_hWnd(window), m_hDC(BeginPaint(window, &m_paint)) {}
-    ~PaintContext() { EndPaint(m_hWnd, &m_paint); }
-    PaintContext(const PaintContext&) = delete;
-    PaintContext& operator=(const PaintContext&) = delete;
-
-    HDC dc() const { return m_hDC; }
-
-  private:
-    HWND m_hWnd;
-    PAINTSTRUCT m_paint{};
-    HDC m_hDC;
+struct UnhookHook {
+    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
 };
+// A hook on a thread, removed at the end.
+using UniqueHook = UniqueResource<HHOOK, UnhookHook>;
 
-// The wait cursor while something slow runs; the cursor before it comes back afterwards.
-class WaitCursor {
-  public:
-    WaitCursor() : m_hPrevious(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(m_hPrevious); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    HCURSOR m_hPrevious;
+struct EndPaintOf {
+    HWND window = nullptr;
+    PAINTSTRUCT paint{};
+    void operator()(HDC) const { EndPaint(window, &paint); }
 };
+// The device context of one WM_PAINT, ended with the paint record it began with.
+using PaintContext = UniqueResource<HDC, EndPaintOf>;
 
-// A hook on the calling thread, removed on destruction.
-class ThreadHook {
-  public:
-    ThreadHook(int kind, HOOKPROC procedure)
-        : m_hHook(SetWindowsHookExA(kind, procedure, nullptr, GetCurrentThreadId())) {}
-    ~ThreadHook() {
-        if (m_hHook != nullptr) {
-            UnhookWindowsHookEx(m_hHook);
-        }
-    }
-    ThreadHook(const ThreadHook&) = delete;
-    ThreadHook& operator=(const ThreadHook&) = delete;
+inline PaintContext BeginPainting(HWND window) {
+    EndPaintOf end{window, {}};
+    HDC dc = BeginPaint(window, &end.paint);
+    return PaintContext(dc, end);
+}
 
-  private:
-    HHOOK m_hHook;
+struct RestoreCursor {
+    void operator()(HCURSOR previous) const { SetCursor(previous); }
 };
+// The cursor that was showing before a wait cursor, put back at the end.
+using PreviousCursor = UniqueResource<HCURSOR, RestoreCursor>;
+
+// Shows the wait cursor while something slow runs.
+inline PreviousCursor ShowWaitCursor() {
+    return PreviousCursor(SetCursor(LoadCursorA(nullptr, IDC_WAIT)));
+}
 
 }  // namespace akkharin

@@ -48,7 +48,8 @@ int CWinApp::Run(HINSTANCE instance) {
     // common controls before the first dialog registers their classes (Windows XP needs that).
     InitCommonControls();
 
-    const ThreadHook helpKey(WH_MSGFILTER, &HelpKeyFilter);
+    const UniqueHook helpKey(
+        SetWindowsHookExA(WH_MSGFILTER, &HelpKeyFilter, nullptr, GetCurrentThreadId()));
     InitInstance();
     return 0;
 }
@@ -58,7 +59,7 @@ HWND CWinApp::MainWindow() const {
 }
 
 void CWinApp::OnHelp(unsigned templateId) const {
-    const WaitCursor wait;
+    const PreviousCursor cursor = ShowWaitCursor();
     if (!WinHelpA(MainWindow(), m_strHelpPath.c_str(), HELP_CONTEXT,
                   kDialogHelpTopicBase + templateId)) {
         ShowMessage("Failed to launch help.");

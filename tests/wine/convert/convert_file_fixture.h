@@ -15,15 +15,14 @@
 namespace akkharin::wine {
 
 // A file opened as another program (a word processor) would hold it: no sharing at all.
-inline UniqueHandle HoldFile(const std::string& path, DWORD access) {
-    HANDLE handle = CreateFileA(path.c_str(), access, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+inline UniqueFile HoldFile(const std::string& path, DWORD access) {
+    return UniqueFile(CreateFileA(path.c_str(), access, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // The system's answer to an attempt to open the file for reading, sharing nothing.
 inline DWORD ErrorOpening(const std::string& path) {
-    UniqueHandle handle = HoldFile(path, GENERIC_READ);
+    const UniqueFile handle = HoldFile(path, GENERIC_READ);
     return handle ? ERROR_SUCCESS : GetLastError();
 }
 

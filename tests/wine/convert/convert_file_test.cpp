@@ -158,14 +158,14 @@ TEST_P(UnopenableInput, IsNamedInTheOpenFailureMessage) {
     if (GetParam().exists) {
         WriteFileBytes(input, kSampleText);
     }
-    UniqueHandle held =
-        GetParam().heldElsewhere ? HoldFile(input, GENERIC_READ | GENERIC_WRITE) : UniqueHandle();
+    UniqueFile held =
+        GetParam().heldElsewhere ? HoldFile(input, GENERIC_READ | GENERIC_WRITE) : UniqueFile();
     ASSERT_EQ(static_cast<bool>(held), GetParam().heldElsewhere);
 
     PickInput(input);
     EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), OpenFailureMessage(input)));
     ExpectBackAtMainWindow();
-    held = UniqueHandle();
+    held = UniqueFile();
     EXPECT_EQ(ReadFileBytes(input),
               GetParam().exists ? std::optional<std::string>(kSampleText) : std::nullopt);
 }
@@ -196,10 +196,9 @@ void PrintTo(const UnopenableOutputCase& tested, std::ostream* out) {
     *out << tested.name;
 }
 
-HANDLE OpenForWriting(const std::string& path) {
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+UniqueFile OpenForWriting(const std::string& path) {
+    return UniqueFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 class UnopenableOutput : public ConvertFile,
@@ -215,20 +214,20 @@ TEST_P(UnopenableOutput, IsNamedInTheOpenFailureMessage) {
     }
     if (GetParam().readOnly) {
         ASSERT_TRUE(SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_READONLY));
-        if (UniqueHandle(OpenForWriting(output))) {
+        if (OpenForWriting(output)) {
             SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
             GTEST_SKIP() << "this Wine writes read-only files (it runs as root), so the program "
                             "would too";
         }
     }
-    UniqueHandle held =
-        GetParam().heldElsewhere ? HoldFile(output, GENERIC_READ | GENERIC_WRITE) : UniqueHandle();
+    UniqueFile held =
+        GetParam().heldElsewhere ? HoldFile(output, GENERIC_READ | GENERIC_WRITE) : UniqueFile();
     ASSERT_EQ(static_cast<bool>(held), GetParam().heldElsewhere);
 
     PickInputAndOutput(input, output);
     EXPECT_TRUE(IsProgramMessage(m_session.DismissNextMessage(), OpenFailureMessage(output)));
     ExpectBackAtMainWindow();
-    held = UniqueHandle();
+    held = UniqueFile();
     SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadFileBytes(output),
               GetParam().exists ? std::optional<std::string>(before) : std::nullopt);

@@ -56,10 +56,9 @@ class FullDrive : public ConvertFile {
 
     // Takes up every byte of the drive that is still free.
     void FillDrive() const {
-        HANDLE handle = CreateFileA(m_filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-        const UniqueHandle filler(handle);
+        const UniqueFile filler(CreateFileA(m_filler.c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(filler);
         const std::string block(512, 'x');
         DWORD written = 0;
         while (WriteFile(filler.get(), block.data(), static_cast<DWORD>(block.size()), &written,

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "unique_resource.h"
+
 namespace akkharin::wine {
 namespace {
 
@@ -110,24 +112,11 @@ TemplateItem ReadItem(TemplateReader& reader, bool extended) {
     return item;
 }
 
-// Holds a module loaded only for its resources.
-class ResourceModule {
-  public:
-    explicit ResourceModule(const std::string& path)
-        : m_module(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
-    ResourceModule(const ResourceModule&) = delete;
-    ResourceModule& operator=(const ResourceModule&) = delete;
-    ~ResourceModule() {
-        if (m_module != nullptr) {
-            FreeLibrary(m_module);
-        }
-    }
-
-    HMODULE get() const { return m_module; }
-
-  private:
-    HMODULE m_module = nullptr;
+struct FreeModule {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
 };
+// A module loaded only for its resources.
+using ResourceModule = UniqueResource<HMODULE, FreeModule>;
 
 }  // namespace
 
@@ -187,7 +176,8 @@ DialogTemplate LoadDialogTemplate(HMODULE module, int templateId) {
 }
 
 DialogTemplate LoadDialogTemplate(const std::string& modulePath, int templateId) {
-    ResourceModule module(modulePath);
+    const ResourceModule module(
+        LoadLibraryExA(modulePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (module.get() == nullptr) {
         throw std::runtime_error("cannot read the resources of " + modulePath + ": error " +
                                  std::to_string(GetLastError()));

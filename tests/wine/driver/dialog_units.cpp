@@ -17,20 +17,20 @@ int NearestUnits(LONG pixels, int unitsPerBase, int base) {
 
 BaseUnits BaseUnitsOfFont(const std::string& face, int pointSize, int weight, bool italic,
                           BYTE charset) {
-    WindowDC screen(nullptr);
+    const WindowDC screen = BorrowDC(nullptr);
     LOGFONTA description{};
     description.lfHeight = -MulDiv(pointSize, GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
     description.lfWeight = weight;
     description.lfItalic = italic ? TRUE : FALSE;
     description.lfCharSet = charset;
     face.copy(description.lfFaceName, LF_FACESIZE - 1);
-    GdiObject<HFONT> font(CreateFontIndirectA(&description));
+    const GdiObject<HFONT> font(CreateFontIndirectA(&description));
     return BaseUnitsOfFont(font.get());
 }
 
 BaseUnits BaseUnitsOfFont(HFONT font) {
-    WindowDC screen(nullptr);
-    Selection selected(screen.get(), font);
+    const WindowDC screen = BorrowDC(nullptr);
+    const Selection selected = Select(screen.get(), font);
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE extent{};
     GetTextExtentPoint32A(screen.get(), kLetters, 52, &extent);

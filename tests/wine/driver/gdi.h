@@ -2,80 +2,47 @@
 
 #include <windows.h>
 
+#include "unique_resource.h"
+
 namespace akkharin::wine {
 
-// A device context borrowed with GetDC (nullptr for the whole screen), given back with ReleaseDC.
-class WindowDC {
-  public:
-    explicit WindowDC(HWND window) : m_window(window), m_dc(GetDC(window)) {}
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    ~WindowDC() {
-        if (m_dc != nullptr) {
-            ReleaseDC(m_window, m_dc);
-        }
-    }
+// The owners of GDI resources, each a UniqueResource with the call that gives it back.
 
-    HDC get() const { return m_dc; }
-
-  private:
-    HWND m_window = nullptr;
-    HDC m_dc = nullptr;
+struct ReleaseWindowDC {
+    HWND window = nullptr;
+    void operator()(HDC dc) const { ReleaseDC(window, dc); }
 };
+// A device context borrowed with GetDC, given back with ReleaseDC.
+using WindowDC = UniqueResource<HDC, ReleaseWindowDC>;
 
-// A memory device context of our own, deleted with DeleteDC.
-class MemoryDC {
-  public:
-    explicit MemoryDC(HDC compatibleWith) : m_dc(CreateCompatibleDC(compatibleWith)) {}
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-    ~MemoryDC() {
-        if (m_dc != nullptr) {
-            DeleteDC(m_dc);
-        }
-    }
+// GetDC of the window (nullptr for the whole screen).
+inline WindowDC BorrowDC(HWND window) {
+    return WindowDC(GetDC(window), ReleaseWindowDC{window});
+}
 
-    HDC get() const { return m_dc; }
-
-  private:
-    HDC m_dc = nullptr;
+struct DeleteMemoryDC {
+    void operator()(HDC dc) const { DeleteDC(dc); }
 };
+// A memory device context of our own (CreateCompatibleDC).
+using MemoryDC = UniqueResource<HDC, DeleteMemoryDC>;
 
-// A font, bitmap or other GDI object we created, deleted with DeleteObject.
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+// A font, bitmap or other GDI object we created.
 template <typename Handle>
-class GdiObject {
-  public:
-    explicit GdiObject(Handle object) : m_object(object) {}
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    ~GdiObject() {
-        if (m_object != nullptr) {
-            DeleteObject(m_object);
-        }
-    }
+using GdiObject = UniqueResource<Handle, DeleteGdiObject>;
 
-    Handle get() const { return m_object; }
-
-  private:
-    Handle m_object = nullptr;
+struct Reselect {
+    HDC dc = nullptr;
+    void operator()(HGDIOBJ previous) const { SelectObject(dc, previous); }
 };
+// The object that a selection displaced, put back so that ours can be deleted afterwards.
+using Selection = UniqueResource<HGDIOBJ, Reselect>;
 
-// Selects an object into a device context and puts the previous one back, so that the object can
-// be deleted afterwards.
-class Selection {
-  public:
-    Selection(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(SelectObject(dc, object)) {}
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-    ~Selection() {
-        if (m_previous != nullptr && m_previous != HGDI_ERROR) {
-            SelectObject(m_dc, m_previous);
-        }
-    }
-
-  private:
-    HDC m_dc = nullptr;
-    HGDIOBJ m_previous = nullptr;
-};
+inline Selection Select(HDC dc, HGDIOBJ object) {
+    HGDIOBJ previous = SelectObject(dc, object);
+    return Selection(previous == HGDI_ERROR ? nullptr : previous, Reselect{dc});
+}
 
 }  // namespace akkharin::wine

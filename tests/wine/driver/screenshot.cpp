@@ -1,9 +1,19 @@
 #include "screenshot.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "gdi.h"
-#include "png_writer.h"
 
 namespace akkharin::wine {
+namespace {
+
+// DIB rows hold blue, green, red and are padded to four bytes.
+int DibStride(int width) {
+    return (width * 3 + 3) & ~3;
+}
+
+}  // namespace
 
 Image CaptureScreenRect(const RECT& rect) {
     Image image;
@@ -13,8 +23,8 @@ Image CaptureScreenRect(const RECT& rect) {
         return Image{};
     }
 
-    WindowDC screen(nullptr);
-    MemoryDC memory(screen.get());
+    const WindowDC screen = BorrowDC(nullptr);
+    const MemoryDC memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = image.width;
@@ -23,20 +33,19 @@ Image CaptureScreenRect(const RECT& rect) {
     format.bmiHeader.biBitCount = 24;
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    GdiObject<HBITMAP> bitmap(
+    const GdiObject<HBITMAP> bitmap(
         CreateDIBSection(screen.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (bitmap.get() == nullptr || bits == nullptr) {
         return Image{};
     }
     {
-        Selection selected(memory.get(), bitmap.get());
+        const Selection selected = Select(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, image.width, image.height, screen.get(), rect.left, rect.top,
                SRCCOPY | CAPTUREBLT);
     }
     GdiFlush();
 
-    // DIB rows are padded to four bytes and hold blue, green, red.
-    const int stride = (image.width * 3 + 3) & ~3;
+    const int stride = DibStride(image.width);
     const auto* source = static_cast<const std::uint8_t*>(bits);
     image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
     for (int y = 0; y < image.height; ++y) {
@@ -57,6 +66,46 @@ Image CaptureWindow(HWND window) {
     return CaptureScreenRect(rect);
 }
 
+bool WriteBmp(const std::string& path, const Image& image) {
+    if (image.width <= 0 || image.height <= 0) {
+        return false;
+    }
+    const int stride = DibStride(image.width);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = image.width;
+    info.biHeight = image.height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = static_cast<DWORD>(stride) * image.height;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+
+    std::vector<char> rows(info.biSizeImage);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* in =
+            image.rgb.data() + static_cast<std::ptrdiff_t>(image.height - 1 - y) * image.width * 3;
+        char* out = rows.data() + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < image.width; ++x) {
+            out[3 * x] = static_cast<char>(in[3 * x + 2]);
+            out[3 * x + 1] = static_cast<char>(in[3 * x + 1]);
+            out[3 * x + 2] = static_cast<char>(in[3 * x]);
+        }
+    }
+
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 bool SaveScreenshot(HWND window, const std::string& path) {
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(window, nullptr, nullptr,
@@ -66,7 +115,7 @@ bool SaveScreenshot(HWND window, const std::string& path) {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
     Sleep(300);
-    return WritePng(path, CaptureWindow(window));
+    return WriteBmp(path, CaptureWindow(window));
 }
 
 }  // namespace akkharin::wine

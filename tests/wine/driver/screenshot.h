@@ -14,8 +14,12 @@ Image CaptureScreenRect(const RECT& rect);
 // top and painted; SaveScreenshot sees to both.
 Image CaptureWindow(HWND window);
 
-// Brings window to the top, waits until its program has painted it and saves it as a PNG at path
-// (a Windows path). False if the file could not be written.
+// The image as a Windows bitmap file (24 bits, rows from the bottom up), making missing
+// directories; false on failure. ImageMagick's convert turns it into a PNG on the Linux side.
+bool WriteBmp(const std::string& path, const Image& image);
+
+// Brings window to the top, waits until its program has painted it and saves it as a bitmap file
+// at path (a Windows path). False if the file could not be written.
 bool SaveScreenshot(HWND window, const std::string& path);
 
 }  // namespace akkharin::wine
