@@ -401,8 +401,11 @@ class Options(ConverterTest):
 
 
 def zip_with(source, name, change=None, drop=()):
-    """A copy of a package with one part's bytes changed, or parts left out, written by zipfile."""
+    """A copy of a package with one part's bytes changed, or parts left out, written by zipfile.
+    source is a path or the package's bytes."""
     out = io.BytesIO()
+    if isinstance(source, bytes):
+        source = io.BytesIO(source)
     with zipfile.ZipFile(source) as old, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as new:
         for info in old.infolist():
             if info.filename in drop:
@@ -453,6 +456,11 @@ class BadInput(unittest.TestCase):
                                                        drop={"content.xml"}),
              " is not an OpenDocument text: the ZIP archive holds no content.xml"),
             ("OLE container", "old.docx", doc_bytes, " " + PROTECTED),
+            ("password-protected .odt", "secret.odt",
+             zip_with(zip_with(path("lo", "typed.odt"), "META-INF/manifest.xml",
+                                     lambda d: fixtures.encrypted_manifest()),
+                      "content.xml", lambda d: fixtures.enciphered()),
+             " " + PROTECTED),
             ("malformed XML", "broken.docx",
              zip_with(path("typed.docx"), "word/document.xml", lambda d: cut),
              " cannot be read: word/document.xml, line %d, is not well-formed XML: " % cut_line),

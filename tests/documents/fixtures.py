@@ -11,7 +11,10 @@ import docx
 from docx.enum.style import WD_STYLE_TYPE
 from docx.oxml import OxmlElement
 from docx.oxml.ns import qn
-from odf import dc, draw, office, style, table, text
+import io
+import random
+
+from odf import dc, draw, manifest, office, style, table, text
 from odf.opendocument import OpenDocumentText
 
 LEEDSBIT = "LeedsBit PaliTranslit"
@@ -193,3 +196,29 @@ def make_stories_odt(path):
     document.text.addElement(grid)
     document.text.addElement(text.P(stylename=plain, text="\u0152 stays"))
     document.save(path)
+
+
+def encrypted_manifest():
+    """The manifest of an OpenDocument text saved with a password, whose content.xml is
+    enciphered: what LibreOffice writes, as odfpy's manifest elements make it."""
+    root = manifest.Manifest()
+    root.addElement(manifest.FileEntry(fullpath="/",
+                                       mediatype="application/vnd.oasis.opendocument.text"))
+    entry = manifest.FileEntry(fullpath="content.xml", mediatype="text/xml", size="4000")
+    data = manifest.EncryptionData(checksumtype="urn:oasis:names:tc:opendocument:xmlns:"
+                                   "manifest:1.0#sha256-1k", checksum="bWFkZSB1cA==")
+    data.addElement(manifest.Algorithm(algorithmname="http://www.w3.org/2001/04/xmlenc#aes256-cbc",
+                                       initialisationvector="bWFkZSB1cA=="))
+    data.addElement(manifest.KeyDerivation(keyderivationname="PBKDF2",
+                                           iterationcount="100000", salt="bWFkZSB1cA=="))
+    entry.addElement(data)
+    root.addElement(entry)
+    out = io.StringIO()
+    out.write('<?xml version="1.0" encoding="UTF-8"?>\n')
+    root.toXml(0, out)
+    return out.getvalue().encode("utf-8")
+
+
+def enciphered(size=4000):
+    """Bytes as random as an enciphered part's."""
+    return random.Random(1).randbytes(size)
