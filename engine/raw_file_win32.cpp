@@ -7,6 +7,7 @@
 
 #include "held_files.h"
 #include "raw_file.h"
+#include "unique_resource.h"
 
 namespace akkharin {
 
@@ -32,26 +33,10 @@ std::string SystemReason(DWORD error) {
 using Identity = std::tuple<DWORD, DWORD, DWORD>;  // volume serial, file index high, low
 using Held = HeldFiles<Identity>;
 
-class UniqueHandle {
-  public:
-    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.release()) {}
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(UniqueHandle&&) = delete;
-    ~UniqueHandle() {
-        if (valid()) {
-            CloseHandle(m_handle);
-        }
-    }
-
-    HANDLE get() const { return m_handle; }
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
-
-  private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
+struct CloseKernelHandle {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+using UniqueHandle = UniqueResource<HANDLE, CloseKernelHandle, -1>;
 
 // The largest piece handed to ReadFile or WriteFile at once; their counts are 32-bit.
 constexpr std::size_t kMaxTransfer = 1u << 30;
