@@ -157,6 +157,8 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         }
     }
     m_vectors = kVectorsBuiltIn && EveryStepIsSeen();
+    // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
+    m_plainWindows = m_vectors && PatternsAreSeenExactly() && !(m_pairs && m_toUnicode);
     // Only a direction that can find something to report needs to know where it is.
     m_countLines = to.IsFont() ? from.IsFont() : true;
 }
@@ -177,7 +179,97 @@ bool StreamConverter::MayStart(unsigned char first, unsigned char second) const 
     return doubledVowel || mark || lineEnd || (m_toUnicode && first >= 0x80);
 }
 
+// The pairs that are patterns, as PatternsAt finds them sixteen at a time: a doubled vowel in
+// either case of its first letter, or a mark before the letters it takes in either case. The
+// constructor checks that this is exactly the table's set of pairs; if not, no window is
+// converted in one go.
+bool StreamConverter::IsPattern(unsigned char first, unsigned char second) const {
+    const unsigned letter = second | 0x20;
+    const bool doubledVowel =
+        (first | 0x20) == second && (second == 'a' || second == 'i' || second == 'u');
+    const bool dot = first == '.' && (letter == 't' || letter == 'd' || letter == 'n' ||
+                                      letter == 'l' || letter == 'm');
+    const bool tilde = first == '~' && letter == 'n';
+    const bool quote = first == '"' && (letter == 'n' || letter == 'm');
+    return doubledVowel || dot || tilde || quote;
+}
+
+bool StreamConverter::PatternsAreSeenExactly() const {
+    if (!m_pairs) {
+        return true;
+    }
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            const Entry& entry =
+                m_entries[m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))]];
+            const bool isRow = entry.kind == replace || entry.kind == capital;
+            if (isRow != IsPattern(static_cast<unsigned char>(first),
+                                   static_cast<unsigned char>(second))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 #if AKKHARIN_STREAM_VECTORS
+unsigned StreamConverter::PatternsAt(__m128i first, __m128i second) const {
+    const __m128i letter = _mm_or_si128(second, _mm_set1_epi8(0x20));
+    const __m128i vowel =
+        _mm_or_si128(_mm_or_si128(Equal(second, 'a'), Equal(second, 'i')), Equal(second, 'u'));
+    const __m128i doubled = _mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
+    const __m128i n = Equal(letter, 'n');
+    const __m128i m = Equal(letter, 'm');
+    const __m128i dotted = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(Equal(letter, 't'), Equal(letter, 'd')), _mm_or_si128(n, m)),
+        Equal(letter, 'l'));
+    const __m128i marked = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(Equal(first, '.'), dotted), _mm_and_si128(Equal(first, '~'), n)),
+        _mm_and_si128(Equal(first, '"'), _mm_or_si128(n, m)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(doubled, marked)));
+}
+
+// A window that holds no line end to rewrite, and no two patterns that could overlap: every
+// pattern in it is taken, so each becomes its bytes and the bytes between are copied in one go.
+// For a font's bytes, starts are the bytes of 0x80 or more, each looked up.
+template <bool kPairs>
+char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const char* in, std::size_t& at,
+                                          std::size_t size, unsigned starts, char* out) {
+    std::size_t done = at;
+    while (starts != 0) {
+        const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(starts));
+        starts &= starts - 1;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+        out += position - done;
+        const std::uint8_t index = kPairs ? lookup.entryOf[PairAt(in + position)]
+                                          : lookup.entryOf[static_cast<unsigned char>(in[position])];
+        const Entry& entry = lookup.entries[index];
+        if (!kPairs && entry.kind != replace) {
+            done = position;
+            if (index == kCopy) {
+                *out++ = in[done++];
+            } else {
+                out = Special(in, done, size, in[done - 1], out);  // a byte the target lacks
+            }
+            continue;
+        }
+        std::memcpy(out, entry.bytes, sizeof entry.bytes);
+        out += entry.length;
+        done = position + entry.taken;
+    }
+    const std::size_t windowEnd = at + 16;
+    if (done < windowEnd) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+        out += windowEnd - done;
+        done = windowEnd;
+    }
+    at = done;
+    return out;
+}
+
 template <bool kPairs>
 unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const {
     __m128i lineEnd = Equal(first, kLf);
@@ -344,6 +436,29 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
         while (at + 32 <= end) {
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
+            if (m_plainWindows && at > begin) {
+                // Line ends need no rewriting where LF follows CR and CR LF is written.
+                const __m128i before =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at - 1));
+                const __m128i lineEnds =
+                    lookup.crlf ? _mm_andnot_si128(Equal(before, kCr), Equal(first, kLf))
+                                : _mm_or_si128(Equal(first, kCr), Equal(first, kLf));
+                if (_mm_movemask_epi8(lineEnds) == 0) {
+                    const unsigned starts = kPairs ? PatternsAt(first, second)
+                                                   : static_cast<unsigned>(_mm_movemask_epi8(first));
+                    // Two patterns side by side (a run of one vowel, a capital before its doubled
+                    // vowel) need the scan's order; so does one that ends past the window.
+                    const bool plain =
+                        !kPairs || ((starts & (starts >> 1)) == 0 &&
+                                    ((starts & 0x8000) == 0 ||
+                                     !IsPattern(static_cast<unsigned char>(in[at + 16]),
+                                                static_cast<unsigned char>(in[at + 17]))));
+                    if (plain) {
+                        out = ConvertPlainWindow<kPairs>(lookup, in, at, size, starts, out);
+                        continue;
+                    }
+                }
+            }
             unsigned mask = MayStartAt<kPairs>(first, second);
             if (mask == 0) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);

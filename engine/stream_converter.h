@@ -67,10 +67,10 @@ class StreamConverter {
     // What a byte, or a pair starting with it, becomes. kind tells the loop what to do.
     enum Kind : std::uint8_t { copy, replace, capital, special };
     struct Entry {
-        Kind kind = copy;
+        char bytes[4] = {};       // written whole, counted by length
         std::uint8_t length = 0;  // bytes of out
         std::uint8_t taken = 1;   // bytes of input
-        char bytes[3] = {};
+        Kind kind = copy;
     };
 
     template <bool kPairs>
@@ -88,9 +88,15 @@ class StreamConverter {
     char* Special(const char* in, std::size_t& at, std::size_t size, char previous, char* out);
     bool MayStart(unsigned char first, unsigned char second) const;
     bool EveryStepIsSeen() const;
+    bool IsPattern(unsigned char first, unsigned char second) const;
+    bool PatternsAreSeenExactly() const;
 #if AKKHARIN_STREAM_VECTORS
     template <bool kPairs>
     unsigned MayStartAt(__m128i first, __m128i second) const;
+    unsigned PatternsAt(__m128i first, __m128i second) const;
+    template <bool kPairs>
+    char* ConvertPlainWindow(const Lookup& lookup, const char* in, std::size_t& at,
+                             std::size_t size, unsigned starts, char* out);
 #endif
     char* LineEndAt(char* out);
     void Unknown(std::size_t at, unsigned char byte);
@@ -100,6 +106,7 @@ class StreamConverter {
     LineEnd m_lineEnd;
     bool m_replaceUnknown;
     bool m_vectors = false;  // the windows of sixteen bytes may be used
+    bool m_plainWindows = false;  // and a window without line ends is converted in one go
     bool m_countLines = false;
     std::vector<std::uint8_t> m_entryOf;  // pair or byte -> index in m_entries
     std::vector<Entry> m_entries;
