@@ -179,19 +179,13 @@ bool StreamConverter::MayStart(unsigned char first, unsigned char second) const 
     return doubledVowel || mark || lineEnd || (m_toUnicode && first >= 0x80);
 }
 
-// The pairs that are patterns, as PatternsAt finds them sixteen at a time: a doubled vowel in
-// either case of its first letter, or a mark before the letters it takes in either case. The
-// constructor checks that this is exactly the table's set of pairs; if not, no window is
-// converted in one go.
+// The pairs that may be patterns, as PatternsAt finds them sixteen at a time: a doubled vowel in
+// either case of its first letter, or a mark before any byte. The constructor checks that every
+// pattern of the table is among them; a pair among them that is no pattern is copied.
 bool StreamConverter::IsPattern(unsigned char first, unsigned char second) const {
-    const unsigned letter = second | 0x20;
     const bool doubledVowel =
         (first | 0x20) == second && (second == 'a' || second == 'i' || second == 'u');
-    const bool dot = first == '.' && (letter == 't' || letter == 'd' || letter == 'n' ||
-                                      letter == 'l' || letter == 'm');
-    const bool tilde = first == '~' && letter == 'n';
-    const bool quote = first == '"' && (letter == 'n' || letter == 'm');
-    return doubledVowel || dot || tilde || quote;
+    return doubledVowel || first == '.' || first == '~' || first == '"';
 }
 
 bool StreamConverter::PatternsAreSeenExactly() const {
@@ -200,11 +194,14 @@ bool StreamConverter::PatternsAreSeenExactly() const {
     }
     for (unsigned first = 0; first < 256; ++first) {
         for (unsigned second = 0; second < 256; ++second) {
-            const Entry& entry =
-                m_entries[m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))]];
-            const bool isRow = entry.kind == replace || entry.kind == capital;
-            if (isRow != IsPattern(static_cast<unsigned char>(first),
-                                   static_cast<unsigned char>(second))) {
+            const std::uint8_t index =
+                m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))];
+            const Kind kind = m_entries[index].kind;
+            const bool isRow = kind == replace || kind == capital;
+            const bool candidate =
+                IsPattern(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
+            // A candidate is either a row or a byte that is copied; every row is a candidate.
+            if (isRow ? !candidate : (candidate && index != kCopy)) {
                 return false;
             }
         }
@@ -213,29 +210,23 @@ bool StreamConverter::PatternsAreSeenExactly() const {
 }
 
 #if AKKHARIN_STREAM_VECTORS
-unsigned StreamConverter::PatternsAt(__m128i first, __m128i second) const {
-    const __m128i letter = _mm_or_si128(second, _mm_set1_epi8(0x20));
+inline unsigned StreamConverter::PatternsAt(__m128i first, __m128i second) const {
     const __m128i vowel =
         _mm_or_si128(_mm_or_si128(Equal(second, 'a'), Equal(second, 'i')), Equal(second, 'u'));
-    const __m128i doubled = _mm_and_si128(
-        _mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
-    const __m128i n = Equal(letter, 'n');
-    const __m128i m = Equal(letter, 'm');
-    const __m128i dotted = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(Equal(letter, 't'), Equal(letter, 'd')), _mm_or_si128(n, m)),
-        Equal(letter, 'l'));
-    const __m128i marked = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(Equal(first, '.'), dotted), _mm_and_si128(Equal(first, '~'), n)),
-        _mm_and_si128(Equal(first, '"'), _mm_or_si128(n, m)));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(doubled, marked)));
+    const __m128i doubled =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
+    const __m128i mark =
+        _mm_or_si128(_mm_or_si128(Equal(first, '.'), Equal(first, '~')), Equal(first, '"'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(doubled, mark)));
 }
 
 // A window that holds no line end to rewrite, and no two patterns that could overlap: every
 // pattern in it is taken, so each becomes its bytes and the bytes between are copied in one go.
 // For a font's bytes, starts are the bytes of 0x80 or more, each looked up.
 template <bool kPairs>
-char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const char* in, std::size_t& at,
-                                          std::size_t size, unsigned starts, char* out) {
+inline char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const char* in,
+                                                 std::size_t& at, std::size_t size, unsigned starts,
+                                                 char* out) {
     std::size_t done = at;
     while (starts != 0) {
         const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(starts));
@@ -243,13 +234,14 @@ char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const char* in, 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
         out += position - done;
-        const std::uint8_t index = kPairs ? lookup.entryOf[PairAt(in + position)]
-                                          : lookup.entryOf[static_cast<unsigned char>(in[position])];
+        const std::uint8_t index = kPairs
+                                       ? lookup.entryOf[PairAt(in + position)]
+                                       : lookup.entryOf[static_cast<unsigned char>(in[position])];
         const Entry& entry = lookup.entries[index];
-        if (!kPairs && entry.kind != replace) {
+        if (entry.kind != replace && entry.kind != capital) {
             done = position;
             if (index == kCopy) {
-                *out++ = in[done++];
+                *out++ = in[done++];  // a mark before no letter, a byte that stays
             } else {
                 out = Special(in, done, size, in[done - 1], out);  // a byte the target lacks
             }
@@ -271,7 +263,7 @@ char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const char* in, 
 }
 
 template <bool kPairs>
-unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const {
+inline unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const {
     __m128i lineEnd = Equal(first, kLf);
     if (m_lineEnd == LineEnd::lf) {
         lineEnd = _mm_or_si128(lineEnd, Equal(first, kCr));
@@ -444,8 +436,9 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
                     lookup.crlf ? _mm_andnot_si128(Equal(before, kCr), Equal(first, kLf))
                                 : _mm_or_si128(Equal(first, kCr), Equal(first, kLf));
                 if (_mm_movemask_epi8(lineEnds) == 0) {
-                    const unsigned starts = kPairs ? PatternsAt(first, second)
-                                                   : static_cast<unsigned>(_mm_movemask_epi8(first));
+                    const unsigned starts = kPairs
+                                                ? PatternsAt(first, second)
+                                                : static_cast<unsigned>(_mm_movemask_epi8(first));
                     // Two patterns side by side (a run of one vowel, a capital before its doubled
                     // vowel) need the scan's order; so does one that ends past the window.
                     const bool plain =

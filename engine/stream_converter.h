@@ -105,7 +105,7 @@ class StreamConverter {
     bool m_toUnicode;
     LineEnd m_lineEnd;
     bool m_replaceUnknown;
-    bool m_vectors = false;  // the windows of sixteen bytes may be used
+    bool m_vectors = false;       // the windows of sixteen bytes may be used
     bool m_plainWindows = false;  // and a window without line ends is converted in one go
     bool m_countLines = false;
     std::vector<std::uint8_t> m_entryOf;  // pair or byte -> index in m_entries
