@@ -19,7 +19,7 @@ namespace akkharin::cli {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kBufferSize = 256 << 10;
 
 // The temporary file being written, for the signal handler to remove. One conversion at a time.
 char pendingTemporary[4096];
@@ -146,7 +146,7 @@ void OutputFile::Write(std::string_view bytes) {
         Flush();
     }
     // A large piece goes out as it is, rather than copied into the buffer first.
-    if (bytes.size() >= kBufferSize / 8) {
+    if (bytes.size() >= kBufferSize / 2) {
         if (const int error = WriteAll(fd(), bytes)) {
             WriteFailed(error);
         }
