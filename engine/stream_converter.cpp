@@ -32,6 +32,14 @@ std::size_t IndexOfPair(char first, char second) {
 __m128i Equal(__m128i bytes, char value) {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(value));
 }
+
+// Copies in[from, to) to out, at most sixteen bytes, as one store of sixteen: the bytes past the
+// end are written over by what comes next. Returns the new end of out.
+char* CopyUpTo(char* out, const char* in, std::size_t from, std::size_t to) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from)));
+    return out + (to - from);
+}
 #endif
 
 std::size_t CountLineEnds(const char* bytes, std::size_t size) {
@@ -231,9 +239,7 @@ inline char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const cha
     while (starts != 0) {
         const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(starts));
         starts &= starts - 1;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
-        out += position - done;
+        out = CopyUpTo(out, in, done, position);
         const std::uint8_t index = kPairs
                                        ? lookup.entryOf[PairAt(in + position)]
                                        : lookup.entryOf[static_cast<unsigned char>(in[position])];
@@ -251,12 +257,9 @@ inline char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const cha
         out += entry.length;
         done = position + entry.taken;
     }
-    const std::size_t windowEnd = at + 16;
-    if (done < windowEnd) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
-        out += windowEnd - done;
-        done = windowEnd;
+    if (done < at + 16) {
+        out = CopyUpTo(out, in, done, at + 16);
+        done = at + 16;
     }
     at = done;
     return out;
@@ -467,16 +470,12 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
                 if (position < done) {
                     continue;  // the second byte of a pair taken by the step before
                 }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
-                out += position - done;
+                out = CopyUpTo(out, in, done, position);
                 done = position;
                 out = Step<kPairs>(lookup, in, done, size, begin, previous, out);
             } while (mask != 0);
             if (done < windowEnd) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
-                out += windowEnd - done;
+                out = CopyUpTo(out, in, done, windowEnd);
                 done = windowEnd;
             }
             at = done;
