@@ -223,3 +223,23 @@ std::size_t NfcNormalizer::Normalize(CodeUnitsView text, bool last, CodeUnits& o
 }
 
 }  // namespace akkharin
+
+namespace akkharin {
+
+void NfcNormalizer::NormalizeTracing(CodeUnitsView text, CodeUnits& out,
+                                     std::vector<std::uint32_t>& origins) const {
+    const auto* const nfc = static_cast<const icu::Normalizer2*>(m_normalizer);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start + 1;
+        while (end < text.size() && !nfc->hasBoundaryBefore(static_cast<UChar32>(text[end]))) {
+            ++end;
+        }
+        const std::size_t before = out.size();
+        Normalize(text.substr(start, end - start), true, out);
+        origins.insert(origins.end(), out.size() - before, static_cast<std::uint32_t>(start));
+        start = end;
+    }
+}
+
+}  // namespace akkharin

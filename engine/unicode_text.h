@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text_converter.h"
 
@@ -55,6 +57,10 @@ class NfcNormalizer {
     // Normalises text and appends the result to out; returns how many units of text it took, the
     // rest to be given again with what follows (all of it when last).
     std::size_t Normalize(CodeUnitsView text, bool last, CodeUnits& out) const;
+    // Normalises all of text; for each unit appended to out, the index in text of the first unit
+    // of the stretch it comes from (NFC joins only within stretches that start afresh).
+    void NormalizeTracing(CodeUnitsView text, CodeUnits& out,
+                          std::vector<std::uint32_t>& origins) const;
 
   private:
     const void* m_normalizer;  // icu::Normalizer2, owned by ICU

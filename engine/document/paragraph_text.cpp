@@ -11,6 +11,11 @@ namespace akkharin::document {
 
 namespace {
 
+const NfcNormalizer& Nfc() {
+    static const NfcNormalizer normalizer;
+    return normalizer;
+}
+
 constexpr char32_t kSymbolFontBase = 0xF000;
 
 char32_t StoredCharacter(const Scheme& scheme, char32_t unit) {
@@ -112,6 +117,8 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
     std::vector<Share*> lineShares;
     CodeUnits out;
     std::vector<std::uint32_t> origins;
+    CodeUnits normal;
+    std::vector<std::uint32_t> normalOrigins;
     std::vector<std::uint32_t> perUnit;  // output units that come from each line unit
     const auto flush = [&] {
         if (line.empty()) {
@@ -119,7 +126,23 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
         }
         out.clear();
         origins.clear();
-        converter.ConvertLine(line, out, &origins, problems);
+        if (converter.from().kind == SchemeKind::unicode) {
+            // Unicode text is read in NFC, as in text files: a letter and its combining mark are
+            // one letter, which goes where the letter stood.
+            normal.clear();
+            normalOrigins.clear();
+            Nfc().NormalizeTracing(line, normal, normalOrigins);
+            const std::size_t problemsBefore = problems.size();
+            converter.ConvertLine(normal, out, &origins, problems);
+            for (std::uint32_t& origin : origins) {
+                origin = normalOrigins[origin];
+            }
+            for (std::size_t i = problemsBefore; i < problems.size(); ++i) {
+                problems[i].column = normalOrigins[problems[i].column - 1] + 1;
+            }
+        } else {
+            converter.ConvertLine(line, out, &origins, problems);
+        }
         // Grouped by origin, keeping the order within each group.
         perUnit.assign(line.size() + 1, 0);
         for (const std::uint32_t origin : origins) {

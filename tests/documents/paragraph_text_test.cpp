@@ -106,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
              "unicode",
              {{U"\u0152\u0101\u0152"}},
              {{U"+\u0101", U"=\u0101", U"+\u0101"}}},
-        Case{"FontToFontStoredAsWindows1252", "leedsbit", "csx", {{U"\u0152"}}, {{U"+\u00E0"}}}),
+        Case{"FontToFontStoredAsWindows1252", "leedsbit", "csx", {{U"\u0152"}}, {{U"+\u00E0"}}},
+        Case{"DecomposedUnicodeIsReadInNfc",
+             "unicode",
+             "leedsbit",
+             {{U"bhagava"}, {U"\u0304 m\u0323"}},
+             {{U"+bhagav\u0152"}, {U"+ \u00B5"}}}),
     test::ByCaseName{});
 
 TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
@@ -114,12 +119,14 @@ TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
         const TextConverter converter(*FindScheme("unicode"), *FindScheme("csx"),
                                       {NiggahitaForm::dotBelow, replace});
         std::vector<ConversionProblem> problems;
-        const auto result = ConvertPieces(converter, {{U"a\u015Fa", {true, true, true}}}, problems);
+        const auto result = ConvertPieces(
+            converter, {{U"a\u0304s\u0327a", {true, true, true, true, true}}}, problems);
         ASSERT_EQ(problems.size(), 1u) << replace;
+        EXPECT_EQ(problems[0].column, 3u) << "the column of the s in the document's own text";
         EXPECT_EQ(problems[0].kind, ConversionProblem::unknown);
         EXPECT_EQ(problems[0].character, U'\u015F');
         if (replace) {
-            EXPECT_EQ(Described(result[0]), std::vector<std::u32string>{U"+a?a"});
+            EXPECT_EQ(Described(result[0]), std::vector<std::u32string>{U"+\u00E0?a"});
         }
     }
 }
