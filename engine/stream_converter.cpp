@@ -166,7 +166,7 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
     }
     m_vectors = kVectorsBuiltIn && EveryStepIsSeen();
     // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
-    m_plainWindows = m_vectors && PatternsAreSeenExactly() && !(m_pairs && m_toUnicode);
+    m_plainWindows = m_vectors && EveryPatternIsSeen() && !(m_pairs && m_toUnicode);
     // Only a direction that can find something to report needs to know where it is.
     m_countLines = to.IsFont() ? from.IsFont() : true;
 }
@@ -181,22 +181,19 @@ bool StreamConverter::MayStart(unsigned char first, unsigned char second) const 
     if (!m_pairs) {
         return first >= 0x80 || lineEnd;
     }
-    const bool doubledVowel =
-        (first | 0x20) == second && (second == 'a' || second == 'i' || second == 'u');
-    const bool mark = first == '.' || first == '~' || first == '"';
-    return doubledVowel || mark || lineEnd || (m_toUnicode && first >= 0x80);
+    return MayBePattern(first, second) || lineEnd || (m_toUnicode && first >= 0x80);
 }
 
-// The pairs that may be patterns, as PatternsAt finds them sixteen at a time: a doubled vowel in
-// either case of its first letter, or a mark before any byte. The constructor checks that every
+// The pairs that may be patterns, as MayBePatternsAt finds them sixteen at a time: a doubled vowel
+// in either case of its first letter, or a mark before any byte. The constructor checks that every
 // pattern of the table is among them; a pair among them that is no pattern is copied.
-bool StreamConverter::IsPattern(unsigned char first, unsigned char second) const {
+bool StreamConverter::MayBePattern(unsigned char first, unsigned char second) const {
     const bool doubledVowel =
         (first | 0x20) == second && (second == 'a' || second == 'i' || second == 'u');
     return doubledVowel || first == '.' || first == '~' || first == '"';
 }
 
-bool StreamConverter::PatternsAreSeenExactly() const {
+bool StreamConverter::EveryPatternIsSeen() const {
     if (!m_pairs) {
         return true;
     }
@@ -207,7 +204,7 @@ bool StreamConverter::PatternsAreSeenExactly() const {
             const Kind kind = m_entries[index].kind;
             const bool isRow = kind == replace || kind == capital;
             const bool candidate =
-                IsPattern(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
+                MayBePattern(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
             // A candidate is either a row or a byte that is copied; every row is a candidate.
             if (isRow ? !candidate : (candidate && index != kCopy)) {
                 return false;
@@ -218,7 +215,7 @@ bool StreamConverter::PatternsAreSeenExactly() const {
 }
 
 #if AKKHARIN_STREAM_VECTORS
-inline unsigned StreamConverter::PatternsAt(__m128i first, __m128i second) const {
+inline unsigned StreamConverter::MayBePatternsAt(__m128i first, __m128i second) const {
     const __m128i vowel =
         _mm_or_si128(_mm_or_si128(Equal(second, 'a'), Equal(second, 'i')), Equal(second, 'u'));
     const __m128i doubled =
@@ -274,14 +271,8 @@ inline unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const
     if (!kPairs) {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(first, lineEnd)));
     }
-    const __m128i vowel =
-        _mm_or_si128(_mm_or_si128(Equal(second, 'a'), Equal(second, 'i')), Equal(second, 'u'));
-    const __m128i doubled =
-        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
-    const __m128i mark =
-        _mm_or_si128(_mm_or_si128(Equal(first, '.'), Equal(first, '~')), Equal(first, '"'));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(doubled, mark), lineEnd)));
+    unsigned mask =
+        MayBePatternsAt(first, second) | static_cast<unsigned>(_mm_movemask_epi8(lineEnd));
     if (m_toUnicode) {
         mask |= static_cast<unsigned>(_mm_movemask_epi8(first));
     }
@@ -440,15 +431,15 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
                                 : _mm_or_si128(Equal(first, kCr), Equal(first, kLf));
                 if (_mm_movemask_epi8(lineEnds) == 0) {
                     const unsigned starts = kPairs
-                                                ? PatternsAt(first, second)
+                                                ? MayBePatternsAt(first, second)
                                                 : static_cast<unsigned>(_mm_movemask_epi8(first));
                     // Two patterns side by side (a run of one vowel, a capital before its doubled
                     // vowel) need the scan's order; so does one that ends past the window.
                     const bool plain =
                         !kPairs || ((starts & (starts >> 1)) == 0 &&
                                     ((starts & 0x8000) == 0 ||
-                                     !IsPattern(static_cast<unsigned char>(in[at + 16]),
-                                                static_cast<unsigned char>(in[at + 17]))));
+                                     !MayBePattern(static_cast<unsigned char>(in[at + 16]),
+                                                   static_cast<unsigned char>(in[at + 17]))));
                     if (plain) {
                         out = ConvertPlainWindow<kPairs>(lookup, in, at, size, starts, out);
                         continue;
