@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text_converter.h"
+
 namespace akkharin::cli {
 
 // A failure to report as it stands: the text names the file and says what went wrong.
@@ -10,6 +12,16 @@ class CliError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Prints "akkharin-convert: MESSAGE" on standard error, as every failure and warning is said.
+void Complain(const std::string& message);
+
+// A character as messages name it, "U+015B".
+std::string CodePoint(char32_t character);
+
+// A unit of text in a scheme as messages name it: a code point, or for a font the byte with the
+// character it stands for, "byte 0xA9 (U+00A9)".
+std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit);
 
 // The system's words for an errno value ("No such file or directory").
 std::string Reason(int error);

@@ -1,6 +1,6 @@
 #include "convert_text.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <vector>
 
 #include "cli_error.h"
@@ -19,39 +19,16 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kLongestPiece = 64 * 1024;
 constexpr std::size_t kMostWarningsShown = 20;
 
-std::string CodePoint(char32_t character) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
-    return text;
-}
-
 std::string Place(const InputFile& input, std::size_t line, std::size_t column) {
     return input.name() + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-// How a source unit is named in a message: a font's byte with the character it stands for.
-std::string Describe(const Scheme& from, char32_t unit, const TextConverter& toUnicode) {
-    if (!from.IsFont()) {
-        return CodePoint(unit);
-    }
-    CodeUnits character;
-    std::vector<ConversionProblem> none;
-    toUnicode.ConvertLine(CodeUnits(1, unit), character, nullptr, none);
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(unit));
-    return std::string("byte ") + byte + " (" + CodePoint(character.at(0)) + ")";
-}
-
 [[noreturn]] void CannotShow(const InputFile& input, const Options& options, std::size_t line,
                              std::size_t column, char32_t unit) {
-    const TextConverter toUnicode(*options.from, UnicodeScheme(), options.conversion);
-    throw CliError(Place(input, line, column) + ": " + Describe(*options.from, unit, toUnicode) +
+    throw CliError(Place(input, line, column) + ": " +
+                   DescribeUnit(*options.from, options.conversion, unit) +
                    " cannot be written in " + std::string(options.to->displayName) +
                    " (--replace-unknown writes '?')");
-}
-
-void Warn(const std::string& message) {
-    std::fputs(("akkharin-convert: " + message + "\n").c_str(), stderr);
 }
 
 TextReport ConvertStream(InputFile& input, OutputFile& output, const Options& options) {
@@ -106,8 +83,8 @@ class LineConverter {
                 }
                 ++m_report.replaced;
             } else if (++m_report.ambiguous <= kMostWarningsShown) {
-                Warn(Place(m_input, m_line, column) + ": " + CodePoint(problem.character) +
-                     " is written as typed text that reads back differently");
+                Complain(Place(m_input, m_line, column) + ": " + CodePoint(problem.character) +
+                         " is written as typed text that reads back differently");
             }
         }
         m_bytes.clear();
@@ -225,18 +202,18 @@ TextReport ConvertText(InputFile& input, OutputFile& output, const Options& opti
                             ? ConvertStream(input, output, options)
                             : ConvertByLine(input, output, options);
     if (report.linesNotUtf8 > 0) {
-        Warn(input.name() + ": " + std::to_string(report.linesNotUtf8) +
-             (report.linesNotUtf8 == 1 ? " line holds" : " lines hold") +
-             " bytes that are not UTF-8; they were read as Windows-1252");
+        Complain(input.name() + ": " + std::to_string(report.linesNotUtf8) +
+                 (report.linesNotUtf8 == 1 ? " line holds" : " lines hold") +
+                 " bytes that are not UTF-8; they were read as Windows-1252");
     }
     if (report.replaced > 0) {
-        Warn(input.name() + ": replaced " + std::to_string(report.replaced) +
-             (report.replaced == 1 ? " character" : " characters") + " that " +
-             std::string(options.to->displayName) + " cannot show with '?'");
+        Complain(input.name() + ": replaced " + std::to_string(report.replaced) +
+                 (report.replaced == 1 ? " character" : " characters") + " that " +
+                 std::string(options.to->displayName) + " cannot show with '?'");
     }
     if (report.ambiguous > kMostWarningsShown) {
-        Warn(input.name() + ": " + std::to_string(report.ambiguous - kMostWarningsShown) +
-             " more places written ambiguously");
+        Complain(input.name() + ": " + std::to_string(report.ambiguous - kMostWarningsShown) +
+                 " more places written ambiguously");
     }
     return report;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli_error.h"
 #include "convert_document.h"
 #include "document_error.h"
 
@@ -16,10 +17,6 @@ using document::DocumentFormat;
 using document::FormatOfPath;
 
 constexpr std::size_t kMostWarningsShown = 20;
-
-void Complain(const std::string& message) {
-    std::fputs(("akkharin-convert: " + message + "\n").c_str(), stderr);
-}
 
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -34,26 +31,6 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-std::string CodePoint(char32_t character) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
-    return text;
-}
-
-// A font's byte is named with the letter it stands for.
-std::string Describe(const Scheme& from, const ConversionOptions& options, char32_t unit) {
-    if (!from.IsFont()) {
-        return CodePoint(unit);
-    }
-    CodeUnits letter;
-    std::vector<ConversionProblem> none;
-    TextConverter(from, UnicodeScheme(), options)
-        .ConvertLine(CodeUnits(1, unit), letter, nullptr, none);
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(unit));
-    return std::string("byte ") + byte + " (" + CodePoint(letter.empty() ? unit : letter[0]) + ")";
-}
-
 std::string Place(const DocumentJob& job, const document::PlacedProblem& where) {
     return job.inputPath + ": " + where.part + ", paragraph " + std::to_string(where.paragraph);
 }
@@ -61,7 +38,7 @@ std::string Place(const DocumentJob& job, const document::PlacedProblem& where) 
 int Report(const DocumentJob& job, const document::DocumentReport& report) {
     if (report.unknown) {
         Complain(Place(job, *report.unknown) + ": " +
-                 Describe(*job.from, job.conversion, report.unknown->problem.character) +
+                 DescribeUnit(*job.from, job.conversion, report.unknown->problem.character) +
                  " cannot be written in " + std::string(job.to->displayName) +
                  " (--replace-unknown writes '?')");
         return 1;

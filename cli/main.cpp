@@ -30,10 +30,6 @@ constexpr int kSuccess = 0;
 constexpr int kFileFailure = 1;
 constexpr int kUsageFailure = 2;
 
-void Complain(const std::string& message) {
-    std::fputs(("akkharin-convert: " + message + "\n").c_str(), stderr);
-}
-
 // What --help, --version and the lists print; a full disk or a closed pipe must not pass for
 // success.
 int Print(const std::string& text) {
@@ -131,7 +127,7 @@ std::string FormatMismatch(const Job& job) {
         return {};
     }
     return "the input " + job.input + " and the output " + job.output +
-           " must be of the same format (text, .docx/.docm or .odt)";
+           " must be of the same format (text, .docx, .docm or .odt)";
 }
 
 std::vector<Job> JobsOf(const Options& options) {
