@@ -31,8 +31,11 @@ InputFile::InputFile(const std::string& path) {
         throw CliError("cannot open the input " + path + ": " + Reason(errno));
     }
     struct stat status {};
-    if (::fstat(m_fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-        ::flock(m_fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    if (::fstat(m_fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        throw CliError("cannot read " + path + ": " + Reason(EISDIR));
+    }
+    if (S_ISREG(status.st_mode) && ::flock(m_fd.get(), LOCK_SH | LOCK_NB) != 0 &&
+        errno == EWOULDBLOCK) {
         throw CliError(path + " is in use by another program");
     }
 }

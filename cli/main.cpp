@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch.h"
 #include "cli_error.h"
 #include "convert_text.h"
 #include "document_job.h"
@@ -75,15 +77,24 @@ std::string SchemeList() {
     return text;
 }
 
-struct Job {
-    std::string input;
-    std::string output;
-};
+// A document is read at offsets, which a pipe or a device cannot give; checked before opening,
+// which for a named pipe would wait for a writer.
+void RequireRegularFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        throw CliError(S_ISDIR(status.st_mode)
+                           ? "cannot read " + path + ": " + Reason(EISDIR)
+                           : "cannot read " + path + ": a document must be a regular file");
+    }
+}
 
 int Convert(const Options& options, const Job& job) {
     try {
         if (const std::string advice = UnsupportedDocumentAdvice(job.input); !advice.empty()) {
             throw CliError(advice);
+        }
+        if (IsDocumentPath(job.input)) {
+            RequireRegularFile(job.input);
         }
         InputFile input(job.input);
         if (IsSameRegularFile(input.fd(), job.output)) {
@@ -122,7 +133,18 @@ int Convert(const Options& options, const Job& job) {
 }
 
 // The command line's own checks of the files' formats, made before anything is opened.
-std::string FormatMismatch(const Job& job) {
+std::string FormatMismatch(const Options& options, const Job& job) {
+    const bool documentIn = IsDocumentPath(job.input);
+    const bool documentOut = IsDocumentPath(job.output);
+    if (job.input == "-" && documentOut) {
+        // Standard input is read as text, which would end at the first Ctrl-Z of the archive.
+        return "a document is read from its file, not from standard input: give " + job.output +
+               "'s input by name";
+    }
+    if (!options.onlyFont.empty() && !documentIn) {
+        return "--only-font applies to documents (.docx, .docm, .odt), not to " +
+               (job.input == "-" ? std::string("standard input") : job.input);
+    }
     if (job.input == "-" || job.output == "-" || SameDocumentFormat(job.input, job.output)) {
         return {};
     }
@@ -130,23 +152,13 @@ std::string FormatMismatch(const Job& job) {
            " must be of the same format (text, .docx, .docm or .odt)";
 }
 
-std::vector<Job> JobsOf(const Options& options) {
-    std::vector<Job> jobs;
-    if (options.outputDir.empty()) {
-        jobs.push_back({options.inputs.front(), options.output});
-        return jobs;
-    }
-    for (const std::string& input : options.inputs) {
-        const std::filesystem::path name = std::filesystem::path(input).filename();
-        jobs.push_back({input, (std::filesystem::path(options.outputDir) / name).string()});
-    }
-    return jobs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     OpenStandardDescriptors();
+    // Past `ulimit -f` a write then fails with EFBIG, which is reported and cleaned up like any
+    // other failure, instead of the signal ending the program where it stands.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedOptions parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
@@ -170,7 +182,7 @@ int main(int argc, char** argv) {
 
     const std::vector<Job> jobs = JobsOf(options);
     for (const Job& job : jobs) {
-        if (const std::string mismatch = FormatMismatch(job); !mismatch.empty()) {
+        if (const std::string mismatch = FormatMismatch(options, job); !mismatch.empty()) {
             Complain(mismatch);
             return kUsageFailure;
         }
@@ -182,6 +194,10 @@ int main(int argc, char** argv) {
                      " is not a folder: " + Reason(errno == 0 ? ENOTDIR : errno));
             return kFileFailure;
         }
+    }
+    if (const std::string conflict = BatchConflict(jobs); !conflict.empty()) {
+        Complain(conflict + "; nothing was converted");
+        return kUsageFailure;
     }
     int status = kSuccess;
     for (const Job& job : jobs) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "cli_error.h"
 #include "posix_io.h"
@@ -33,16 +34,30 @@ extern "C" void RemovePendingAndDie(int signal) {
     std::raise(signal);
 }
 
-void WatchForInterruption(const std::string& temporary) {
-    static const bool installed = [] {
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            struct sigaction action {};
-            action.sa_handler = RemovePendingAndDie;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(signal, &action, nullptr);
+// Every signal whose default action ends the process and that can be caught, but the faults of
+// the program itself (SIGSEGV and the like), after which nothing it holds can be trusted. A signal
+// that was ignored when the program started (nohup) stays ignored.
+void CatchEndingSignals() {
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,
+                                SIGUSR2, SIGPIPE, SIGALRM, SIGABRT, SIGVTALRM,
+                                SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        signals.push_back(signal);
+    }
+    for (const int signal : signals) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
+            continue;
         }
-        return true;
-    }();
+        struct sigaction action {};
+        action.sa_handler = RemovePendingAndDie;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void WatchForInterruption(const std::string& temporary) {
+    static const bool installed = (CatchEndingSignals(), true);
     (void)installed;
     if (temporary.size() < sizeof pendingTemporary) {
         std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
@@ -56,6 +71,24 @@ void StopWatching() {
 
 bool IsDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT;
+}
+
+// Where a chain of symbolic links ends: the path itself when it is no link.
+std::string EndOfLinks(const std::string& path) {
+    constexpr int kMostLinks = 40;  // as the kernel allows in one path
+    std::filesystem::path at(path);
+    for (int i = 0; i < kMostLinks; ++i) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error))) {
+            break;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(at, error);
+        if (error) {
+            break;
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at.string();
 }
 
 mode_t NewFileMode() {
@@ -89,13 +122,19 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
         return;
     }
 
-    // Through a symbolic link, the file it points to is replaced and the link stays.
+    // Through a symbolic link, the file it points to is replaced and the link stays; a link to
+    // nothing yet gets its file made, as a shell's redirection would.
     std::error_code error;
-    m_target = exists ? std::filesystem::canonical(path, error).string() : path;
+    m_target = exists ? std::filesystem::canonical(path, error).string() : EndOfLinks(path);
     if (error) {
         m_target = path;
     }
     if (exists) {
+        // The new file takes the old one's place by a rename, which needs no right to the file
+        // itself: ask as opening it for writing would.
+        if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
+            throw CliError("cannot open the output " + path + ": " + Reason(errno));
+        }
         m_lock.reset(::open(m_target.c_str(), O_RDONLY | O_CLOEXEC));
         if (m_lock && ::flock(m_lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             throw CliError(path + " is in use by another program");

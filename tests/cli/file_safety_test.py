@@ -5,6 +5,7 @@ file or the complete new one, and the input is never touched."""
 import fcntl
 import glob
 import os
+import resource
 import signal
 import stat
 import subprocess
@@ -19,6 +20,7 @@ SANITIZED = os.environ.get("AKKHARIN_SANITIZED") == "ON"
 INPUT = b"Eva.m me suta.m\r\nbhagavaa\r\n"
 CONVERTED = b"Eva\xb5 me suta\xb5\r\nbhagav\x8c\r\n"
 OLD = b"precious\n"
+NOBODY = 65534
 
 
 def run(args, **kwargs):
@@ -122,7 +124,8 @@ class Replacement(Folder):
         self.assertEqual(self.read(self.output), CONVERTED)
 
     def test_interrupted_run_removes_its_new_file_and_keeps_the_old(self):
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+                    signal.SIGUSR2, signal.SIGALRM, signal.SIGPIPE, signal.SIGXCPU):
             with self.subTest(signal=sig.name):
                 child, writer = self.start_from_pipe()
                 os.kill(child.pid, sig)
@@ -130,6 +133,38 @@ class Replacement(Folder):
                 os.close(writer)
                 self.assertEqual(child.returncode, -sig)
                 self.assertUntouched()
+
+    def test_a_file_size_limit_is_a_write_failure(self):
+        self.write(self.input, INPUT * 100000)
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+        result = run([self.input, self.output], preexec_fn=limit)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr,
+                         f"akkharin-convert: cannot write {self.output}: File too large\n".encode())
+        self.assertEqual(self.read(self.output), OLD)
+        self.assertEqual(self.leftovers(), [])
+
+    def test_a_dangling_link_gets_its_file_made(self):
+        link = self.path("link.txt")
+        os.symlink("made.txt", link)
+        result = run([self.input, link])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(self.read(self.path("made.txt")), CONVERTED)
+
+    def test_an_output_the_user_may_not_write_is_refused(self):
+        os.chmod(self.output, 0o444)
+        as_user = None
+        if os.geteuid() == 0:  # root may write anything: be somebody who may not
+            os.chmod(self.dir, 0o777)
+            os.chmod(self.input, 0o644)
+            os.chown(self.output, NOBODY, NOBODY)
+            as_user = lambda: (os.setgid(NOBODY), os.setuid(NOBODY))
+        result = run([self.input, self.output], preexec_fn=as_user)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, f"akkharin-convert: cannot open the output {self.output}: "
+                                        "Permission denied\n".encode())
+        self.assertUntouched()
 
     def test_killed_run_leaves_the_old_output(self):
         child, writer = self.start_from_pipe()
@@ -151,6 +186,80 @@ class Replacement(Folder):
             time.sleep(0.02)
         self.assertTrue(self.leftovers(), "the new file is written beside the output")
         return child, write_end
+
+
+class Batches(Folder):
+    """-d DIR writes every output before a file of the batch could be lost: a batch in which one
+    output would replace another, or an input, is refused before anything is written."""
+
+    def setUp(self):
+        super().setUp()
+        for folder in ("a", "b", "out"):
+            os.mkdir(self.path(folder))
+        self.write(self.path("a", "x.txt"), b"aa\n")
+        self.write(self.path("b", "x.txt"), b"ii\n")
+        self.write(self.path("a", "y.txt"), b"uu\n")
+        self.write(self.path("out", "y.txt"), OLD)
+
+    def path(self, *names):
+        return os.path.join(self.dir, *names)
+
+    def test_conflicting_batches_are_refused_with_nothing_written(self):
+        os.link(self.path("b", "x.txt"), self.path("out", "z.txt"))
+        self.write(self.path("a", "z.txt"), b"aa\n")
+        cases = {
+            "one name twice": (["a/x.txt", "b/x.txt"],
+                               "the inputs a/x.txt and b/x.txt would both be written to out/x.txt"),
+            "an input in DIR, last": (["a/y.txt", "out/y.txt"],
+                                      "out/y.txt, the output of a/y.txt, is the input out/y.txt"),
+            "an input in DIR, first": (["out/y.txt", "a/y.txt"],
+                                       "the inputs out/y.txt and a/y.txt would both be written to out/y.txt"),
+            "an input under another name": (["b/x.txt", "a/z.txt"],
+                                            "out/z.txt, the output of a/z.txt, is the input b/x.txt"),
+        }
+        for name, (inputs, message) in cases.items():
+            with self.subTest(name):
+                before = {f: self.read(self.path("out", f)) for f in os.listdir(self.path("out"))}
+                result = run(["-d", "out", *inputs], cwd=self.dir)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr.decode(),
+                                 f"akkharin-convert: {message}; nothing was converted\n")
+                after = {f: self.read(self.path("out", f)) for f in os.listdir(self.path("out"))}
+                self.assertEqual(after, before)
+
+    def test_a_batch_of_distinct_names_converts(self):
+        result = run(["-d", "out", "a/x.txt", "a/y.txt"], cwd=self.dir)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(self.read(self.path("out", "y.txt")), b"\xe8\r\n")
+
+    def test_a_folder_as_input_is_named_as_the_input(self):
+        result = run(["-d", "out", "a/"], cwd=self.dir)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"akkharin-convert: cannot read a/: Is a directory\n")
+
+
+class WrongKindOfInput(Folder):
+    def test_a_document_on_standard_input_is_refused(self):
+        document = self.path("out.docx")
+        with open(self.input, "rb") as stdin:
+            result = run(["--to", "unicode", "-", document], stdin=stdin)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"a document is read from its file, not from standard input", result.stderr)
+        self.assertFalse(os.path.exists(document))
+
+    def test_a_document_that_is_a_pipe_is_refused_without_waiting(self):
+        fifo = self.path("p.docx")
+        os.mkfifo(fifo)
+        result = run([fifo, self.path("out.docx")], timeout=10)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, f"akkharin-convert: cannot read {fifo}: a document must be "
+                                        "a regular file\n".encode())
+
+    def test_only_font_is_for_documents(self):
+        result = run(["--only-font", "Arial", self.input, self.output])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"--only-font applies to documents", result.stderr)
+        self.assertUntouched()
 
 
 class Locks(Folder):

@@ -1,0 +1,75 @@
+#include "batch.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace akkharin::cli {
+
+namespace {
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// A regular file's identity, whatever name and links lead to it.
+std::optional<FileId> IdentityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return FileId{status.st_dev, status.st_ino};
+}
+
+}  // namespace
+
+std::vector<Job> JobsOf(const Options& options) {
+    std::vector<Job> jobs;
+    if (options.outputDir.empty()) {
+        jobs.push_back({options.inputs.front(), options.output});
+        return jobs;
+    }
+    for (const std::string& input : options.inputs) {
+        const std::filesystem::path name = std::filesystem::path(input).filename();
+        jobs.push_back({input, (std::filesystem::path(options.outputDir) / name).string()});
+    }
+    return jobs;
+}
+
+std::string BatchConflict(const std::vector<Job>& jobs) {
+    if (jobs.size() < 2) {
+        return {};  // a lone output that is its input is the conversion's own refusal
+    }
+    std::map<FileId, const Job*> inputs;
+    for (const Job& job : jobs) {
+        if (const std::optional<FileId> id = IdentityOf(job.input)) {
+            inputs.emplace(*id, &job);
+        }
+    }
+    std::map<std::string, const Job*> outputs;
+    std::map<FileId, const Job*> existingOutputs;
+    for (const Job& job : jobs) {
+        const auto [named, isNew] = outputs.emplace(job.output, &job);
+        if (!isNew) {
+            return "the inputs " + named->second->input + " and " + job.input +
+                   " would both be written to " + job.output;
+        }
+        const std::optional<FileId> id = IdentityOf(job.output);
+        if (!id) {
+            continue;
+        }
+        if (const auto input = inputs.find(*id);
+            input != inputs.end() && IdentityOf(job.input) != id) {
+            return job.output + ", the output of " + job.input + ", is the input " +
+                   input->second->input;
+        }
+        if (const auto [other, isNewFile] = existingOutputs.emplace(*id, &job); !isNewFile) {
+            return "the inputs " + other->second->input + " and " + job.input +
+                   " would both be written to " + job.output;
+        }
+    }
+    return {};
+}
+
+}  // namespace akkharin::cli
