@@ -31,8 +31,12 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
+const std::string& NameOf(const DocumentJob& job) {
+    return job.inputName.empty() ? job.inputPath : job.inputName;
+}
+
 std::string Place(const DocumentJob& job, const document::PlacedProblem& where) {
-    return job.inputPath + ": " + where.part + ", paragraph " + std::to_string(where.paragraph);
+    return NameOf(job) + ": " + where.part + ", paragraph " + std::to_string(where.paragraph);
 }
 
 int Report(const DocumentJob& job, const document::DocumentReport& report) {
@@ -49,12 +53,11 @@ int Report(const DocumentJob& job, const document::DocumentReport& report) {
                  " is written as typed text that reads back differently");
     }
     if (report.ambiguous.size() > kMostWarningsShown) {
-        Complain(job.inputPath + ": " +
-                 std::to_string(report.ambiguous.size() - kMostWarningsShown) +
+        Complain(NameOf(job) + ": " + std::to_string(report.ambiguous.size() - kMostWarningsShown) +
                  " more places written ambiguously");
     }
     if (report.replaced > 0) {
-        Complain(job.inputPath + ": replaced " + std::to_string(report.replaced) +
+        Complain(NameOf(job) + ": replaced " + std::to_string(report.replaced) +
                  (report.replaced == 1 ? " character" : " characters") + " that " +
                  std::string(job.to->displayName) + " cannot show with '?'");
     }
@@ -62,6 +65,20 @@ int Report(const DocumentJob& job, const document::DocumentReport& report) {
 }
 
 }  // namespace
+
+DocumentJob DocumentJobFor(const Options& options, std::string inputPath,
+                           const OutputFile& output) {
+    DocumentJob job;
+    job.inputPath = std::move(inputPath);
+    job.outputName = output.name();
+    job.outputFd = output.fd();
+    job.from = options.from;
+    job.to = options.to;
+    job.conversion = options.conversion;
+    job.unicodeFont = options.unicodeFont;
+    job.onlyFont = options.onlyFont;
+    return job;
+}
 
 bool IsDocumentPath(const std::string& path) {
     return FormatOfPath(path) != DocumentFormat::none;
@@ -76,17 +93,6 @@ bool SameDocumentFormat(const std::string& a, const std::string& b) {
     return LowerExtension(a) == LowerExtension(b);
 }
 
-std::string UnsupportedDocumentAdvice(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    if (extension == ".doc") {
-        return path + " is an old .doc; save it as .docx or .odt first";
-    }
-    if (extension == ".rtf") {
-        return path + " is an RTF document; save it as .docx or .odt first";
-    }
-    return {};
-}
-
 int ConvertDocumentJob(const DocumentJob& job) {
     try {
         document::DocumentOptions options;
@@ -97,13 +103,13 @@ int ConvertDocumentJob(const DocumentJob& job) {
         options.onlyFont = job.onlyFont;
         return Report(job, document::ConvertDocument(job.inputPath, job.outputFd, options));
     } catch (const document::DocumentError& error) {
-        Complain(job.inputPath + " " + error.what());
+        Complain(NameOf(job) + " " + error.what());
     } catch (const document::OutputError& error) {
         Complain("cannot write the output " + job.outputName + ": " + error.what());
     } catch (const std::bad_alloc&) {
-        Complain("out of memory while converting " + job.inputPath);
+        Complain("out of memory while converting " + NameOf(job));
     } catch (const std::exception& error) {
-        Complain("cannot convert " + job.inputPath + ": " + error.what());
+        Complain("cannot convert " + NameOf(job) + ": " + error.what());
     }
     return 1;
 }

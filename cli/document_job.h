@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "options.h"
+#include "output_file.h"
 #include "text_converter.h"
 
 namespace akkharin::cli {
@@ -9,6 +11,7 @@ namespace akkharin::cli {
 // What a document conversion needs from the command line.
 struct DocumentJob {
     std::string inputPath;   // as typed; never written
+    std::string inputName;   // for messages, when not inputPath (a copy made of an old format)
     std::string outputName;  // as typed, for messages
     int outputFd = -1;       // a new empty temporary file; the caller renames it or removes it
     const Scheme* from = nullptr;
@@ -18,13 +21,14 @@ struct DocumentJob {
     std::string onlyFont;  // empty: every run
 };
 
+// The job of converting the document at inputPath into output as the command line asks.
+DocumentJob DocumentJobFor(const Options& options, std::string inputPath, const OutputFile& output);
+
 // True when the path names a document (by its extension in any letter case: .docx, .docm, .odt)
 // rather than a text file.
 bool IsDocumentPath(const std::string& path);
 // True when the two paths are documents of the same format (or both text files).
 bool SameDocumentFormat(const std::string& a, const std::string& b);
-// An advice when the path is an old format Akkharin cannot read (.doc, .rtf), else empty.
-std::string UnsupportedDocumentAdvice(const std::string& path);
 
 // Converts the document; writes the whole new document to job.outputFd. Returns 0 on success,
 // else prints "akkharin-convert: ..." messages on stderr and returns 1. Never throws.

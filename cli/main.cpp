@@ -16,8 +16,10 @@
 #include "cli_error.h"
 #include "convert_text.h"
 #include "document_job.h"
+#include "ending_signals.h"
 #include "file_identity.h"
 #include "input_file.h"
+#include "old_documents.h"
 #include "options.h"
 #include "output_file.h"
 #include "schemes.h"
@@ -90,9 +92,6 @@ void RequireRegularFile(const std::string& path) {
 
 int Convert(const Options& options, const Job& job) {
     try {
-        if (const std::string advice = UnsupportedDocumentAdvice(job.input); !advice.empty()) {
-            throw CliError(advice);
-        }
         if (IsDocumentPath(job.input)) {
             RequireRegularFile(job.input);
         }
@@ -103,15 +102,7 @@ int Convert(const Options& options, const Job& job) {
         }
         OutputFile output(job.output);
         if (IsDocumentPath(job.input)) {
-            DocumentJob document;
-            document.inputPath = job.input;
-            document.outputName = output.name();
-            document.outputFd = output.fd();
-            document.from = options.from;
-            document.to = options.to;
-            document.conversion = options.conversion;
-            document.unicodeFont = options.unicodeFont;
-            document.onlyFont = options.onlyFont;
+            const DocumentJob document = DocumentJobFor(options, job.input, output);
             if (ConvertDocumentJob(document) != kSuccess) {
                 return kFileFailure;  // the new file is removed with output
             }
@@ -134,8 +125,9 @@ int Convert(const Options& options, const Job& job) {
 
 // The command line's own checks of the files' formats, made before anything is opened.
 std::string FormatMismatch(const Options& options, const Job& job) {
-    const bool documentIn = IsDocumentPath(job.input);
-    const bool documentOut = IsDocumentPath(job.output);
+    const bool oldIn = OldFormatOfPath(job.input) != nullptr;
+    const bool documentIn = oldIn || IsDocumentPath(job.input);
+    const bool documentOut = OldFormatOfPath(job.output) != nullptr || IsDocumentPath(job.output);
     if (job.input == "-" && documentOut) {
         // Standard input is read as text, which would end at the first Ctrl-Z of the archive.
         return "a document is read from its file, not from standard input: give " + job.output +
@@ -144,6 +136,9 @@ std::string FormatMismatch(const Options& options, const Job& job) {
     if (!options.onlyFont.empty() && !documentIn) {
         return "--only-font applies to documents (.docx, .docm, .odt), not to " +
                (job.input == "-" ? std::string("standard input") : job.input);
+    }
+    if (oldIn) {
+        return OldFormatMismatch(job);
     }
     if (job.input == "-" || job.output == "-" || SameDocumentFormat(job.input, job.output)) {
         return {};
@@ -200,10 +195,17 @@ int main(int argc, char** argv) {
         return kUsageFailure;
     }
     int status = kSuccess;
+    std::vector<Job> oldDocuments;
     for (const Job& job : jobs) {
-        if (Convert(options, job) != kSuccess) {
+        if (OldFormatOfPath(job.input) != nullptr) {
+            oldDocuments.push_back(job);  // all through one run of LibreOffice, after the others
+        } else if (Convert(options, job) != kSuccess) {
             status = kFileFailure;  // the others still go on
         }
     }
+    if (ConvertOldDocuments(options, oldDocuments) != kSuccess) {
+        status = kFileFailure;
+    }
+    EndBySignalIfOne();
     return status;
 }

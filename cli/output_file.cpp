@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "cli_error.h"
+#include "ending_signals.h"
 #include "posix_io.h"
 #include "raw_file.h"
 #include "standard_descriptors.h"
@@ -21,53 +20,6 @@ namespace akkharin::cli {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 << 10;
-
-// The temporary file being written, for the signal handler to remove. One conversion at a time.
-char pendingTemporary[4096];
-volatile std::sig_atomic_t havePendingTemporary = 0;
-
-extern "C" void RemovePendingAndDie(int signal) {
-    if (havePendingTemporary) {
-        ::unlink(pendingTemporary);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// Every signal whose default action ends the process and that can be caught, but the faults of
-// the program itself (SIGSEGV and the like), after which nothing it holds can be trusted. A signal
-// that was ignored when the program started (nohup) stays ignored.
-void CatchEndingSignals() {
-    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,
-                                SIGUSR2, SIGPIPE, SIGALRM, SIGABRT, SIGVTALRM,
-                                SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-        signals.push_back(signal);
-    }
-    for (const int signal : signals) {
-        struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = RemovePendingAndDie;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, nullptr);
-    }
-}
-
-void WatchForInterruption(const std::string& temporary) {
-    static const bool installed = (CatchEndingSignals(), true);
-    (void)installed;
-    if (temporary.size() < sizeof pendingTemporary) {
-        std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
-        havePendingTemporary = 1;
-    }
-}
-
-void StopWatching() {
-    havePendingTemporary = 0;
-}
 
 bool IsDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT;
@@ -158,18 +110,18 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
 OutputFile::PendingFile::~PendingFile() {
     if (!m_path.empty()) {
         ::unlink(m_path.c_str());
-        StopWatching();
+        ForgetOnSignal();
     }
 }
 
 void OutputFile::PendingFile::Watch(std::string path) {
     m_path = std::move(path);
-    WatchForInterruption(m_path);
+    RemoveOnSignal(m_path);
 }
 
 void OutputFile::PendingFile::Keep() {
     m_path.clear();
-    StopWatching();
+    ForgetOnSignal();
 }
 
 void OutputFile::WriteFailed(int error) const {

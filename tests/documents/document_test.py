@@ -470,10 +470,6 @@ class BadInput(unittest.TestCase):
              " a word processor never writes one"),
             ("ZIP bomb", "bomb.docx", zip_with(path("typed.docx"), "word/document.xml", bomb),
              " is refused: word/document.xml would unpack to "),
-            ("old .doc by name", "old.doc", doc_bytes,
-             " is an old .doc; save it as .docx or .odt first"),
-            ("RTF by name", "notes.rtf", b"{\\rtf1 Eva.m}",
-             " is an RTF document; save it as .docx or .odt first"),
         ]
         for name, input_name, data, message in cases:
             with self.subTest(name):

@@ -1,0 +1,105 @@
+#include "ending_signals.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+namespace akkharin::cli {
+
+namespace {
+
+char pendingTemporary[4096];
+volatile std::sig_atomic_t havePendingTemporary = 0;
+volatile std::sig_atomic_t deferring = 0;
+volatile std::sig_atomic_t childGroup = 0;
+volatile std::sig_atomic_t arrived = 0;
+
+extern "C" void OnEndingSignal(int signal) {
+    if (deferring) {
+        if (childGroup > 0) {
+            ::kill(-static_cast<pid_t>(childGroup), SIGKILL);
+        }
+        if (!arrived) {
+            arrived = signal;
+        }
+        return;
+    }
+    if (havePendingTemporary) {
+        ::unlink(pendingTemporary);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void CatchEndingSignals() {
+    static const bool installed = [] {
+        std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,
+                                    SIGUSR2, SIGPIPE, SIGALRM, SIGABRT, SIGVTALRM,
+                                    SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+            signals.push_back(signal);
+        }
+        for (const int signal : signals) {
+            struct sigaction old {};
+            if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = OnEndingSignal;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signal, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace
+
+void RemoveOnSignal(const std::string& temporary) {
+    CatchEndingSignals();
+    if (temporary.size() < sizeof pendingTemporary) {
+        std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+        havePendingTemporary = 1;
+    }
+}
+
+void ForgetOnSignal() {
+    havePendingTemporary = 0;
+}
+
+DeferredSignals::DeferredSignals() {
+    CatchEndingSignals();
+    deferring = 1;
+}
+
+DeferredSignals::~DeferredSignals() {
+    deferring = 0;
+    childGroup = 0;
+}
+
+void DeferredSignals::StopOnSignal(pid_t group) {
+    childGroup = group;
+    if (arrived) {
+        ::kill(-group, SIGKILL);  // came before the group was known
+    }
+}
+
+void DeferredSignals::ForgetGroup() {
+    childGroup = 0;
+}
+
+bool SignalArrived() {
+    return arrived != 0;
+}
+
+void EndBySignalIfOne() {
+    if (arrived) {
+        std::signal(arrived, SIG_DFL);
+        std::raise(arrived);
+    }
+}
+
+}  // namespace akkharin::cli

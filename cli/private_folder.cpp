@@ -1,0 +1,36 @@
+#include "private_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli_error.h"
+
+namespace akkharin::cli {
+
+PrivateFolder::PrivateFolder() {
+    const char* const folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/akkharin-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) {
+        throw CliError("cannot make a temporary folder in " + name.substr(0, name.rfind('/')) +
+                       ": " + Reason(errno));
+    }
+    m_path = std::move(name);
+}
+
+PrivateFolder::~PrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string PrivateFolder::Inside(const std::string& name, bool makeFolder) const {
+    std::string inside = m_path + "/" + name;
+    if (makeFolder && ::mkdir(inside.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw CliError("cannot make a temporary folder " + inside + ": " + Reason(errno));
+    }
+    return inside;
+}
+
+}  // namespace akkharin::cli
