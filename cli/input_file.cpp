@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "cli_error.h"
@@ -41,11 +42,38 @@ InputFile::InputFile(const std::string& path) {
 }
 
 std::size_t InputFile::Read(std::span<char> buffer) {
+    if (m_peekedRead < m_peeked.size()) {
+        const std::size_t n = std::min(buffer.size(), m_peeked.size() - m_peekedRead);
+        std::copy_n(m_peeked.data() + m_peekedRead, n, buffer.data());
+        m_peekedRead += n;
+        return n;
+    }
+    if (m_endPeeked) {
+        return 0;  // a terminal would wait for a second end
+    }
     const std::ptrdiff_t n = ReadSome(fd(), buffer);
     if (n < 0) {
         throw CliError("cannot read " + m_name + ": " + Reason(errno));
     }
     return static_cast<std::size_t>(n);
+}
+
+std::string_view InputFile::Peek(std::size_t size) {
+    m_peeked.resize(size);
+    std::size_t have = 0;
+    while (have < size) {
+        const std::ptrdiff_t n = ReadSome(fd(), std::span(m_peeked).subspan(have));
+        if (n < 0) {
+            throw CliError("cannot read " + m_name + ": " + Reason(errno));
+        }
+        if (n == 0) {
+            m_endPeeked = true;
+            break;
+        }
+        have += static_cast<std::size_t>(n);
+    }
+    m_peeked.resize(have);
+    return m_peeked;
 }
 
 }  // namespace akkharin::cli

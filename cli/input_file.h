@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "unique_resource.h"
 
@@ -22,6 +23,9 @@ class InputFile {
 
     // Reads up to buffer.size() bytes; 0 at the end. Throws CliError naming the file.
     std::size_t Read(std::span<char> buffer);
+    // The first bytes, up to size of them, read ahead of time: Read gives them again. Works on
+    // pipes as on files. Call before any Read.
+    std::string_view Peek(std::size_t size);
 
     int fd() const { return m_fd.valid() ? m_fd.get() : 0; }
     const std::string& name() const { return m_name; }  // for messages
@@ -29,6 +33,9 @@ class InputFile {
   private:
     UniqueFd m_fd;  // empty for standard input, which is not ours to close
     std::string m_name;
+    std::string m_peeked;
+    std::size_t m_peekedRead = 0;  // how much of m_peeked Read has given
+    bool m_endPeeked = false;      // the end was met while peeking: no read after it
 };
 
 }  // namespace akkharin::cli

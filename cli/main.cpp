@@ -22,6 +22,7 @@
 #include "old_documents.h"
 #include "options.h"
 #include "output_file.h"
+#include "scheme_detection.h"
 #include "schemes.h"
 #include "standard_descriptors.h"
 
@@ -79,6 +80,62 @@ std::string SchemeList() {
     return text;
 }
 
+std::string NamesOf(const std::vector<const Scheme*>& schemes) {
+    std::string names;
+    for (const Scheme* scheme : schemes) {
+        names += (names.empty() ? "" : ", ") + std::string(scheme->name);
+    }
+    return names;
+}
+
+// What the text is in, from its first bytes; said when it was not plain.
+const Scheme* DetectedScheme(InputFile& input) {
+    const SchemeGuess guess = DetectScheme(input.Peek(kDetectionSample));
+    if (guess.scheme == nullptr) {
+        throw CliError(UndecidedMessage(guess, input.name()));
+    }
+    if (!guess.alike.empty()) {
+        Complain(input.name() + ": read as " + std::string(guess.scheme->name) + "; " +
+                 (guess.alike.size() + 1 == Schemes().size() ? std::string("every scheme")
+                                                             : NamesOf(guess.alike)) +
+                 " would read it the same");
+    } else if (!guess.sure) {
+        Complain(input.name() + ": read as " + std::string(guess.scheme->name) +
+                 ", which is likely (" + guess.evidence + ") but not sure");
+    }
+    return guess.scheme;
+}
+
+// --detect: a line for each file, as file(1) writes them.
+int Detect(const Options& options) {
+    int status = kSuccess;
+    for (const std::string& file : options.inputs) {
+        try {
+            InputFile input(file);
+            const SchemeGuess guess = DetectScheme(input.Peek(kDetectionSample));
+            if (guess.scheme == nullptr) {
+                std::printf("%s: cannot tell %s%s\n", input.name().c_str(),
+                            RivalNames(guess).c_str(),
+                            guess.difference.empty() ? ""
+                                                     : (" (" + guess.difference + ")").c_str());
+                status = kFileFailure;
+                continue;
+            }
+            std::string line = input.name() + ": " + std::string(guess.scheme->name) + "  " +
+                               (guess.sure ? "sure" : "likely") + "  " + guess.evidence;
+            if (!guess.alike.empty() && guess.alike.size() + 1 < Schemes().size()) {
+                line += "; " + NamesOf(guess.alike) + " would read it the same";
+            }
+            std::printf("%s\n", line.c_str());
+        } catch (const CliError& error) {
+            std::fflush(stdout);
+            Complain(error.what());
+            status = kFileFailure;
+        }
+    }
+    return Print("") == kSuccess ? status : kFileFailure;
+}
+
 // A document is read at offsets, which a pipe or a device cannot give; checked before opening,
 // which for a named pipe would wait for a writer.
 void RequireRegularFile(const std::string& path) {
@@ -107,7 +164,13 @@ int Convert(const Options& options, const Job& job) {
                 return kFileFailure;  // the new file is removed with output
             }
         } else {
-            ConvertText(input, output, options);
+            if (options.fromAuto) {
+                Options detected = options;
+                detected.from = DetectedScheme(input);
+                ConvertText(input, output, detected);
+            } else {
+                ConvertText(input, output, options);
+            }
         }
         output.Commit();
     } catch (const CliError& error) {
@@ -136,6 +199,9 @@ std::string FormatMismatch(const Options& options, const Job& job) {
     if (!options.onlyFont.empty() && !documentIn) {
         return "--only-font applies to documents (.docx, .docm, .odt), not to " +
                (job.input == "-" ? std::string("standard input") : job.input);
+    }
+    if (options.fromAuto && documentIn) {
+        return "--from auto reads text files; for the document " + job.input + " give --from";
     }
     if (oldIn) {
         return OldFormatMismatch(job);
@@ -171,6 +237,8 @@ int main(int argc, char** argv) {
             return Print(FontList());
         case Action::listSchemes:
             return Print(SchemeList());
+        case Action::detect:
+            return Detect(options);
         case Action::convert:
             break;
     }

@@ -49,6 +49,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
     std::vector<Valued> given;
     bool listFonts = false;
     bool listSchemes = false;
+    bool detect = false;
     bool optionsEnded = false;
     bool anyConversionOption = false;
 
@@ -75,6 +76,10 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         }
         if (arg == "--list-schemes") {
             listSchemes = true;
+            continue;
+        }
+        if (arg == "--detect") {
+            detect = true;
             continue;
         }
         if (arg == "--replace-unknown") {
@@ -116,6 +121,10 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         switch (option->which) {
             case Valued::from:
             case Valued::to: {
+                if (option->which == Valued::from && *value == "auto") {
+                    options.fromAuto = true;
+                    break;
+                }
                 const Scheme* const scheme = FindScheme(*value);
                 const bool fontsOnly = option->name == "--font";
                 if (!scheme || (fontsOnly && !scheme->IsFont())) {
@@ -165,6 +174,18 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         }
         return Only(listFonts ? Action::listFonts : Action::listSchemes);
     }
+    if (detect) {
+        if (anyConversionOption) {
+            return Refuse("--detect takes only files");
+        }
+        if (files.empty()) {
+            return Refuse("missing FILE");
+        }
+        Options detection;
+        detection.action = Action::detect;
+        detection.inputs.assign(files.begin(), files.end());
+        return {detection, {}};
+    }
     if (!options.outputDir.empty()) {
         if (files.empty()) {
             return Refuse("missing INPUT");
@@ -192,6 +213,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
 std::string_view UsageText() {
     return "Usage: akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... INPUT OUTPUT\n"
            "       akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... -d DIR INPUT...\n"
+           "       akkharin-convert --detect FILE...\n"
            "       akkharin-convert --list-fonts | --list-schemes | --help | --version\n";
 }
 
@@ -205,7 +227,8 @@ std::string HelpText() {
         "old .doc, .rtf, .wpd and .sxw files through LibreOffice (soffice on PATH, or\n"
         "AKKHARIN_SOFFICE; AKKHARIN_SOFFICE_TIMEOUT seconds a run).\n"
         "\n"
-        "  --from SCHEME        what INPUT is written in (see --list-schemes); default ascii\n"
+        "  --from SCHEME        what INPUT is written in (see --list-schemes); default ascii;\n"
+        "                       auto: found from each text file's first MiB\n"
         "  --to SCHEME          what OUTPUT is written in; default leedsbit\n"
         "  --font FONT          the same as --to, for a font code or name\n"
         "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
@@ -216,6 +239,7 @@ std::string HelpText() {
         "                       \"Times New Roman\"\n"
         "  --only-font NAME     documents from ascii or unicode: convert only text in this font\n"
         "  -d, --output-dir DIR convert each INPUT to DIR/its own file name\n"
+        "  --detect             print the scheme that each FILE is in, how sure, and why\n"
         "  --list-fonts         print the code, name and display name of each font\n"
         "  --list-schemes       print the name and description of every scheme\n"
         "  --help               print this text\n"

@@ -11,18 +11,19 @@
 
 namespace akkharin::cli {
 
-enum class Action { convert, listFonts, listSchemes, help, version };
+enum class Action { convert, detect, listFonts, listSchemes, help, version };
 
 struct Options {
     Action action = Action::convert;
     const Scheme* from = &TypedScheme();
+    bool fromAuto = false;  // --from auto: each input's scheme is found from its bytes
     const Scheme* to = SchemeOfFont(fontLeedsBit);
     ConversionOptions conversion;
     LineEnd lineEnd = LineEnd::crlf;
     std::string unicodeFont = "Times New Roman";  // the font given to text converted to Unicode
     std::string onlyFont;                         // documents: convert only text in this font
     std::string outputDir;                        // set: every input goes to DIR/its own name
-    std::vector<std::string> inputs;              // "-" is standard input
+    std::vector<std::string> inputs;              // "-" is standard input; --detect's files
     std::string output;                           // "-" is standard output
 };
 

@@ -1,0 +1,467 @@
+#include "scheme_detection.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "unicode_text.h"
+
+namespace akkharin {
+
+namespace {
+
+// How often Pali uses each letter that is not ASCII, as a share of all of them, counted over the
+// canonical texts in the typed scheme (long a and the niggahita make up half); a capital is about
+// one in twenty-five of its letter. Only the ratios matter.
+struct LetterUse {
+    std::string_view typed;  // the letter's lower-case pattern
+    double share;
+};
+constexpr LetterUse kLetterUse[] = {
+    {"aa", 0.36}, {".m", 0.18}, {"ii", 0.08},  {".t", 0.07}, {".n", 0.07},
+    {"~n", 0.06}, {"uu", 0.05}, {"\"n", 0.03}, {".d", 0.02}, {".l", 0.02},
+};
+constexpr double kCapitalShare = 0.04;
+
+// Where in a word each kind of letter stands, as the chance of what comes just before and just
+// after it: a long vowel follows a consonant (or starts a word), a consonant comes before a vowel,
+// h or another consonant, the niggahita ends a word or comes before a consonant.
+enum class Kind { vowel, consonant, niggahita };
+enum class Neighbour { vowel, consonant, other };
+
+struct Fit {
+    double before[3];  // by Neighbour
+    double after[3];
+};
+constexpr Fit FitOf(Kind kind) {
+    switch (kind) {
+        case Kind::vowel:
+            return {{0.02, 0.85, 0.13}, {1.0, 1.0, 1.0}};
+        case Kind::consonant:
+            return {{0.6, 0.35, 0.05}, {0.8, 0.19, 0.01}};
+        case Kind::niggahita:
+            return {{0.97, 0.01, 0.02}, {0.01, 0.19, 0.8}};
+    }
+    return {};
+}
+// A capital starts a word.
+constexpr double kCapitalBefore[3] = {0.025, 0.025, 0.95};
+
+// A byte past ASCII that is not one of the font's letters is what Windows-1252 makes of it:
+// punctuation turns up in Pali files now and then, other letters seldom, undefined bytes never.
+constexpr double kPunctuation = 0.004;
+constexpr double kOtherLetter = 0.0005;
+constexpr double kUndefined = 0.00005;
+// and hardly ever between two letters of a word.
+constexpr double kInsideAWord = 0.02;
+
+// How much likelier, in natural logarithms of the chance of the text, the best font must be than
+// every other that reads the text differently: "sure" past the first, a guess past the second.
+constexpr double kSureMargin = 14.0;
+constexpr double kLikelyMargin = 7.0;
+
+struct Letter {
+    std::string_view unicode;  // UTF-8
+    Kind kind = Kind::vowel;
+    bool capital = false;
+    double chance = 0;
+};
+
+// The letter of each row of a table, and its pattern.
+std::optional<Letter> LetterOfPattern(std::string_view pattern) {
+    std::string lower(pattern);
+    std::ranges::transform(lower, lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (lower == "\"m") {
+        lower = ".m";
+    }
+    const auto use = std::ranges::find(kLetterUse, lower, &LetterUse::typed);
+    if (use == std::end(kLetterUse)) {
+        return std::nullopt;
+    }
+    for (const Substitution& row : UnicodeScheme().table) {
+        if (row.pattern == pattern) {
+            Letter letter;
+            letter.unicode = row.replacement;
+            letter.kind = lower == ".m"                             ? Kind::niggahita
+                          : lower[0] == lower[1] && lower[0] != '.' ? Kind::vowel
+                                                                    : Kind::consonant;
+            letter.capital = lower != pattern;
+            letter.chance = use->share * (letter.capital ? kCapitalShare : 1.0);
+            return letter;
+        }
+    }
+    return std::nullopt;
+}
+
+// What each byte is in one font: one of its letters, or nothing.
+struct FontBytes {
+    const Scheme* scheme = nullptr;
+    std::array<std::optional<Letter>, 256> letters;
+};
+
+const std::vector<FontBytes>& Fonts() {
+    static const std::vector<FontBytes> fonts = [] {
+        std::vector<FontBytes> all;
+        for (const Scheme& scheme : Schemes()) {
+            if (!scheme.IsFont()) {
+                continue;
+            }
+            FontBytes& font = all.emplace_back();
+            font.scheme = &scheme;
+            for (const Substitution& row : scheme.table) {
+                const auto byte = static_cast<unsigned char>(row.replacement[0]);
+                if (!font.letters[byte]) {
+                    font.letters[byte] = LetterOfPattern(row.pattern);
+                }
+            }
+            for (const ExtraCode& extra : scheme.extraCodes) {
+                // The niggahita with the dot above: the same letter, written otherwise.
+                std::optional<Letter> letter =
+                    LetterOfPattern(extra.letter == 0x1E40 ? ".M" : ".m");
+                letter->unicode = extra.letter == 0x1E40 ? "Ṁ" : "ṁ";
+                font.letters[extra.byte] = letter;
+            }
+        }
+        return all;
+    }();
+    return fonts;
+}
+
+// What Windows-1252 makes of a byte from 0x80 up, as far as a Pali file's odds go.
+double OutsideChance(unsigned char byte) {
+    constexpr std::string_view kUndefinedBytes = "\x81\x8D\x8F\x90\x9D";
+    constexpr std::string_view kLetters = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA";
+    if (kUndefinedBytes.find(static_cast<char>(byte)) != std::string_view::npos) {
+        return kUndefined;
+    }
+    if (byte >= 0xC0 ? byte != 0xD7 && byte != 0xF7
+                     : kLetters.find(static_cast<char>(byte)) != std::string_view::npos) {
+        return kOtherLetter;
+    }
+    return kPunctuation;
+}
+
+Neighbour NeighbourOf(const FontBytes& font, int byte) {
+    if (byte < 0) {
+        return Neighbour::other;
+    }
+    if (byte >= 0x80) {
+        const std::optional<Letter>& letter = font.letters[static_cast<std::size_t>(byte)];
+        return !letter                       ? Neighbour::other
+               : letter->kind == Kind::vowel ? Neighbour::vowel
+                                             : Neighbour::consonant;
+    }
+    const char c = static_cast<char>(byte | 0x20);
+    if (c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u') {
+        return Neighbour::vowel;
+    }
+    return c >= 'a' && c <= 'z' ? Neighbour::consonant : Neighbour::other;
+}
+
+struct FontScore {
+    const FontBytes* font = nullptr;
+    double logChance = 0;
+    std::size_t letters = 0;
+    std::size_t outside = 0;
+};
+
+FontScore Score(const FontBytes& font, std::string_view sample) {
+    FontScore score;
+    score.font = &font;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(sample[i]);
+        if (byte < 0x80) {
+            continue;
+        }
+        const std::optional<Letter>& letter = font.letters[byte];
+        const int before = i > 0 ? static_cast<unsigned char>(sample[i - 1]) : -1;
+        const int after = i + 1 < sample.size() ? static_cast<unsigned char>(sample[i + 1]) : -1;
+        if (!letter) {
+            ++score.outside;
+            // Past a run of the same byte: a doubled letter is one more way to stand in a word.
+            std::size_t first = i;
+            std::size_t last = i;
+            while (first > 0 && sample[first - 1] == sample[i]) {
+                --first;
+            }
+            while (last + 1 < sample.size() && sample[last + 1] == sample[i]) {
+                ++last;
+            }
+            const bool insideAWord =
+                first > 0 && last + 1 < sample.size() &&
+                NeighbourOf(font, static_cast<unsigned char>(sample[first - 1])) !=
+                    Neighbour::other &&
+                NeighbourOf(font, static_cast<unsigned char>(sample[last + 1])) != Neighbour::other;
+            score.logChance +=
+                std::log(OutsideChance(byte) * (insideAWord ? kInsideAWord : 1.0));
+            continue;
+        }
+        ++score.letters;
+        const Fit fit = FitOf(letter->kind);
+        const auto at = [](Neighbour n) { return static_cast<std::size_t>(n); };
+        const double beforeChance = letter->capital ? kCapitalBefore[at(NeighbourOf(font, before))]
+                                                    : fit.before[at(NeighbourOf(font, before))];
+        score.logChance += std::log(letter->chance) + std::log(beforeChance) +
+                           std::log(fit.after[at(NeighbourOf(font, after))]);
+    }
+    return score;
+}
+
+std::string Count(std::string_view what, std::size_t n) {
+    return std::string(what) + "\xC3\x97" + std::to_string(n);  // ×
+}
+
+// The letters that are most often in the text, "ā×412 ṃ×198 ṭ×51".
+std::string MostUsed(const std::map<std::string_view, std::size_t>& counts) {
+    std::vector<std::pair<std::string_view, std::size_t>> sorted(counts.begin(), counts.end());
+    std::ranges::stable_sort(sorted,
+                             [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text;
+    for (std::size_t i = 0; i < sorted.size() && i < 3; ++i) {
+        text += (i ? " " : "") + Count(sorted[i].first, sorted[i].second);
+    }
+    return text;
+}
+
+std::vector<const Scheme*> AllBut(const Scheme* scheme) {
+    std::vector<const Scheme*> others;
+    for (const Scheme& s : Schemes()) {
+        if (&s != scheme) {
+            others.push_back(&s);
+        }
+    }
+    return others;
+}
+
+std::optional<SchemeGuess> ByteOrderMark(std::string_view sample) {
+    SchemeGuess guess;
+    guess.scheme = &UnicodeScheme();
+    guess.sure = true;
+    if (sample.starts_with("\xEF\xBB\xBF")) {
+        guess.evidence = "a UTF-8 byte-order mark";
+    } else if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
+        guess.evidence = "a UTF-16 byte-order mark";
+    } else {
+        return std::nullopt;
+    }
+    return guess;
+}
+
+// Valid UTF-8 past ASCII is Unicode; nothing else is.
+std::optional<SchemeGuess> AsUnicode(std::string_view sample) {
+    std::map<std::string_view, std::size_t> letters;
+    std::size_t multibyte = 0;
+    std::size_t marks = 0;
+    for (std::size_t at = 0; at < sample.size();) {
+        if (static_cast<unsigned char>(sample[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        char32_t character = 0;
+        const int length = DecodeUtf8At(sample, at, &character);
+        if (length < 0) {
+            break;  // cut short by the end of the sample
+        }
+        if (length == 0) {
+            return std::nullopt;
+        }
+        ++multibyte;
+        const std::string_view text = sample.substr(at, static_cast<std::size_t>(length));
+        // The combining macron, dot below, dot above and tilde of decomposed Pali letters.
+        if (character == 0x0304 || character == 0x0323 || character == 0x0307 ||
+            character == 0x0303) {
+            ++marks;
+        }
+        for (const Substitution& row : UnicodeScheme().table) {
+            if (row.replacement == text) {
+                ++letters[row.replacement];
+                break;
+            }
+        }
+        if (character == 0x1E41 || character == 0x1E40) {
+            ++letters[text];
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    if (multibyte == 0) {
+        return std::nullopt;
+    }
+    SchemeGuess guess;
+    guess.scheme = &UnicodeScheme();
+    guess.sure = !letters.empty() || marks > 0;
+    guess.evidence = MostUsed(letters);
+    if (marks > 0) {
+        guess.evidence += (guess.evidence.empty() ? "" : " ") + Count("combining marks", marks);
+    }
+    guess.evidence += guess.sure ? ", valid UTF-8" : "valid UTF-8 without Pali letters";
+    return guess;
+}
+
+std::optional<SchemeGuess> AsTyped(std::string_view sample) {
+    if (std::ranges::any_of(sample, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return std::nullopt;
+    }
+    std::map<std::string_view, std::size_t> patterns;
+    std::size_t total = 0;
+    for (std::size_t at = 0; at + 1 < sample.size(); ++at) {
+        for (const Substitution& row : UnicodeScheme().table) {
+            if (sample.compare(at, 2, row.pattern) == 0) {
+                ++patterns[row.pattern];
+                ++total;
+                ++at;
+                break;
+            }
+        }
+    }
+    SchemeGuess guess;
+    guess.scheme = &TypedScheme();
+    if (total == 0) {
+        // Every scheme reads plain ASCII as it stands.
+        guess.sure = true;
+        guess.alike = AllBut(&TypedScheme());
+        guess.evidence = "ASCII without typed patterns, which every scheme reads the same";
+        return guess;
+    }
+    guess.sure = total >= 2;
+    guess.evidence = MostUsed(patterns) + ", ASCII only";
+    return guess;
+}
+
+bool ReadAlike(const FontBytes& a, const FontBytes& b, const std::array<std::size_t, 256>& seen) {
+    for (std::size_t byte = 0x80; byte < 256; ++byte) {
+        if (seen[byte] == 0) {
+            continue;
+        }
+        const std::optional<Letter>& x = a.letters[byte];
+        const std::optional<Letter>& y = b.letters[byte];
+        if (x.has_value() != y.has_value() || (x && x->unicode != y->unicode)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Hex(std::size_t byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte & 0xFF));
+    return text;
+}
+
+// "0xF1 is ṭ in csx, ñ in skt-times": the commonest byte that the two read differently.
+std::string Difference(const FontBytes& a, const FontBytes& b,
+                       const std::array<std::size_t, 256>& seen) {
+    std::size_t most = 0;
+    for (std::size_t byte = 0x80; byte < 256; ++byte) {
+        const std::optional<Letter>& x = a.letters[byte];
+        const std::optional<Letter>& y = b.letters[byte];
+        const bool differ = x.has_value() != y.has_value() || (x && x->unicode != y->unicode);
+        if (differ && seen[byte] > seen[most]) {
+            most = byte;
+        }
+    }
+    if (most == 0) {
+        return {};
+    }
+    const auto reading = [&](const FontBytes& font) {
+        const std::optional<Letter>& letter = font.letters[most];
+        return (letter ? std::string(letter->unicode) : std::string("no letter")) + " in " +
+               std::string(font.scheme->name);
+    };
+    return Hex(most) + " is " + reading(a) + ", " + reading(b);
+}
+
+SchemeGuess AsFont(std::string_view sample) {
+    std::array<std::size_t, 256> seen{};
+    for (const char c : sample) {
+        ++seen[static_cast<unsigned char>(c)];
+    }
+    std::vector<FontScore> scores;
+    for (const FontBytes& font : Fonts()) {
+        scores.push_back(Score(font, sample));
+    }
+    std::ranges::stable_sort(
+        scores, [](const FontScore& a, const FontScore& b) { return a.logChance > b.logChance; });
+    const FontScore& best = scores.front();
+    SchemeGuess guess;
+    double margin = INFINITY;
+    for (std::size_t i = 1; i < scores.size(); ++i) {
+        if (ReadAlike(*best.font, *scores[i].font, seen)) {
+            guess.alike.push_back(scores[i].font->scheme);
+        } else {
+            margin = std::min(margin, best.logChance - scores[i].logChance);
+        }
+    }
+    std::map<std::string_view, std::size_t> letters;
+    for (std::size_t byte = 0x80; byte < 256; ++byte) {
+        if (seen[byte] > 0 && best.font->letters[byte]) {
+            letters[best.font->letters[byte]->unicode] += seen[byte];
+        }
+    }
+    guess.evidence =
+        MostUsed(letters) + ", " +
+        (best.outside == 0 ? std::string("no byte outside the font")
+                           : std::to_string(best.outside) +
+                                 (best.outside == 1 ? " byte" : " bytes") + " outside the font");
+    if (best.letters < 2 * best.outside + 1 || margin < kLikelyMargin) {
+        // Too little that is Pali, or another font nearly as likely: no guess.
+        for (const FontScore& score : scores) {
+            if (best.logChance - score.logChance < kLikelyMargin &&
+                (&score == &best || !ReadAlike(*best.font, *score.font, seen))) {
+                guess.rivals.push_back(score.font->scheme);
+            }
+        }
+        if (guess.rivals.size() < 2) {
+            guess.rivals.push_back(scores[1].font->scheme);
+        }
+        guess.alike.clear();
+        const FontBytes* second = nullptr;
+        for (const FontBytes& font : Fonts()) {
+            if (font.scheme == guess.rivals[1]) {
+                second = &font;
+            }
+        }
+        guess.difference = Difference(*best.font, *second, seen);
+        return guess;
+    }
+    guess.scheme = best.font->scheme;
+    guess.sure = margin >= kSureMargin;
+    return guess;
+}
+
+}  // namespace
+
+SchemeGuess DetectScheme(std::string_view sample) {
+    if (std::optional<SchemeGuess> guess = ByteOrderMark(sample)) {
+        return *guess;
+    }
+    if (std::optional<SchemeGuess> guess = AsTyped(sample)) {
+        return *guess;
+    }
+    if (std::optional<SchemeGuess> guess = AsUnicode(sample)) {
+        return *guess;
+    }
+    return AsFont(sample);
+}
+
+std::string RivalNames(const SchemeGuess& guess) {
+    std::string names;
+    for (std::size_t i = 0; i < guess.rivals.size(); ++i) {
+        names += i == 0                          ? ""
+                 : i + 1 == guess.rivals.size() ? (guess.rivals.size() == 2 ? " from " : " or ")
+                                                 : ", ";
+        names += guess.rivals[i]->name;
+    }
+    return names;
+}
+
+std::string UndecidedMessage(const SchemeGuess& guess, const std::string& file) {
+    return "cannot tell " + RivalNames(guess) + " in " + file +
+           (guess.difference.empty() ? "" : " (" + guess.difference + ")") + ": give --from";
+}
+
+}  // namespace akkharin

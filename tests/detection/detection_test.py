@@ -1,0 +1,136 @@
+"""--from auto and --detect on a labelled set: snippets of real Pali text (typed here, and the
+sample) of 200 bytes, 1 KB and 10 KB in each font, in Unicode (NFC and NFD) and typed. At 1 KB
+and up every snippet must convert exactly as the right --from converts it; at any size no output
+may be wrong (below 1 KB the converter may refuse). The rates are printed for the README."""
+
+import os
+import random
+import subprocess
+import unicodedata
+import unittest
+
+CONVERT = os.environ["AKKHARIN_CONVERT"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+FONTS = ["csx", "leedsbit", "times-norman", "vriromanpali", "skt-times"]
+SIZES = [200, 1000, 10000]
+PER_SIZE = 40
+
+
+def run(args, data):
+    return subprocess.run([CONVERT, *args, "-", "-"], input=data, capture_output=True, timeout=60)
+
+
+def corpus():
+    """Lines of typed Pali, shuffled into a text of about 200 KB."""
+    lines = []
+    for name in (os.path.join(HERE, "pali_typed.txt"), os.path.join(SOURCE, "samples", "dhammapada.txt")):
+        with open(name, "rb") as f:
+            lines += [l.rstrip(b"\r") for l in f.read().split(b"\n") if l.strip()]
+    rng = random.Random(7)
+    text = []
+    while sum(map(len, text)) < 200000:
+        rng.shuffle(lines)
+        text += lines
+    return b"\r\n".join(text) + b"\r\n"
+
+
+def labelled_set():
+    """(scheme, size, bytes) of every snippet."""
+    typed = corpus()
+    forms = {"ascii": typed}
+    for font in FONTS + ["unicode"]:
+        result = run(["--to", font], typed)
+        assert result.returncode == 0, result.stderr
+        forms[font] = result.stdout
+    forms["unicode (NFD)"] = unicodedata.normalize("NFD", forms["unicode"].decode()).encode()
+    rng = random.Random(11)
+    snippets = []
+    for scheme, data in forms.items():
+        for size in SIZES:
+            for _ in range(PER_SIZE):
+                start = rng.randrange(0, len(data) - size)
+                snippet = data[start:start + size]
+                if scheme.startswith("unicode"):  # cut where a character starts and ends
+                    snippet = snippet.decode("utf-8", "ignore").encode()
+                snippets.append((scheme, size, snippet))
+    return snippets
+
+
+class LabelledSet(unittest.TestCase):
+    def test_auto_converts_every_snippet_right_or_refuses_below_1_kb(self):
+        outcomes = {}
+        for scheme, size, snippet in labelled_set():
+            right = run(["--from", scheme.split()[0], "--to", "unicode"], snippet)
+            self.assertEqual(right.returncode, 0, right.stderr)
+            auto = run(["--from", "auto", "--to", "unicode"], snippet)
+            if auto.returncode == 0:
+                outcome = "right" if auto.stdout == right.stdout else "WRONG"
+            else:
+                self.assertIn(b"cannot tell", auto.stderr)
+                outcome = "refused"
+            outcomes.setdefault((scheme, size), []).append(outcome)
+            with self.subTest(scheme=scheme, size=size):
+                self.assertNotEqual(outcome, "WRONG", snippet[:80])
+                if size >= 1000:
+                    self.assertEqual(outcome, "right", auto.stderr)
+        for (scheme, size), results in sorted(outcomes.items(), key=lambda kv: (kv[0][1], kv[0][0])):
+            print("%-14s %5d B: %2d of %d right, %d refused" % (
+                scheme, size, results.count("right"), len(results), results.count("refused")))
+
+
+class Detect(unittest.TestCase):
+    def detect(self, *files):
+        return subprocess.run([CONVERT, "--detect", *files], capture_output=True, text=True,
+                              timeout=60)
+
+    def test_each_file_gets_a_line_with_scheme_certainty_and_evidence(self):
+        folder = os.environ.get("TMPDIR", "/tmp")
+        typed = corpus()[:3000]
+        files = {}
+        for scheme in ["ascii", "unicode", "leedsbit", "csx"]:
+            data = typed if scheme == "ascii" else run(["--to", scheme], typed).stdout
+            files[scheme] = os.path.join(folder, "akkharin-detect-%d-%s.txt" % (os.getpid(), scheme))
+            with open(files[scheme], "wb") as f:
+                f.write(data)
+        plain = os.path.join(folder, "akkharin-detect-%d-plain.txt" % os.getpid())
+        with open(plain, "wb") as f:
+            f.write(b"Hello world\n")
+        try:
+            result = self.detect(*files.values(), plain)
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            lines = result.stdout.splitlines()
+            self.assertEqual(len(lines), 5)
+            for line, (scheme, name) in zip(lines, files.items()):
+                self.assertTrue(line.startswith("%s: %s  sure  " % (name, scheme)), line)
+            self.assertRegex(lines[2], r"ā×\d+ .*, no byte outside the font$")
+            self.assertEqual(lines[4], plain + ": ascii  sure  ASCII without typed patterns, "
+                                              "which every scheme reads the same")
+        finally:
+            for name in [*files.values(), plain]:
+                os.remove(name)
+
+    def test_text_that_does_not_decide_is_not_converted(self):
+        # One byte, a letter in several fonts, with nothing around it to tell them apart.
+        result = run(["--from", "auto", "--to", "unicode"], b"\xf1\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stderr.decode(),
+                         r"^akkharin-convert: cannot tell [a-z-]+(, [a-z-]+)* (from|or) [a-z-]+ in "
+                         r"standard input \(0xF1 is .+\): give --from\n$")
+        self.assertEqual(result.stdout, b"")
+
+    def test_fonts_that_read_a_text_alike_are_named(self):
+        # LeedsBit and Times_Norman differ in the cerebral t alone, which this text does not hold.
+        text = b"Eva\xb5 me suta\xb5, bhagav\x8c dhamma\xb5 sara\xf6a\xb5 gacch\x8cmi.\r\n"
+        result = run(["--from", "auto", "--to", "unicode"], text)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "Evaṃ me sutaṃ, bhagavā dhammaṃ saraṇaṃ gacchāmi.\r\n".encode())
+        self.assertEqual(result.stderr, b"akkharin-convert: standard input: read as leedsbit; "
+                                        b"times-norman would read it the same\n")
+
+    def test_the_default_stays_ascii(self):
+        self.assertEqual(run([], b"\x8caa\n").stdout, b"\x8c\x8c\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
