@@ -41,7 +41,7 @@ constexpr Fit FitOf(Kind kind) {
         case Kind::vowel:
             return {{0.02, 0.85, 0.13}, {1.0, 1.0, 1.0}};
         case Kind::consonant:
-            return {{0.6, 0.35, 0.05}, {0.8, 0.19, 0.01}};
+            return {{0.5, 0.35, 0.15}, {0.8, 0.19, 0.01}};
         case Kind::niggahita:
             return {{0.97, 0.01, 0.02}, {0.01, 0.19, 0.8}};
     }
@@ -53,15 +53,18 @@ constexpr double kCapitalBefore[3] = {0.025, 0.025, 0.95};
 // A byte past ASCII that is not one of the font's letters is what Windows-1252 makes of it:
 // punctuation turns up in Pali files now and then, other letters seldom, undefined bytes never.
 constexpr double kPunctuation = 0.004;
-constexpr double kOtherLetter = 0.0005;
+constexpr double kOtherLetter = 0.0002;
 constexpr double kUndefined = 0.00005;
-// and hardly ever between two letters of a word.
-constexpr double kInsideAWord = 0.02;
+// and hardly ever between two letters of a word, nor a no-break space beside another space.
+constexpr double kOddPlace = 0.02;
+constexpr unsigned char kNoBreakSpace = 0xA0;
+// A plain text file seldom holds a no-break space at all.
+constexpr double kNoBreakSpaceChance = 0.0003;
 
 // How much likelier, in natural logarithms of the chance of the text, the best font must be than
 // every other that reads the text differently: "sure" past the first, a guess past the second.
 constexpr double kSureMargin = 14.0;
-constexpr double kLikelyMargin = 7.0;
+constexpr double kLikelyMargin = 3.0;
 
 struct Letter {
     std::string_view unicode;  // UTF-8
@@ -192,13 +195,25 @@ FontScore Score(const FontBytes& font, std::string_view sample) {
             while (last + 1 < sample.size() && sample[last + 1] == sample[i]) {
                 ++last;
             }
-            const bool insideAWord =
-                first > 0 && last + 1 < sample.size() &&
-                NeighbourOf(font, static_cast<unsigned char>(sample[first - 1])) !=
-                    Neighbour::other &&
-                NeighbourOf(font, static_cast<unsigned char>(sample[last + 1])) != Neighbour::other;
-            score.logChance +=
-                std::log(OutsideChance(byte) * (insideAWord ? kInsideAWord : 1.0));
+            const auto neighbour = [&](std::size_t at) {
+                return NeighbourOf(font, static_cast<unsigned char>(sample[at]));
+            };
+            const auto isSpace = [&](std::size_t at) {
+                return sample[at] == ' ' || sample[at] == '\t' || sample[at] == '\r' ||
+                       sample[at] == '\n';
+            };
+            bool odd = false;
+            if (byte == kNoBreakSpace) {
+                // A space of its own: between words, never beside another space or in a row.
+                odd = first != last || i == 0 || i + 1 == sample.size() || isSpace(i - 1) ||
+                      isSpace(i + 1);
+            } else {
+                odd = first > 0 && last + 1 < sample.size() &&
+                      neighbour(first - 1) != Neighbour::other &&
+                      neighbour(last + 1) != Neighbour::other;
+            }
+            const double chance = byte == kNoBreakSpace ? kNoBreakSpaceChance : OutsideChance(byte);
+            score.logChance += std::log(chance * (odd ? kOddPlace : 1.0));
             continue;
         }
         ++score.letters;
@@ -451,9 +466,9 @@ SchemeGuess DetectScheme(std::string_view sample) {
 std::string RivalNames(const SchemeGuess& guess) {
     std::string names;
     for (std::size_t i = 0; i < guess.rivals.size(); ++i) {
-        names += i == 0                          ? ""
+        names += i == 0                         ? ""
                  : i + 1 == guess.rivals.size() ? (guess.rivals.size() == 2 ? " from " : " or ")
-                                                 : ", ";
+                                                : ", ";
         names += guess.rivals[i]->name;
     }
     return names;
