@@ -137,8 +137,8 @@ FontSlot SlotOf(char32_t c, const SlotRules& rules) {
     if (rules.asciiThroughout) {
         return asciiSlot;
     }
-    const auto row = std::ranges::find_if(
-        kBlocks, [c](const Row& r) { return c >= r.first && c <= r.last; });
+    const auto row =
+        std::ranges::find_if(kBlocks, [c](const Row& r) { return c >= r.first && c <= r.last; });
     if (row == std::end(kBlocks)) {
         return highAnsiSlot;
     }
@@ -152,8 +152,8 @@ FontSlot SlotOf(char32_t c, const SlotRules& rules) {
         case Rule::eastAsiaByHint:
             return eastAsiaIf(hint);
         case Rule::latin1:
-            return eastAsiaIf(hint && (Within(c, kLatin1ByHint) ||
-                                       (rules.chinese && Within(c, kLatin1Chinese))));
+            return eastAsiaIf(
+                hint && (Within(c, kLatin1ByHint) || (rules.chinese && Within(c, kLatin1Chinese))));
         case Rule::latinExtended:
             // "If hint is eastAsia, and the language of the run is either Chinese Traditional or
             // Chinese Simplified, or the character set of the eastAsia font is Chinese5 or
@@ -165,7 +165,8 @@ FontSlot SlotOf(char32_t c, const SlotRules& rules) {
     return highAnsiSlot;
 }
 
-bool AsciiThroughout(std::optional<std::string_view> ascii, std::optional<std::string_view> highAnsi,
+bool AsciiThroughout(std::optional<std::string_view> ascii,
+                     std::optional<std::string_view> highAnsi,
                      std::optional<std::string_view> eastAsia) {
     return eastAsia && SameName(*eastAsia, "Times New Roman") && ascii && highAnsi &&
            SameName(*ascii, *highAnsi);

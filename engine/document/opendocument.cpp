@@ -212,9 +212,10 @@ class OdfStyles {
             return declared == m_faces.end() ? OdfFont{face.value()} : declared->second;
         }
         if (const pugi::xml_attribute family = properties.attribute(names.foFontFamily.c_str())) {
-            return OdfFont{FamilyName(family.value()),
-                           std::string_view(properties.attribute(names.fontCharset.c_str())
-                                                .value()) == "x-symbol"};
+            return OdfFont{
+                FamilyName(family.value()),
+                std::string_view(properties.attribute(names.fontCharset.c_str()).value()) ==
+                    "x-symbol"};
         }
         return std::nullopt;
     }

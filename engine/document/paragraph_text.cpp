@@ -198,8 +198,8 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
     // From the typed scheme or Unicode, a character the converter gives back as it was is kept.
     const bool fromFont = converter.from().IsFont();
     const auto changed = [&](const Share& share, char32_t original) {
-        return share.converted && (fromFont || share.end - share.begin != 1 ||
-                                   converted[share.begin] != original);
+        return share.converted &&
+               (fromFont || share.end - share.begin != 1 || converted[share.begin] != original);
     };
     std::vector<std::vector<Segment>> result(pieces.size());
     for (std::size_t p = 0; p < pieces.size(); ++p) {

@@ -240,8 +240,8 @@ bool OnOff(pugi::xml_node toggle, const WordNames& w) {
 // each slot unset where the level says nothing.
 struct RunFonts {
     std::array<std::optional<std::string>, kSlotCount> names;
-    std::optional<bool> complex;       // set as complex script, by w:cs or w:rtl
-    std::optional<bool> eastAsiaHint;  // w:rFonts w:hint
+    std::optional<bool> complex;                  // set as complex script, by w:cs or w:rtl
+    std::optional<bool> eastAsiaHint;             // w:rFonts w:hint
     std::optional<std::string> eastAsiaLanguage;  // w:lang w:eastAsia
 
     void Inherit(const RunFonts& from) {
@@ -860,9 +860,8 @@ void ReadFormatting(ZipPackage& package, const std::vector<Relationship>& relati
         }
     };
     read("theme", [&](const XmlPart& part) { formatting.theme = ThemeFonts(part); });
-    read("styles", [&](const XmlPart& part) {
-        formatting.styles = WordStyles(part, formatting.theme);
-    });
+    read("styles",
+         [&](const XmlPart& part) { formatting.styles = WordStyles(part, formatting.theme); });
     read("fontTable", [&](const XmlPart& part) { formatting.fonts = FontTable(part); });
 }
 

@@ -52,22 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
         Block{"IpaExtensions", 0x0250, 0x02AF, H, H, E},
         Block{"SpacingModifierLetters", 0x02B0, 0x02FF, H, E, E},
         Block{"CombiningDiacriticalMarks", 0x0300, 0x036F, H, E, E},
-        Block{"Greek", 0x0370, 0x03CF, H, E, E},
-        Block{"Cyrillic", 0x0400, 0x04FF, H, E, E},
-        Block{"Hebrew", 0x0590, 0x05FF, A, A, A},
-        Block{"Arabic", 0x0600, 0x06FF, A, A, A},
+        Block{"Greek", 0x0370, 0x03CF, H, E, E}, Block{"Cyrillic", 0x0400, 0x04FF, H, E, E},
+        Block{"Hebrew", 0x0590, 0x05FF, A, A, A}, Block{"Arabic", 0x0600, 0x06FF, A, A, A},
         Block{"Syriac", 0x0700, 0x074F, A, A, A},
         Block{"ArabicSupplement", 0x0750, 0x077F, A, A, A},
-        Block{"Thaana", 0x0780, 0x07BF, A, A, A},
-        Block{"HangulJamo", 0x1100, 0x11FF, E, E, E},
+        Block{"Thaana", 0x0780, 0x07BF, A, A, A}, Block{"HangulJamo", 0x1100, 0x11FF, E, E, E},
         Block{"LatinExtendedAdditional", 0x1E00, 0x1EFF, H, H, E},
         Block{"GeneralPunctuation", 0x2000, 0x206F, H, E, E},
         Block{"SuperscriptsAndSubscripts", 0x2070, 0x209F, H, E, E},
         Block{"CurrencySymbols", 0x20A0, 0x20CF, H, E, E},
         Block{"CombiningMarksForSymbols", 0x20D0, 0x20FF, H, E, E},
         Block{"LetterlikeSymbols", 0x2100, 0x214F, H, E, E},
-        Block{"NumberForms", 0x2150, 0x218F, H, E, E},
-        Block{"Arrows", 0x2190, 0x21FF, H, E, E},
+        Block{"NumberForms", 0x2150, 0x218F, H, E, E}, Block{"Arrows", 0x2190, 0x21FF, H, E, E},
         Block{"MathematicalOperators", 0x2200, 0x22FF, H, E, E},
         Block{"MiscellaneousTechnical", 0x2300, 0x23FF, H, E, E},
         Block{"ControlPictures", 0x2400, 0x243F, H, E, E},
@@ -82,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         Block{"KangxiRadicals", 0x2F00, 0x2FDF, E, E, E},
         Block{"IdeographicDescription", 0x2FF0, 0x2FFF, E, E, E},
         Block{"CjkSymbolsAndPunctuation", 0x3000, 0x303F, E, E, E},
-        Block{"Hiragana", 0x3040, 0x309F, E, E, E},
-        Block{"Katakana", 0x30A0, 0x30FF, E, E, E},
+        Block{"Hiragana", 0x3040, 0x309F, E, E, E}, Block{"Katakana", 0x30A0, 0x30FF, E, E, E},
         Block{"Bopomofo", 0x3100, 0x312F, E, E, E},
         Block{"HangulCompatibilityJamo", 0x3130, 0x318F, E, E, E},
         Block{"Kanbun", 0x3190, 0x319F, E, E, E},
@@ -91,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Block{"CjkCompatibility", 0x3300, 0x33FF, E, E, E},
         Block{"CjkExtensionA", 0x3400, 0x4DBF, E, E, E},
         Block{"CjkUnifiedIdeographs", 0x4E00, 0x9FAF, E, E, E},
-        Block{"YiSyllables", 0xA000, 0xA48F, E, E, E},
-        Block{"YiRadicals", 0xA490, 0xA4CF, E, E, E},
+        Block{"YiSyllables", 0xA000, 0xA48F, E, E, E}, Block{"YiRadicals", 0xA490, 0xA4CF, E, E, E},
         Block{"HangulSyllables", 0xAC00, 0xD7AF, E, E, E},
         Block{"HighSurrogates", 0xD800, 0xDB7F, E, E, E},
         Block{"HighPrivateUseSurrogates", 0xDB80, 0xDBFF, E, E, E},
@@ -108,10 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         Block{"HalfwidthAndFullwidthForms", 0xFF00, 0xFFEF, E, E, E},
         Block{"BeyondTheBasicPlaneAsSurrogates", 0x10000, 0x10FFFF, E, E, E},
         // Blocks the table does not name take hAnsi, hint or not.
-        Block{"C1Controls", 0x0080, 0x009F, H, H, H},
-        Block{"Armenian", 0x0500, 0x058F, H, H, H},
-        Block{"Devanagari", 0x0900, 0x097F, H, H, H},
-        Block{"Thai", 0x0E00, 0x0E7F, H, H, H},
+        Block{"C1Controls", 0x0080, 0x009F, H, H, H}, Block{"Armenian", 0x0500, 0x058F, H, H, H},
+        Block{"Devanagari", 0x0900, 0x097F, H, H, H}, Block{"Thai", 0x0E00, 0x0E7F, H, H, H},
         Block{"SupplementalArrows", 0x27F0, 0x2E7F, H, H, H},
         Block{"BetweenRadicalsAndDescriptions", 0x2FE0, 0x2FEF, H, H, H},
         Block{"YiToHangul", 0xA4D0, 0xABFF, H, H, H},
@@ -173,8 +165,8 @@ TEST(SlotOf, AsciiThroughoutTakesTheAsciiFontForEveryCharacter) {
 }
 
 TEST(AsciiThroughout, NeedsTimesNewRomanForEastAsiaAndOneLatinFont) {
-    EXPECT_TRUE(AsciiThroughout("LeedsBit PaliTranslit", "leedsbit paliTranslit",
-                                "Times New Roman"));
+    EXPECT_TRUE(
+        AsciiThroughout("LeedsBit PaliTranslit", "leedsbit paliTranslit", "Times New Roman"));
     EXPECT_TRUE(AsciiThroughout("Arial", "Arial", "times new roman"));
     EXPECT_FALSE(AsciiThroughout("Arial", "Calibri", "Times New Roman"));
     EXPECT_FALSE(AsciiThroughout("Arial", "Arial", "MS Mincho"));

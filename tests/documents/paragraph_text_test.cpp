@@ -119,11 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{U"bhagava"}, {U"\u0304 m\u0323"}},
              {{U"=bhagav", U"+\u0152"}, {U"+", U"= ", U"+\u00B5"}}},
         // From a font every character of it is converted, as it needs the new font.
-        Case{"FontTextThatStaysIsConverted",
-             "leedsbit",
-             "unicode",
-             {{U"dhamma"}},
-             {{U"+dhamma"}}}),
+        Case{"FontTextThatStaysIsConverted", "leedsbit", "unicode", {{U"dhamma"}}, {{U"+dhamma"}}}),
     test::ByCaseName{});
 
 TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
