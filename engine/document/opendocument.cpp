@@ -54,6 +54,7 @@ struct OdfNames {
         family = style + "family";
         parentStyleName = style + "parent-style-name";
         fontName = style + "font-name";
+        fontCharset = style + "font-charset";
         svgFontFamily = svg + "font-family";
         foFontFamily = fo + "font-family";
         p = text + "p";
@@ -61,14 +62,17 @@ struct OdfNames {
         span = text + "span";
         a = text + "a";
         meta = text + "meta";
+        ruby = text + "ruby";
+        rubyBase = text + "ruby-base";
+        rubyText = text + "ruby-text";
         textStyleName = text + "style-name";
         textPrefix = text;
     }
 
     std::string fontFaceDecls, styles, automaticStyles, scripts, annotationEnd;
     std::string fontFace, styleElement, defaultStyle, textProperties, styleName, family;
-    std::string parentStyleName, fontName, svgFontFamily, foFontFamily;
-    std::string p, h, span, a, meta, textStyleName, textPrefix;
+    std::string parentStyleName, fontName, fontCharset, svgFontFamily, foFontFamily;
+    std::string p, h, span, a, meta, ruby, rubyBase, rubyText, textStyleName, textPrefix;
 };
 
 // Elements inside a paragraph that mark a place and hold no text: a pattern runs on across them.
@@ -118,12 +122,19 @@ std::string Key(std::string_view family, std::string_view name) {
     return key;
 }
 
+// A font as a style gives it: the family, and whether the document marks it as a symbol font
+// (style:font-charset="x-symbol" on its font face).
+struct OdfFont {
+    std::string family;
+    bool symbol = false;
+};
+
 // The styles of a document as far as they give fonts.
 class OdfStyles {
   public:
     struct Style {
         std::string parent;
-        std::optional<std::string> font;
+        std::optional<OdfFont> font;
     };
     using Styles = std::unordered_map<std::string, Style>;  // by Key(family, name)
 
@@ -131,8 +142,9 @@ class OdfStyles {
         const OdfNames names(part.root());
         for (const pugi::xml_node face :
              part.root().child(names.fontFaceDecls.c_str()).children(names.fontFace.c_str())) {
-            m_faces[face.attribute(names.styleName.c_str()).value()] =
-                FamilyName(face.attribute(names.svgFontFamily.c_str()).value());
+            m_faces[face.attribute(names.styleName.c_str()).value()] = {
+                FamilyName(face.attribute(names.svgFontFamily.c_str()).value()),
+                std::string_view(face.attribute(names.fontCharset.c_str()).value()) == "x-symbol"};
         }
     }
 
@@ -142,7 +154,7 @@ class OdfStyles {
         const pugi::xml_node styles = part.root().child(names.styles.c_str());
         Read(styles, names, m_common);
         for (const pugi::xml_node style : styles.children(names.defaultStyle.c_str())) {
-            if (const std::optional<std::string> font = FontOf(style, names)) {
+            if (const std::optional<OdfFont> font = FontOf(style, names)) {
                 m_defaults[style.attribute(names.family.c_str()).value()] = *font;
             }
         }
@@ -157,8 +169,8 @@ class OdfStyles {
 
     // The font that a style gives, itself or through its parents; automatic styles are the
     // part's own, and their parents are common styles.
-    std::optional<std::string> Font(std::string_view family, std::string_view name,
-                                    const Styles& automatic) const {
+    std::optional<OdfFont> Font(std::string_view family, std::string_view name,
+                                const Styles& automatic) const {
         const std::string key = Key(family, name);
         auto found = automatic.find(key);
         if (found == automatic.end()) {
@@ -183,9 +195,9 @@ class OdfStyles {
         return std::nullopt;
     }
 
-    std::optional<std::string> DefaultFont(std::string_view family) const {
+    std::optional<OdfFont> DefaultFont(std::string_view family) const {
         const auto found = m_defaults.find(std::string(family));
-        return found == m_defaults.end() ? std::nullopt : std::optional<std::string>(found->second);
+        return found == m_defaults.end() ? std::nullopt : std::optional<OdfFont>(found->second);
     }
 
     bool IsCommonName(std::string_view family, std::string_view name) const {
@@ -193,14 +205,17 @@ class OdfStyles {
     }
 
   private:
-    std::optional<std::string> FontOf(pugi::xml_node style, const OdfNames& names) const {
+    std::optional<OdfFont> FontOf(pugi::xml_node style, const OdfNames& names) const {
         const pugi::xml_node properties = style.child(names.textProperties.c_str());
         if (const pugi::xml_attribute face = properties.attribute(names.fontName.c_str())) {
             const auto declared = m_faces.find(face.value());
-            return declared == m_faces.end() ? std::string(face.value()) : declared->second;
+            return declared == m_faces.end() ? OdfFont{face.value()} : declared->second;
         }
         if (const pugi::xml_attribute family = properties.attribute(names.foFontFamily.c_str())) {
-            return FamilyName(family.value());
+            return OdfFont{
+                FamilyName(family.value()),
+                std::string_view(properties.attribute(names.fontCharset.c_str()).value()) ==
+                    "x-symbol"};
         }
         return std::nullopt;
     }
@@ -213,9 +228,9 @@ class OdfStyles {
         }
     }
 
-    std::unordered_map<std::string, std::string> m_faces;  // font face name to family
+    std::unordered_map<std::string, OdfFont> m_faces;  // by font face name
     Styles m_common;
-    std::unordered_map<std::string, std::string> m_defaults;  // by family
+    std::unordered_map<std::string, OdfFont> m_defaults;  // by family
 };
 
 // Makes the part's root bind the namespace, under its usual prefix, if it binds it to none.
@@ -252,7 +267,7 @@ class PartConverter {
           m_automatic(styles.ReadAutomatic(part)),
           m_conversion(conversion),
           m_problems(problems) {
-        m_paragraphDefault = m_styles.DefaultFont("paragraph").value_or("");
+        m_paragraphDefault = m_styles.DefaultFont("paragraph").value_or(OdfFont{});
     }
 
     bool Convert() {
@@ -266,12 +281,12 @@ class PartConverter {
         for (std::size_t i = 0; i < paragraphs.size(); ++i) {
             ConvertParagraph(paragraphs[i], i + 1);
         }
-        return !m_styleName.empty();
+        return m_changed;
     }
 
   private:
-    std::string FontOfStyle(std::string_view family, pugi::xml_node node,
-                            const std::string& otherwise) const {
+    OdfFont FontOfStyle(std::string_view family, pugi::xml_node node,
+                        const OdfFont& otherwise) const {
         const pugi::xml_attribute name = node.attribute(m_names.textStyleName.c_str());
         if (!name) {
             return otherwise;
@@ -296,32 +311,44 @@ class PartConverter {
                IsNamed(node, m_names.meta);
     }
 
+    // A ruby's text (text:ruby-base) and its annotation (text:ruby-text) are each a stretch of
+    // their own that no pattern spans.
+    bool IsRuby(pugi::xml_node node) const {
+        return IsNamed(node, m_names.ruby) || IsNamed(node, m_names.rubyBase) ||
+               IsNamed(node, m_names.rubyText);
+    }
+
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
         std::vector<TextPiece> pieces;
         std::vector<pugi::xml_node> holders;
         bool pendingBreak = false;
 
         // The font of the text at each level of spans, the paragraph's at the bottom.
-        std::vector<std::string> fonts{FontOfStyle("paragraph", paragraph, m_paragraphDefault)};
+        std::vector<OdfFont> fonts{FontOfStyle("paragraph", paragraph, m_paragraphDefault)};
         pugi::xml_node node = paragraph.first_child();
         while (node) {
             bool descend = false;
             if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
                 TextPiece piece;
                 piece.text = DecodeText(node.value());
-                piece.selected.assign(piece.text.size(), m_conversion.Takes(fonts.back()));
+                piece.selected.assign(piece.text.size(),
+                                      m_conversion.Takes(fonts.back().family, fonts.back().symbol));
                 piece.breakBefore = pendingBreak;
                 pendingBreak = false;
                 pieces.push_back(std::move(piece));
                 holders.push_back(node);
-            } else if (node.type() == pugi::node_element && IsInline(node)) {
+            } else if (node.type() == pugi::node_element && (IsInline(node) || IsRuby(node))) {
                 descend = node.first_child();
+                pendingBreak = pendingBreak || IsRuby(node);
             } else if (node.type() == pugi::node_element && !IsMarker(node)) {
                 // Spaces and tabs, line breaks, fields, notes, frames, annotations.
                 pendingBreak = true;
             }
             if (descend) {
-                fonts.push_back(FontOfStyle("text", node, fonts.back()));
+                // A ruby's own style (of the ruby family) places the annotation; the annotation's
+                // text style may give it a font.
+                const bool styled = IsInline(node) || IsNamed(node, m_names.rubyText);
+                fonts.push_back(styled ? FontOfStyle("text", node, fonts.back()) : fonts.back());
                 node = node.first_child();
                 continue;
             }
@@ -335,6 +362,7 @@ class PartConverter {
                     node = pugi::xml_node();
                     break;
                 }
+                pendingBreak = pendingBreak || IsRuby(node);
                 fonts.pop_back();
             }
         }
@@ -354,8 +382,19 @@ class PartConverter {
         if (std::ranges::none_of(segments, &Segment::converted)) {
             return;
         }
-        const std::string& style = ConvertedStyle();
+        m_changed = true;
         pugi::xml_node parent = text.parent();
+        if (std::ranges::all_of(segments, [](const Segment& s) { return s.text.empty(); })) {
+            // A pattern that began before took all of this text: a span left empty goes too.
+            parent.remove_child(text);
+            while (IsNamed(parent, m_names.span) && !parent.first_child()) {
+                pugi::xml_node outer = parent.parent();
+                outer.remove_child(parent);
+                parent = outer;
+            }
+            return;
+        }
+        const std::string& style = ConvertedStyle();
         for (const Segment& segment : segments) {
             if (segment.text.empty()) {
                 continue;
@@ -431,8 +470,9 @@ class PartConverter {
     OdfStyles::Styles m_automatic;
     const DocumentConversion& m_conversion;
     ProblemLog& m_problems;
-    std::string m_paragraphDefault;
+    OdfFont m_paragraphDefault;
     std::string m_styleName;  // empty until text is converted
+    bool m_changed = false;
 };
 
 bool IsEncryptedManifest(const XmlPart& manifest) {

@@ -43,11 +43,24 @@ DocumentConversion::DocumentConversion(const Scheme& from, const Scheme& to,
       newFont(std::move(convertedFont)),
       onlyFont(std::move(fontTaken)) {}
 
-bool DocumentConversion::Takes(std::string_view font) const {
+bool DocumentConversion::Takes(std::string_view font, bool markedSymbol) const {
     if (converter.from().IsFont()) {
         return FindFontByDisplayName(font) == &converter.from();
     }
-    return onlyFont.empty() || SameFontName(font.empty() ? kFallbackFont : font, onlyFont);
+    const std::string_view name = font.empty() ? kFallbackFont : font;
+    if (!onlyFont.empty()) {
+        return SameFontName(name, onlyFont);
+    }
+    return !markedSymbol && !IsSymbolFontName(name);
+}
+
+bool IsSymbolFontName(std::string_view font) {
+    static constexpr std::string_view kSymbolFonts[] = {
+        "Symbol",   "Wingdings",     "Wingdings 2", "Wingdings 3",
+        "Webdings", "Zapf Dingbats", "MT Extra",    "Marlett",
+    };
+    return std::ranges::any_of(kSymbolFonts,
+                               [font](std::string_view name) { return SameFontName(font, name); });
 }
 
 void ProblemLog::Add(const std::string& part, std::size_t paragraph,
@@ -182,15 +195,22 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
     }
     flush();
 
+    // From the typed scheme or Unicode, a character the converter gives back as it was is kept.
+    const bool fromFont = converter.from().IsFont();
+    const auto changed = [&](const Share& share, char32_t original) {
+        return share.converted &&
+               (fromFont || share.end - share.begin != 1 || converted[share.begin] != original);
+    };
     std::vector<std::vector<Segment>> result(pieces.size());
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         std::vector<Segment>& segments = result[p];
         for (std::size_t c = 0; c < pieces[p].text.size(); ++c) {
             const Share& share = shares[p][c];
-            if (segments.empty() || segments.back().converted != share.converted) {
-                segments.push_back({share.converted, {}});
+            const bool isConverted = changed(share, pieces[p].text[c]);
+            if (segments.empty() || segments.back().converted != isConverted) {
+                segments.push_back({isConverted, {}});
             }
-            if (share.converted) {
+            if (isConverted) {
                 segments.back().text.append(converted, share.begin, share.end - share.begin);
             } else {
                 segments.back().text.push_back(pieces[p].text[c]);

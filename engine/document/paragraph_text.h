@@ -14,9 +14,10 @@ struct DocumentConversion {
                        std::string convertedFont, std::string fontTaken);
 
     // Whether text in the font is converted: from a font, the text in that font; from the typed
-    // scheme or Unicode, all text, or only the text in onlyFont when one is given. Names are
-    // compared as word processors compare them.
-    bool Takes(std::string_view font) const;
+    // scheme or Unicode, all text but that in a symbol font (one of IsSymbolFontName, or one the
+    // document marks as symbol: markedSymbol), or only the text in onlyFont when one is given.
+    // Names are compared as word processors compare them.
+    bool Takes(std::string_view font, bool markedSymbol = false) const;
 
     TextConverter converter;
     std::string newFont;  // the font that converted text gets
@@ -64,7 +65,10 @@ struct TextPiece {
     bool breakBefore = false;
 };
 
-// A run of a piece's new text that is all converted or all kept as it was.
+// A run of a piece's new text that is all converted or all kept as it was. From a font, all
+// the text the converter was given is converted, as it needs the new font even where its
+// characters stay the same; from the typed scheme or Unicode only the text the converter changed
+// is, and the rest is kept.
 struct Segment {
     bool converted = false;
     std::u32string text;  // as the document is to store it
@@ -88,5 +92,9 @@ std::string EncodeText(std::u32string_view text);
 
 // The code unit of a character of text in the scheme, or -1 when it cannot be one.
 long SourceUnit(const Scheme& scheme, char32_t character);
+
+// The fonts whose letters are pictures, not text: Symbol, Wingdings, Wingdings 2 and 3,
+// Webdings, Zapf Dingbats, MT Extra and Marlett, in any letter case.
+bool IsSymbolFontName(std::string_view font);
 
 }  // namespace akkharin::document

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "document_error.h"
+#include "font_slot.h"
 #include "xml_part.h"
 
 namespace akkharin::document {
@@ -133,8 +135,6 @@ std::vector<Relationship> ReadRelationships(ZipPackage& package, const std::stri
 
 // ---- Names ----
 
-enum Slot : std::size_t { asciiSlot, highAnsiSlot, eastAsiaSlot, complexSlot, kSlotCount };
-
 // The element and attribute names of WordprocessingML as one part spells them.
 struct WordNames {
     explicit WordNames(const std::string& w)
@@ -150,6 +150,12 @@ struct WordNames {
           pStyle(w + "pStyle"),
           rtl(w + "rtl"),
           cs(w + "cs"),
+          lang(w + "lang"),
+          ruby(w + "ruby"),
+          rt(w + "rt"),
+          rubyBase(w + "rubyBase"),
+          charset(w + "charset"),
+          name(w + "name"),
           lastRenderedPageBreak(w + "lastRenderedPageBreak"),
           softHyphen(w + "softHyphen"),
           style(w + "style"),
@@ -166,7 +172,8 @@ struct WordNames {
           slot{w + "ascii", w + "hAnsi", w + "eastAsia", w + "cs"},
           slotTheme{w + "asciiTheme", w + "hAnsiTheme", w + "eastAsiaTheme", w + "cstheme"} {}
 
-    std::string p, r, t, delText, sym, rPr, pPr, rFonts, rStyle, pStyle, rtl, cs;
+    std::string p, r, t, delText, sym, rPr, pPr, rFonts, rStyle, pStyle, rtl, cs, lang;
+    std::string ruby, rt, rubyBase, charset, name;
     std::string lastRenderedPageBreak, softHyphen;
     std::string style, docDefaults, rPrDefault;
     std::string val, font, character, hint, styleId, type, isDefault, basedOn;
@@ -233,7 +240,9 @@ bool OnOff(pugi::xml_node toggle, const WordNames& w) {
 // each slot unset where the level says nothing.
 struct RunFonts {
     std::array<std::optional<std::string>, kSlotCount> names;
-    std::optional<bool> complex;  // set as complex script, by w:cs or w:rtl
+    std::optional<bool> complex;                  // set as complex script, by w:cs or w:rtl
+    std::optional<bool> eastAsiaHint;             // w:rFonts w:hint
+    std::optional<std::string> eastAsiaLanguage;  // w:lang w:eastAsia
 
     void Inherit(const RunFonts& from) {
         for (std::size_t s = 0; s < kSlotCount; ++s) {
@@ -243,6 +252,12 @@ struct RunFonts {
         }
         if (!complex) {
             complex = from.complex;
+        }
+        if (!eastAsiaHint) {
+            eastAsiaHint = from.eastAsiaHint;
+        }
+        if (!eastAsiaLanguage) {
+            eastAsiaLanguage = from.eastAsiaLanguage;
         }
     }
 };
@@ -261,6 +276,13 @@ RunFonts ReadRunFonts(pugi::xml_node rPr, const WordNames& w, const ThemeFonts& 
                 }
             }
         }
+        if (const pugi::xml_attribute hint = rFonts.attribute(w.hint.c_str())) {
+            fonts.eastAsiaHint = std::string_view(hint.value()) == "eastAsia";
+        }
+    }
+    if (const pugi::xml_attribute language =
+            rPr.child(w.lang.c_str()).attribute(w.slot[eastAsiaSlot].c_str())) {
+        fonts.eastAsiaLanguage = language.value();
     }
     for (const std::string* toggle : {&w.cs, &w.rtl}) {
         if (const pugi::xml_node node = rPr.child(toggle->c_str())) {
@@ -270,20 +292,48 @@ RunFonts ReadRunFonts(pugi::xml_node rPr, const WordNames& w, const ThemeFonts& 
     return fonts;
 }
 
-// Which font of a run Word sets a character in.
-Slot SlotOf(char32_t c, bool complex, bool eastAsiaHint) {
-    if (complex) {
-        return complexSlot;
-    }
-    if (c < 0x80) {
-        return asciiSlot;
-    }
-    const bool eastAsian = (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                           (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
-                           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
-                           c >= 0x20000;
-    return eastAsian || eastAsiaHint ? eastAsiaSlot : highAnsiSlot;
+std::string Lower(std::string_view name) {
+    std::string lower(name);
+    std::ranges::transform(lower, lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
 }
+
+// The document's table of the fonts it uses (w:fonts), where Word notes each font's character
+// set: 02 (symbol) for a font whose letters are pictures, 86 (GB2312) and 88 (Big5) for the
+// Chinese ones.
+class FontTable {
+  public:
+    FontTable() = default;
+    explicit FontTable(const XmlPart& part) {
+        const std::optional<WordNames> names = WordNamesOf(part);
+        if (!names) {
+            return;
+        }
+        for (const pugi::xml_node font : part.root().children(names->font.c_str())) {
+            const pugi::xml_attribute charset =
+                font.child(names->charset.c_str()).attribute(names->val.c_str());
+            if (charset) {
+                m_charsets[Lower(font.attribute(names->name.c_str()).value())] =
+                    Lower(charset.value());
+            }
+        }
+    }
+
+    bool IsSymbol(std::string_view font) const { return Charset(font) == "02"; }
+    bool IsChinese(std::string_view font) const {
+        const std::string_view charset = Charset(font);
+        return charset == "86" || charset == "88";
+    }
+
+  private:
+    std::string_view Charset(std::string_view font) const {
+        const auto found = m_charsets.find(Lower(font));
+        return found == m_charsets.end() ? std::string_view() : std::string_view(found->second);
+    }
+
+    std::unordered_map<std::string, std::string> m_charsets;  // by the font's name in lower case
+};
 
 // The styles part, read once: each style's fonts with those of the styles it is based on.
 class WordStyles {
@@ -375,12 +425,13 @@ bool IsXmlSpace(char c) {
 class StoryConverter {
   public:
     StoryConverter(XmlPart& part, const WordNames& names, WordStyles& styles,
-                   const ThemeFonts& theme, const DocumentConversion& conversion,
-                   ProblemLog& problems)
+                   const ThemeFonts& theme, const FontTable& fontTable,
+                   const DocumentConversion& conversion, ProblemLog& problems)
         : m_part(part),
           w(names),
           m_styles(styles),
           m_theme(theme),
+          m_fontTable(fontTable),
           m_conversion(conversion),
           m_problems(problems) {}
 
@@ -405,11 +456,18 @@ class StoryConverter {
     struct Holder {
         pugi::xml_node run;
         pugi::xml_node element;  // w:t, w:delText or w:sym
+        std::size_t runIndex;    // in m_runs
+    };
+    // What decides, for each run that holds text, which of its fonts a character is in.
+    struct RunInfo {
+        RunFonts fonts;
+        SlotRules rules;
     };
 
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
         m_pieces.clear();
         m_holders.clear();
+        m_runs.clear();
         m_pendingBreak = false;
         m_lastKind = Kind::text;
 
@@ -423,7 +481,7 @@ class StoryConverter {
         // within (a text box's) is a story of its own.
         VisitNodes(paragraph, [&](pugi::xml_node node) {
             if (IsNamed(node, w.r)) {
-                CollectRun(node, paragraphFonts);
+                CollectRun(node, paragraphFonts, true);
                 return false;
             }
             return node.type() == pugi::node_element && !IsNamed(node, w.p) &&
@@ -452,24 +510,40 @@ class StoryConverter {
         m_pendingBreak = false;
         m_lastKind = kind;
         m_pieces.push_back(std::move(piece));
-        m_holders.push_back({run, element});
+        m_holders.push_back({run, element, m_runs.size() - 1});
     }
 
-    void CollectRun(pugi::xml_node run, const RunFonts& paragraphFonts) {
-        const pugi::xml_node rPr = run.child(w.rPr.c_str());
-        RunFonts fonts = ReadRunFonts(rPr, w, m_theme);
+    RunInfo InfoOf(pugi::xml_node rPr, const RunFonts& paragraphFonts) const {
+        RunInfo info;
+        info.fonts = ReadRunFonts(rPr, w, m_theme);
         const pugi::xml_attribute rStyle = rPr.child(w.rStyle.c_str()).attribute(w.val.c_str());
-        fonts.Inherit(m_styles.Style(rStyle ? rStyle.value() : m_styles.defaultCharacter()));
-        fonts.Inherit(paragraphFonts);
+        info.fonts.Inherit(m_styles.Style(rStyle ? rStyle.value() : m_styles.defaultCharacter()));
+        info.fonts.Inherit(paragraphFonts);
+        const auto& names = info.fonts.names;
+        info.rules.complex = info.fonts.complex.value_or(false);
+        info.rules.eastAsiaHint = info.fonts.eastAsiaHint.value_or(false);
+        info.rules.chinese = IsChineseLanguage(info.fonts.eastAsiaLanguage.value_or(""));
+        info.rules.chineseCharset = m_fontTable.IsChinese(names[eastAsiaSlot].value_or(""));
+        info.rules.asciiThroughout =
+            AsciiThroughout(names[asciiSlot], names[highAnsiSlot], names[eastAsiaSlot]);
+        return info;
+    }
+
+    // The runs of a ruby (w:ruby, in a run of its own) are collected after the run that holds
+    // it: first the annotation (w:rt), then the text it annotates (w:rubyBase), each its own
+    // stretch that no pattern spans. A ruby within a ruby is not looked into.
+    void CollectRun(pugi::xml_node run, const RunFonts& paragraphFonts, bool rubyAllowed) {
+        const pugi::xml_node rPr = run.child(w.rPr.c_str());
+        m_runs.push_back(InfoOf(rPr, paragraphFonts));
+        const RunInfo& info = m_runs.back();
         std::array<bool, kSlotCount> takes{};
         for (std::size_t s = 0; s < kSlotCount; ++s) {
-            takes[s] = m_conversion.Takes(fonts.names[s].value_or(""));
+            const std::string name = info.fonts.names[s].value_or("");
+            takes[s] = m_conversion.Takes(name, m_fontTable.IsSymbol(name));
         }
-        const bool complex = fonts.complex.value_or(false);
-        const bool eastAsiaHint =
-            std::string_view(rPr.child(w.rFonts.c_str()).attribute(w.hint.c_str()).value()) ==
-            "eastAsia";
+        const SlotRules rules = info.rules;
 
+        std::vector<pugi::xml_node> rubies;
         for (const pugi::xml_node child : run.children()) {
             if (child.type() != pugi::node_element || IsNamed(child, w.rPr)) {
                 continue;
@@ -480,15 +554,33 @@ class StoryConverter {
                 piece.text = DecodeText(child.text().get());
                 piece.selected.resize(piece.text.size());
                 for (std::size_t c = 0; c < piece.text.size(); ++c) {
-                    piece.selected[c] = takes[SlotOf(piece.text[c], complex, eastAsiaHint)];
+                    piece.selected[c] = takes[SlotOf(piece.text[c], rules)];
                 }
                 AddPiece(run, child, deleted ? Kind::deleted : Kind::text, std::move(piece));
             } else if (IsNamed(child, w.sym) && m_conversion.converter.from().IsFont()) {
                 AddPiece(run, child, Kind::text, SymbolPiece(child));
+            } else if (IsNamed(child, w.ruby) && rubyAllowed) {
+                rubies.push_back(child);
             } else if (!IsNamed(child, w.lastRenderedPageBreak) && !IsNamed(child, w.softHyphen)) {
                 // A tab, a break, a field character or code, a note's mark, a drawing.
                 m_pendingBreak = true;
             }
+        }
+        for (const pugi::xml_node ruby : rubies) {
+            for (const pugi::xml_node part : ruby.children()) {
+                if (!IsNamed(part, w.rt) && !IsNamed(part, w.rubyBase)) {
+                    continue;
+                }
+                m_pendingBreak = true;
+                VisitNodes(part, [&](pugi::xml_node node) {
+                    if (IsNamed(node, w.r)) {
+                        CollectRun(node, paragraphFonts, false);
+                        return false;
+                    }
+                    return node.type() == pugi::node_element && !IsNamed(node, w.p);
+                });
+            }
+            m_pendingBreak = true;
         }
     }
 
@@ -520,7 +612,60 @@ class StoryConverter {
         }
     }
 
-    void SetFonts(pugi::xml_node run) const {
+    using Slots = std::array<bool, kSlotCount>;
+
+    // The fonts of a run to set to the new font so that Word shows its converted text in it.
+    // From a font, all four: none of them may stay the old font. From the typed scheme or
+    // Unicode, the slots the new text is in, the ASCII and high ANSI fonts together as Word's
+    // font dialog sets them (its "Latin text" font; LibreOffice reads only the ASCII one); the
+    // run holds only converted text, so no character of it moves to a font it was not in. Setting
+    // one may move a character to another slot (the East Asian font set to "Times New Roman"
+    // moves everything to the ASCII font), so the slots are chosen again until none moves.
+    Slots SlotsFor(const RunInfo& run, std::u32string_view text) const {
+        Slots set{};
+        if (m_conversion.converter.from().IsFont()) {
+            set.fill(true);
+            return set;
+        }
+        const std::string newFont = Lower(m_conversion.newFont);
+        for (;;) {
+            std::array<std::optional<std::string_view>, kSlotCount> names;
+            for (std::size_t s = 0; s < kSlotCount; ++s) {
+                if (set[s]) {
+                    names[s] = m_conversion.newFont;
+                } else if (run.fonts.names[s]) {
+                    names[s] = *run.fonts.names[s];
+                }
+            }
+            SlotRules rules = run.rules;
+            rules.asciiThroughout =
+                AsciiThroughout(names[asciiSlot], names[highAnsiSlot], names[eastAsiaSlot]);
+            bool moved = false;
+            const auto mark = [&](FontSlot slot) {
+                if (!set[slot] && !(names[slot] && Lower(*names[slot]) == newFont)) {
+                    set[slot] = true;
+                    moved = true;
+                }
+            };
+            for (const char32_t c : text) {
+                const FontSlot slot = SlotOf(c, rules);
+                if (slot == asciiSlot || slot == highAnsiSlot) {
+                    mark(asciiSlot);
+                    mark(highAnsiSlot);
+                } else {
+                    mark(slot);
+                }
+            }
+            if (!moved) {
+                return set;
+            }
+        }
+    }
+
+    void SetFonts(pugi::xml_node run, const Slots& slots) const {
+        if (std::ranges::none_of(slots, [](bool set) { return set; })) {
+            return;
+        }
         pugi::xml_node rPr = run.child(w.rPr.c_str());
         if (!rPr) {
             rPr = run.prepend_child(w.rPr.c_str());
@@ -533,6 +678,9 @@ class StoryConverter {
                             : rPr.prepend_child(w.rFonts.c_str());
         }
         for (std::size_t s = 0; s < kSlotCount; ++s) {
+            if (!slots[s]) {
+                continue;
+            }
             rFonts.remove_attribute(w.slotTheme[s].c_str());
             pugi::xml_attribute name = rFonts.attribute(w.slot[s].c_str());
             if (!name) {
@@ -552,6 +700,17 @@ class StoryConverter {
         return text;
     }
 
+    // Whether the run holds nothing but its properties and the text of holders [first, end).
+    bool HoldsOnlyItsText(pugi::xml_node run, std::size_t first, std::size_t end) const {
+        std::size_t texts = 0;
+        for (const pugi::xml_node child : run.children()) {
+            if (child.type() == pugi::node_element && !IsNamed(child, w.rPr)) {
+                ++texts;
+            }
+        }
+        return texts == end - first;
+    }
+
     void ApplyToRun(std::size_t first, std::size_t end,
                     const std::vector<std::vector<Segment>>& results) {
         bool anyConverted = false;
@@ -567,14 +726,23 @@ class StoryConverter {
         m_changed = true;
         const pugi::xml_node run = m_holders[first].run;
         if (!anyKept) {
+            std::vector<std::u32string> texts(end - first);
+            std::u32string all;
             for (std::size_t i = first; i < end; ++i) {
-                std::u32string text;
                 for (const Segment& segment : results[i]) {
-                    text += segment.text;
+                    texts[i - first] += segment.text;
                 }
-                SetText(TextElementFor(m_holders[i].element), text);
+                all += texts[i - first];
             }
-            SetFonts(run);
+            // A pattern that began in an earlier run took all of this one's text.
+            if (all.empty() && HoldsOnlyItsText(run, first, end)) {
+                run.parent().remove_child(run);
+                return;
+            }
+            for (std::size_t i = first; i < end; ++i) {
+                SetText(TextElementFor(m_holders[i].element), texts[i - first]);
+            }
+            SetFonts(run, SlotsFor(m_runs[m_holders[first].runIndex], all));
             return;
         }
         SplitRun(run, first, end, results);
@@ -582,15 +750,17 @@ class StoryConverter {
 
     // Part of the run's text is converted: the run becomes several, each all converted or all
     // kept, with the run's properties and the new font for the converted ones. Whatever else the
-    // run holds (tabs, breaks, drawings) moves along in its place.
+    // run holds (tabs, breaks, drawings) moves along in its place. Converted text that came to
+    // nothing (a pattern that began in an earlier run took it) leaves no run behind.
     void SplitRun(pugi::xml_node run, std::size_t first, std::size_t end,
                   const std::vector<std::vector<Segment>>& results) {
         pugi::xml_node parent = run.parent();
         const pugi::xml_node rPr = run.child(w.rPr.c_str());
         pugi::xml_node current;
         bool currentConverted = false;
-        const auto target = [&](bool converted) {
-            if (current && currentConverted == converted) {
+        std::vector<std::pair<pugi::xml_node, std::u32string>> converted;
+        const auto target = [&](bool isConverted) {
+            if (current && currentConverted == isConverted) {
                 return current;
             }
             current = parent.insert_child_before(run.name(), run);
@@ -600,10 +770,10 @@ class StoryConverter {
             if (rPr) {
                 current.append_copy(rPr);
             }
-            if (converted) {
-                SetFonts(current);
+            if (isConverted) {
+                converted.emplace_back(current, std::u32string());
             }
-            currentConverted = converted;
+            currentConverted = isConverted;
             return current;
         };
         std::size_t piece = first;
@@ -618,6 +788,9 @@ class StoryConverter {
                         target(false).append_move(child);
                         continue;
                     }
+                    if (segment.converted && segment.text.empty()) {
+                        continue;
+                    }
                     pugi::xml_node text =
                         target(segment.converted).append_child(symbol ? w.t.c_str() : child.name());
                     if (!symbol) {
@@ -626,6 +799,9 @@ class StoryConverter {
                         }
                     }
                     SetText(text, segment.text);
+                    if (segment.converted) {
+                        converted.back().second += segment.text;
+                    }
                 }
                 ++piece;
             } else {
@@ -634,17 +810,23 @@ class StoryConverter {
             child = next;
         }
         parent.remove_child(run);
+        const RunInfo& info = m_runs[m_holders[first].runIndex];
+        for (const auto& [node, text] : converted) {
+            SetFonts(node, SlotsFor(info, text));
+        }
     }
 
     XmlPart& m_part;
     const WordNames& w;
     WordStyles& m_styles;
     const ThemeFonts& m_theme;
+    const FontTable& m_fontTable;
     const DocumentConversion& m_conversion;
     ProblemLog& m_problems;
 
     std::vector<TextPiece> m_pieces;
     std::vector<Holder> m_holders;
+    std::vector<RunInfo> m_runs;
     bool m_pendingBreak = false;
     Kind m_lastKind = Kind::text;
     bool m_changed = false;
@@ -660,6 +842,29 @@ std::optional<std::string> TargetOf(const std::vector<Relationship>& relationshi
     return std::nullopt;
 }
 
+// What the text of a document part is read with: its theme, styles and font table, each the
+// one its own relationships name, else the main document's.
+struct PartFormatting {
+    ThemeFonts theme;
+    WordStyles styles;
+    FontTable fonts;
+};
+
+void ReadFormatting(ZipPackage& package, const std::vector<Relationship>& relationships,
+                    PartFormatting& formatting) {
+    const auto read = [&](std::string_view type, auto&& use) {
+        if (const std::optional<std::string> name = TargetOf(relationships, type)) {
+            if (const std::optional<std::uint64_t> index = package.Find(*name, true)) {
+                use(XmlPart(*name, package.Read(*index)));
+            }
+        }
+    };
+    read("theme", [&](const XmlPart& part) { formatting.theme = ThemeFonts(part); });
+    read("styles",
+         [&](const XmlPart& part) { formatting.styles = WordStyles(part, formatting.theme); });
+    read("fontTable", [&](const XmlPart& part) { formatting.fonts = FontTable(part); });
+}
+
 }  // namespace
 
 std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
@@ -673,19 +878,8 @@ std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
                             main.value_or("word/document.xml"));
     }
     const std::vector<Relationship> relationships = ReadRelationships(package, *main);
-
-    ThemeFonts theme;
-    if (const std::optional<std::string> name = TargetOf(relationships, "theme")) {
-        if (const std::optional<std::uint64_t> index = package.Find(*name, true)) {
-            theme = ThemeFonts(XmlPart(*name, package.Read(*index)));
-        }
-    }
-    WordStyles styles;
-    if (const std::optional<std::string> name = TargetOf(relationships, "styles")) {
-        if (const std::optional<std::uint64_t> index = package.Find(*name, true)) {
-            styles = WordStyles(XmlPart(*name, package.Read(*index)), theme);
-        }
-    }
+    PartFormatting formatting;
+    ReadFormatting(package, relationships, formatting);
 
     std::vector<std::uint64_t> stories{*mainIndex};
     for (const Relationship& relationship : relationships) {
@@ -699,7 +893,7 @@ std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
     }
 
     std::map<std::uint64_t, std::string> replaced;
-    for (const std::uint64_t index : stories) {
+    const auto convert = [&](std::uint64_t index, PartFormatting& with) {
         const std::string name = package.Name(index);
         XmlPart part(name, package.Read(index));
         const std::optional<WordNames> names = WordNamesOf(part);
@@ -707,11 +901,26 @@ std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
             if (index == *mainIndex) {
                 throw DocumentError("is not a Word document: " + name + " is not WordprocessingML");
             }
-            continue;
+            return;
         }
-        StoryConverter story(part, *names, styles, theme, conversion, problems);
+        StoryConverter story(part, *names, with.styles, with.theme, with.fonts, conversion,
+                             problems);
         if (story.Convert()) {
             replaced[index] = part.Serialize();
+        }
+    };
+    for (const std::uint64_t index : stories) {
+        convert(index, formatting);
+    }
+
+    // The glossary (the building blocks: AutoText, Quick Parts, cover pages) is WordprocessingML
+    // of its own, with styles and a font table of its own.
+    if (const std::optional<std::string> glossary = TargetOf(relationships, "glossaryDocument")) {
+        const std::optional<std::uint64_t> index = package.Find(*glossary, true);
+        if (index && std::ranges::find(stories, *index) == stories.end()) {
+            PartFormatting own = formatting;
+            ReadFormatting(package, ReadRelationships(package, *glossary), own);
+            convert(*index, own);
         }
     }
     return replaced;

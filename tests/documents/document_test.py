@@ -21,6 +21,7 @@ import unittest
 import zipfile
 
 import docx
+from docx.oxml.ns import qn
 from lxml import etree
 from odf import opendocument, teletype
 from odf import style as odfstyle
@@ -67,6 +68,16 @@ CONVERSIONS = {
     "typed-cambria.docx": ("typed.docx", "--from", "ascii", "--to", "unicode",
                            "--only-font", "cambria"),
     "typed-leedsbit.docx": ("typed.docx", "--from", "ascii", "--to", "leedsbit"),
+    "hint-unicode.docx": ("hint.docx", "--from", "leedsbit", "--to", "unicode"),
+    "ruby-unicode.docx": ("lo/ruby.docx", "--from", "leedsbit", "--to", "unicode"),
+    "ruby-unicode.odt": ("odfpy/ruby.odt", "--from", "leedsbit", "--to", "unicode"),
+    "fonts-unicode.docx": ("fonts.docx", "--from", "ascii", "--to", "unicode"),
+    "fonts-symbol.docx": ("fonts.docx", "--from", "ascii", "--to", "unicode",
+                          "--only-font", "symbol"),
+    "marked-unicode.docx": ("lo/marked.docx", "--from", "ascii", "--to", "unicode"),
+    "marked-unicode.odt": ("odfpy/marked.odt", "--from", "ascii", "--to", "unicode"),
+    "joins-unicode.odt": ("odfpy/joins.odt", "--from", "ascii", "--to", "unicode"),
+    "glossary-unicode.docx": ("glossary.docx", "--from", "leedsbit", "--to", "unicode"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -76,10 +87,17 @@ def setUpModule():
     fixtures.make_styles_docx(path("styles.docx"))
     fixtures.make_typed_docx(path("typed.docx"))
     fixtures.make_unknown_docx(path("unknown.docx"))
+    fixtures.make_hint_docx(path("hint.docx"))
+    fixtures.make_fonts_docx(path("fonts.docx"))
+    fixtures.make_glossary_docx(path("glossary.docx"))
     os.makedirs(path("odfpy"))
     fixtures.make_stories_odt(path("odfpy", "stories.odt"))
+    fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
+    fixtures.make_marked_odt(path("odfpy", "marked.odt"))
+    fixtures.make_joins_odt(path("odfpy", "joins.odt"))
     soffice("odt", path("lo"), path("typed.docx"), path("odfpy", "stories.odt"))
-    soffice("docx", path("lo"), path("odfpy", "stories.odt"))
+    soffice("docx", path("lo"), *(path("odfpy", name) for name in ("stories.odt", "ruby.odt",
+                                                                   "marked.odt")))
     soffice("doc", path("lo"), path("styles.docx"))
     os.makedirs(path("out"))
     for output, (source, *options) in CONVERSIONS.items():
@@ -104,6 +122,15 @@ def entries(name):
 
 def docx_texts_and_fonts(paragraphs):
     return [[(run.text, run.font.name) for run in p.runs if run.text] for p in paragraphs]
+
+
+def run_slots(run):
+    """The fonts a run itself names, by slot, as python-docx's element gives them."""
+    fonts = run._r.rPr.rFonts if run._r.rPr is not None else None
+    if fonts is None:
+        return {}
+    return {slot: fonts.get(qn("w:" + slot)) for slot in ("ascii", "hAnsi", "eastAsia", "cs")
+            if fonts.get(qn("w:" + slot)) is not None}
 
 
 def part_xml(name, part):
@@ -168,27 +195,38 @@ class Wordprocessing(ConverterTest):
         self.assertConverted("typed-cambria.docx")
         document = docx.Document(path("out", "typed-cambria.docx"))
         tnr = "Times New Roman"
+        # Only the letters that changed get the new font; the bold run whose "a" the pattern
+        # took is gone, and the bold run that was empty before stays.
         self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
             [("Aananda", None)],  # the theme's heading font is not Cambria
-            [("bhagavā", tnr), (" piṭ", tnr), ("aka", tnr), (" ñāṇa", tnr)],
+            [("bhagav", None), ("ā", tnr), (" pi", None), ("ṭ", tnr), ("aka", None), (" ", None),
+             ("ñāṇ", tnr), ("a", None)],
             [("Arial saa", "Arial")],
         ])
         runs = document.paragraphs[1].runs
         self.assertEqual([(r.text, r.bold, r.italic) for r in runs],
-                         [("bhagavā", None, None), ("", True, None), (" piṭ", None, None),
-                          ("aka", None, True), (" ñāṇa", None, None)])
+                         [("bhagav", None, None), ("ā", None, None), (" pi", None, None),
+                          ("ṭ", None, None), ("", True, None), ("aka", None, True),
+                          (" ", None, None), ("ñāṇ", None, None), ("a", None, None)])
+        self.assertEqual([run_slots(r) for r in runs if r.text == "ā"],
+                         [{"ascii": tnr, "hAnsi": tnr}])
 
     def test_a_font_target_is_stored_as_the_windows_1252_characters_of_its_bytes(self):
         self.assertConverted("typed-leedsbit.docx")
         document = docx.Document(path("out", "typed-leedsbit.docx"))
-        self.assertEqual(docx_texts_and_fonts(document.paragraphs)[1:], [
-            [("bhagav\u0152", LEEDSBIT), (" pi\u00CA", LEEDSBIT), ("aka", LEEDSBIT),
-             (" \u2013\u0152\u00F6a", LEEDSBIT)],
-            [("Arial s\u0152", LEEDSBIT)],
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
+            [("\u00EE", LEEDSBIT), ("nanda", None)],
+            [("bhagav", None), ("\u0152", LEEDSBIT), (" pi", None), ("\u00CA", LEEDSBIT),
+             ("aka", None), (" ", None), ("\u2013\u0152\u00F6", LEEDSBIT), ("a", None)],
+            [("Arial s", "Arial"), ("\u0152", LEEDSBIT)],
         ])
 
     def test_everything_else_is_kept(self):
-        for output in ("styles-unicode.docx", "stories-unicode.docx", "typed-cambria.docx"):
+        # The runs, by paragraph and run counted from 0, whose text a pattern that began in the
+        # run before took, and which are gone.
+        emptied = {"typed-cambria.docx": [(1, 1)]}
+        for output in ("styles-unicode.docx", "stories-unicode.docx", "typed-cambria.docx",
+                       "hint-unicode.docx", "fonts-unicode.docx", "glossary-unicode.docx"):
             source = path(CONVERSIONS[output][0])
             changed = keep_check(self, source, path("out", output))
             self.assertEqual(changed - {"word/document.xml"},
@@ -196,9 +234,10 @@ class Wordprocessing(ConverterTest):
                                                        "word/comments.xml", "word/header1.xml",
                                                        "word/footer1.xml"},
                               "styles-unicode.docx": {"word/header1.xml", "word/footer1.xml"},
+                              "glossary-unicode.docx": {"word/glossary/document.xml"},
                               }.get(output, set()), output)
             for part in changed:
-                self.assertEqual(normal_word_xml(source, part),
+                self.assertEqual(normal_word_xml(source, part, emptied.get(output, ())),
                                  normal_word_xml(path("out", output), part), (output, part))
 
 
@@ -240,8 +279,118 @@ class OpenDocument(ConverterTest):
                 self.assertEqual((first.filename, first.compress_type, first.extra),
                                  ("mimetype", zipfile.ZIP_STORED, b""))
             for part in changed:
-                self.assertEqual(normal_odf_xml(source, part),
+                # The bold "a" that "bhagava" took is gone, and its span with it.
+                emptied = [0] if (output, part) == ("typed-csx.odt", "content.xml") else []
+                self.assertEqual(normal_odf_xml(source, part, emptied),
                                  normal_odf_xml(path("out", output), part), (output, part))
+
+
+class EastAsianHint(ConverterTest):
+    """Runs with w:hint="eastAsia": each character is in the font Word shows it in."""
+
+    def test_each_character_is_converted_where_its_font_is_leedsbit(self):
+        self.assertConverted("hint-unicode.docx")
+        document = docx.Document(path("out", "hint-unicode.docx"))
+        tnr = "Times New Roman"
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
+            # Japanese: the Latin letters are LeedsBit's, the kanji MS Mincho's.
+            [("piṭakaṃ sāvatthiyaṃ ", tnr), ("\u7947\u5712", LEEDSBIT)],
+            # With the hint, U+00BA and U+2013 are in the East Asian font, MS Mincho.
+            [("sa", tnr), ("\u00BA", LEEDSBIT), ("gha pa", tnr), ("\u2013\u2013", LEEDSBIT),
+             ("ā", tnr)],
+            [("saṅgha paññā", tnr)],  # all three fonts LeedsBit
+            [("saṅgha paññā", tnr)],  # East Asian "Times New Roman": the ASCII font throughout
+            # Chinese: U+0152 (Latin Extended-A) is in the East Asian font, SimSun.
+            [("dhammaṃ ", tnr), ("\u0152", LEEDSBIT), ("nanda", tnr)],
+        ])
+        kept = [r for p in document.paragraphs for r in p.runs if r.font.name == LEEDSBIT]
+        self.assertEqual({run_slots(r)["eastAsia"] for r in kept}, {"MS Mincho", "SimSun"})
+
+
+class Ruby(ConverterTest):
+    def test_the_base_and_its_annotation_are_converted(self):
+        self.assertConverted("ruby-unicode.docx")
+        body = docx.Document(path("out", "ruby-unicode.docx")).element.body
+        self.assertEqual([t.text for t in body.xpath(".//w:rubyBase//w:t")], ["dhammaṃ"])
+        self.assertEqual([t.text for t in body.xpath(".//w:rt//w:t")], ["ṭīkā"])
+        self.assertConverted("ruby-unicode.odt")
+        document = opendocument.load(path("out", "ruby-unicode.odt"))
+        self.assertEqual([teletype.extractText(e) for e in document.getElementsByType(
+            odftext.RubyBase) + document.getElementsByType(odftext.RubyText)],
+            ["dhammaṃ", "ṭīkā"])
+
+
+class UntouchedRuns(ConverterTest):
+    """--from ascii --to unicode: only the text that changes gets the new font."""
+
+    def runs_xml(self, name):
+        body = part_xml(name, "word/document.xml").find("{%s}body" % W)
+        return [[etree.tostring(r) for r in p.iter("{%s}r" % W)] for p in body.iter("{%s}p" % W)]
+
+    def test_a_run_whose_text_does_not_change_is_not_touched(self):
+        self.assertConverted("fonts-unicode.docx")
+        output = path("out", "fonts-unicode.docx")
+        document = docx.Document(output)
+        tnr = "Times New Roman"
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
+            [("Dhamma", None)],
+            [("a+b=aa", "Symbol"), (" s", None), ("ā", tnr)],
+            [("J.t", "Wingdings")],
+            [("\u7947\u5712 s", None), ("ā", tnr)],
+            [("x = 1", "Courier New")],
+        ])
+        # Only the Latin font of the converted letter: the Japanese run keeps its East Asian one.
+        self.assertEqual(run_slots(document.paragraphs[3].runs[1]),
+                         {"ascii": tnr, "hAnsi": tnr, "eastAsia": "MS Mincho"})
+        self.assertEqual(run_slots(document.paragraphs[1].runs[2]), {"ascii": tnr, "hAnsi": tnr})
+        before, after = self.runs_xml(path("fonts.docx")), self.runs_xml(output)
+        for paragraph in (0, 1, 2, 4):  # byte for byte, the runs whose text stays
+            self.assertEqual(after[paragraph][0], before[paragraph][0], paragraph)
+        self.assertEqual(after[3][0].replace(b" s<", b" saa<"), before[3][0])
+
+    def test_only_font_converts_a_symbol_font_it_names(self):
+        self.assertConverted("fonts-symbol.docx")
+        document = docx.Document(path("out", "fonts-symbol.docx"))
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs)[1], [
+            ("a+b=", "Symbol"), ("ā", "Times New Roman"), (" saa", None)])
+
+    def test_a_font_the_document_marks_as_symbol_is_not_converted(self):
+        self.assertConverted("marked-unicode.docx")
+        document = docx.Document(path("out", "marked-unicode.docx"))
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
+            [("s", None), ("ā", "Times New Roman"), (" ", None), ("saa", "Pali Dingbats")]])
+        self.assertConverted("marked-unicode.odt")
+        document = opendocument.load(path("out", "marked-unicode.odt"))
+        self.assertEqual([teletype.extractText(p) for p in document.getElementsByType(odftext.P)],
+                         ["sā saa"])
+        self.assertEqual([teletype.extractText(s) for s in document.getElementsByType(odftext.Span)
+                          if s.getAttribute("stylename") == "Dingbats"], ["saa"])
+        self.assertEqual(converted_span_fonts(document, path("out", "marked-unicode.odt")),
+                         ["Times New Roman"])
+
+
+class Joins(ConverterTest):
+    def test_a_span_the_join_empties_is_removed_and_one_empty_before_stays(self):
+        self.assertConverted("joins-unicode.odt")
+        document = opendocument.load(path("out", "joins-unicode.odt"))
+        self.assertEqual([teletype.extractText(p) for p in document.getElementsByType(odftext.P)],
+                         ["bhagavā piṭaka"])
+        spans = [(s.getAttribute("stylename"), teletype.extractText(s))
+                 for s in document.getElementsByType(odftext.Span)]
+        self.assertEqual(spans, [("AkkharinT1", "ā"), ("AkkharinT1", "ṭ"), ("Bold", ""),
+                                 ("Italic", "aka")])
+
+
+class Glossary(ConverterTest):
+    def test_building_blocks_are_converted_with_the_glossarys_own_styles(self):
+        self.assertConverted("glossary-unicode.docx")
+        package = docx.Document(path("out", "glossary-unicode.docx")).part.package
+        glossary = next(p for p in package.iter_parts()
+                        if p.partname == "/word/glossary/document.xml")
+        root = etree.fromstring(glossary.blob)
+        self.assertEqual([(t.text, t.getparent().find("{%s}rPr/{%s}rFonts" % (W, W)).get(
+            "{%s}hAnsi" % W)) for t in root.iter("{%s}t" % W)],
+            [("Ānanda", "Times New Roman"), ("piṭaka", "Times New Roman")])
 
 
 def converted_span_fonts(document, name):
@@ -289,9 +438,13 @@ def strip_text(root):
         element.tail = None
 
 
-def normal_word_xml(name, part):
-    """A WordprocessingML part without its text and fonts: what must be the same after."""
+def normal_word_xml(name, part, emptied=()):
+    """A WordprocessingML part without its text and fonts: what must be the same after. The
+    emptied runs, each (paragraph, run) counted from 0, are left out."""
     root = part_xml(name, part)
+    for paragraph, run in sorted(emptied, reverse=True):
+        removed = root.findall(".//{%s}p" % W)[paragraph].findall("{%s}r" % W)[run]
+        removed.getparent().remove(removed)
     for fonts in list(root.iter("{%s}rFonts" % W)):
         fonts.getparent().remove(fonts)
     for element in root.iter("{%s}t" % W, "{%s}sym" % W):
@@ -314,12 +467,19 @@ def normal_word_xml(name, part):
                     run.append(child)
             run.getparent().remove(after)
             after = run.getnext()
+        for text in run.findall("{%s}t" % W)[1:]:
+            if text.getprevious() is not None and text.getprevious().tag == text.tag:
+                run.remove(text)
     return etree.tostring(root)
 
 
-def normal_odf_xml(name, part):
-    """An OpenDocument part without its text and the converter's spans and styles."""
+def normal_odf_xml(name, part, emptied=()):
+    """An OpenDocument part without its text and the converter's spans and styles. The emptied
+    spans, counted from 0 in the order of the part, are left out."""
     root = part_xml(name, part)
+    spans = list(root.iter("{%s}span" % TEXT))
+    for index in emptied:
+        spans[index].getparent().remove(spans[index])
     for span in list(root.iter("{%s}span" % TEXT)):
         if span.get("{%s}style-name" % TEXT, "").startswith("AkkharinT"):
             span.getparent().remove(span)
@@ -344,6 +504,16 @@ class AsLibreOfficeShowsIt(unittest.TestCase):
         "typed-csx.odt": "\u00E2nanda\nbhagav\u00E0 pi\u00F1aka \u00A4\u00E0\u00F5a\nArial s\u00E0\n",
         "typed-cambria.docx": "Aananda\nbhagavā piṭaka ñāṇa\nArial saa\n",
         "typed-leedsbit.docx": "\u00EEnanda\nbhagav\u0152 pi\u00CAaka \u2013\u0152\u00F6a\nArial s\u0152\n",
+        "hint-unicode.docx": "piṭakaṃ sāvatthiyaṃ \u7947\u5712\nsa\u00BAgha pa\u2013\u2013ā\n"
+                             "saṅgha paññā\nsaṅgha paññā\ndhammaṃ \u0152nanda\n",
+        "ruby-unicode.docx": "Evaṃ dhammaṃ\n",
+        "ruby-unicode.odt": "Evaṃ dhammaṃ\n",
+        "fonts-unicode.docx": "Dhamma\na+b=aa sā\nJ.t\n\u7947\u5712 sā\nx = 1\n",
+        "fonts-symbol.docx": "Dhamma\na+b=ā saa\nJ.t\n\u7947\u5712 saa\nx = 1\n",
+        "marked-unicode.docx": "sā saa\n",
+        "marked-unicode.odt": "sā saa\n",
+        "joins-unicode.odt": "bhagavā piṭaka\n",
+        "glossary-unicode.docx": "Body\n",
     }
 
     def test_every_output_opens_with_its_text(self):

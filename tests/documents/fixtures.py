@@ -9,6 +9,9 @@ long i 0xB4 (U+00B4), restrained m 0xB5 (U+00B5), cerebral t 0xCA (U+00CA), gutt
 
 import docx
 from docx.enum.style import WD_STYLE_TYPE
+from docx.opc.constants import CONTENT_TYPE, RELATIONSHIP_TYPE
+from docx.opc.packuri import PackURI
+from docx.opc.part import Part
 from docx.oxml import OxmlElement
 from docx.oxml.ns import qn
 import io
@@ -96,14 +99,19 @@ def make_styles_docx(path):
 
 
 def make_typed_docx(path):
-    """Typed Pali: patterns split between runs, a heading in the theme's heading font, body text
-    in its body font, and a run in Arial."""
+    """Typed Pali: patterns split between runs (one of which holds nothing else, and an empty run
+    between two), a heading in the theme's heading font, body text in its body font, and a run
+    in Arial."""
     document = docx.Document()
     document.add_heading("Aananda", level=1)
     paragraph = document.add_paragraph()
     paragraph.add_run("bhagava")
     paragraph.add_run("a").bold = True
     paragraph.add_run(" pi.")
+    # A bold run with no text, which a pattern runs across and which stays.
+    empty = paragraph.add_run()
+    empty.bold = True
+    empty._r.add_t("")
     paragraph.add_run("taka").italic = True
     paragraph.add_run(" ~naa.na")
     document.add_paragraph().add_run("Arial saa").font.name = "Arial"
@@ -222,3 +230,151 @@ def encrypted_manifest():
 def enciphered(size=4000):
     """Bytes as random as an enciphered part's."""
     return random.Random(1).randbytes(size)
+
+
+def _fonts(run, hint=None, east_asia_language=None, **slots):
+    """Sets the run's fonts by slot (ascii, hAnsi, eastAsia), its font hint and East Asian
+    language, which python-docx has no property for, through its XML elements."""
+    properties = run._r.get_or_add_rPr()
+    fonts = properties.get_or_add_rFonts()
+    if hint:
+        fonts.set(qn("w:hint"), hint)
+    for slot, font in slots.items():
+        fonts.set(qn("w:" + slot), font)
+    if east_asia_language:
+        language = OxmlElement("w:lang")
+        language.set(qn("w:eastAsia"), east_asia_language)
+        properties.append(language)
+
+
+def make_hint_docx(path):
+    """LeedsBit text in runs with the East Asian font hint, as Word writes them on East Asian
+    systems. Paragraphs: a Japanese run whose East Asian font is MS Mincho, with kanji; the same
+    run with the letters the hint sends to the East Asian font (U+00BA, U+2013); a run whose
+    three fonts are all LeedsBit; one whose East Asian font is "Times New Roman", which Word
+    reads as the ASCII font throughout; a Chinese run, whose Latin Extended-A letters take the
+    East Asian font."""
+    document = docx.Document()
+    latin = {"ascii": LEEDSBIT, "hAnsi": LEEDSBIT}
+    cases = [
+        (leedsbit("piṭakaṃ sāvatthiyaṃ ") + "\u7947\u5712", "ja-JP", dict(latin, eastAsia="MS Mincho")),
+        (leedsbit("saṅgha paññā"), "ja-JP", dict(latin, eastAsia="MS Mincho")),
+        (leedsbit("saṅgha paññā"), "ja-JP", dict(latin, eastAsia=LEEDSBIT)),
+        (leedsbit("saṅgha paññā"), "ja-JP", dict(latin, eastAsia="Times New Roman")),
+        (leedsbit("dhammaṃ ānanda"), "zh-CN", dict(latin, eastAsia="SimSun")),
+    ]
+    for words, language, slots in cases:
+        _fonts(document.add_paragraph().add_run(words), hint="eastAsia",
+               east_asia_language=language, **slots)
+    document.save(path)
+
+
+def make_fonts_docx(path):
+    """Typed text beside runs whose text must stay as it is: a heading with no pattern, "aa"
+    in Symbol (shown as two alphas) and Wingdings, Japanese text with its own East Asian font,
+    and code in Courier New."""
+    document = docx.Document()
+    document.add_heading("Dhamma", level=1)
+    paragraph = document.add_paragraph()
+    paragraph.add_run("a+b=aa").font.name = "Symbol"
+    paragraph.add_run(" saa")
+    document.add_paragraph().add_run("J.t").font.name = "Wingdings"
+    _fonts(document.add_paragraph().add_run("\u7947\u5712 saa"), east_asia_language="ja-JP",
+           eastAsia="MS Mincho")
+    document.add_paragraph().add_run("x = 1").font.name = "Courier New"
+    document.save(path)
+
+
+_WORD_NAMESPACE = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+
+
+def make_glossary_docx(path):
+    """A document whose glossary (its building blocks) holds LeedsBit text: one entry by a
+    paragraph style of the glossary's own styles, one by direct formatting. Only Word makes a
+    glossary, so its two parts are written here and added with python-docx's package API."""
+    document = docx.Document()
+    document.add_paragraph("Body")
+    glossary_xml = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        '<w:glossaryDocument %s><w:docParts>'
+        '<w:docPart><w:docPartPr><w:name w:val="Pali"/><w:category><w:name w:val="General"/>'
+        '<w:gallery w:val="autoTxt"/></w:category></w:docPartPr><w:docPartBody>'
+        '<w:p><w:pPr><w:pStyle w:val="PaliText"/></w:pPr><w:r><w:t>%s</w:t></w:r></w:p>'
+        '<w:p><w:r><w:rPr><w:rFonts w:ascii="%s" w:hAnsi="%s"/></w:rPr><w:t>%s</w:t></w:r>'
+        '</w:p></w:docPartBody></w:docPart></w:docParts></w:glossaryDocument>'
+        % (_WORD_NAMESPACE, leedsbit("Ānanda"), LEEDSBIT, LEEDSBIT, leedsbit("piṭaka")))
+    styles_xml = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        '<w:styles %s><w:style w:type="paragraph" w:styleId="PaliText"><w:name w:val="Pali Text"/>'
+        '<w:rPr><w:rFonts w:ascii="%s" w:hAnsi="%s"/></w:rPr></w:style></w:styles>'
+        % (_WORD_NAMESPACE, LEEDSBIT, LEEDSBIT))
+    package = document.part.package
+    glossary = Part(PackURI("/word/glossary/document.xml"),
+                    CONTENT_TYPE.WML_DOCUMENT_GLOSSARY, glossary_xml.encode("utf-8"), package)
+    styles = Part(PackURI("/word/glossary/styles.xml"), CONTENT_TYPE.WML_STYLES,
+                  styles_xml.encode("utf-8"), package)
+    glossary.relate_to(styles, RELATIONSHIP_TYPE.STYLES)
+    document.part.relate_to(glossary, RELATIONSHIP_TYPE.GLOSSARY_DOCUMENT)
+    document.save(path)
+
+
+def _pali_odt(*faces):
+    """An OpenDocument text whose default paragraph font is LeedsBit, with the font faces."""
+    document = OpenDocumentText()
+    document.fontfacedecls.addElement(style.FontFace(name=LEEDSBIT, fontfamily="'%s'" % LEEDSBIT))
+    for face in faces:
+        document.fontfacedecls.addElement(face)
+    default = style.DefaultStyle(family="paragraph")
+    default.addElement(style.TextProperties(fontname=LEEDSBIT))
+    document.styles.addElement(default)
+    return document
+
+
+def _text_style(document, name, **properties):
+    made = style.Style(name=name, family="text")
+    made.addElement(style.TextProperties(**properties))
+    document.automaticstyles.addElement(made)
+    return made
+
+
+def make_ruby_odt(path):
+    """LeedsBit text with a ruby: the base text in the paragraph's font and its annotation in
+    a LeedsBit text style. LibreOffice saves it as a Word ruby (w:ruby)."""
+    document = _pali_odt()
+    pali = _text_style(document, "Pali", fontname=LEEDSBIT)
+    paragraph = text.P(text=leedsbit("Evaṃ "))
+    ruby = text.Ruby()
+    base = text.RubyBase()
+    base.addText(leedsbit("dhammaṃ"))
+    ruby.addElement(base)
+    ruby.addElement(text.RubyText(stylename=pali, text=leedsbit("ṭīkā")))
+    paragraph.addElement(ruby)
+    document.text.addElement(paragraph)
+    document.save(path)
+
+
+def make_marked_odt(path):
+    """Typed text beside text in a font that the document marks as a symbol font
+    (style:font-charset="x-symbol"; LibreOffice writes w:charset 02 for it in .docx)."""
+    document = _pali_odt(style.FontFace(name="Pali Dingbats", fontfamily="'Pali Dingbats'",
+                                        fontcharset="x-symbol"))
+    dingbats = _text_style(document, "Dingbats", fontname="Pali Dingbats")
+    paragraph = text.P(text="saa ")
+    paragraph.addElement(text.Span(stylename=dingbats, text="saa"))
+    document.text.addElement(paragraph)
+    document.save(path)
+
+
+def make_joins_odt(path):
+    """Typed text whose patterns run across spans: "bhagava" and a bold "a", which the join
+    leaves empty, and ".t" across an empty bold span, which stays."""
+    document = _pali_odt()
+    bold = _text_style(document, "Bold", fontweight="bold")
+    italic = _text_style(document, "Italic", fontstyle="italic")
+    paragraph = text.P(text="bhagava")
+    paragraph.addElement(text.Span(stylename=bold, text="a"))
+    paragraph.addText(" pi.")
+    paragraph.addElement(text.Span(stylename=bold))
+    paragraph.addElement(text.Span(stylename=italic, text="taka"))
+    document.text.addElement(paragraph)
+    document.save(path)

@@ -70,22 +70,28 @@ INSTANTIATE_TEST_SUITE_P(
              "ascii",
              "leedsbit",
              {{U"bhagava"}, {U"a."}, {U"taa"}},
-             {{U"+bhagav\u0152"}, {U"+\u00CA"}, {U"+\u0152"}}},
-        Case{"PiecesWithoutPatternsAreCopied",
+             {{U"=bhagav", U"+\u0152"}, {U"+\u00CA"}, {U"+\u0152"}}},
+        // From typed text or Unicode, what the converter gives back as it was is kept.
+        Case{"TypedTextThatStaysIsKept",
              "ascii",
              "unicode",
              {{U"Eva.m"}, {U" me"}},
-             {{U"+Eva\u1E43"}, {U"+ me"}}},
+             {{U"=Eva", U"+\u1E43"}, {U"= me"}}},
+        Case{"PiecePatternTakesWholeIsConvertedToNothing",
+             "ascii",
+             "unicode",
+             {{U"bhagava"}, {U"a"}},
+             {{U"=bhagav", U"+\u0101"}, {U"+"}}},
         Case{"BreakEndsPattern",
              "ascii",
              "leedsbit",
              {{U"a"}, {U"a", "", true}},
-             {{U"+a"}, {U"+a"}}},
+             {{U"=a"}, {U"=a"}}},
         Case{"UnselectedTextEndsPatternAndStays",
              "ascii",
              "leedsbit",
              {{U"a~n", "101"}, {U"aa"}},
-             {{U"+a", U"=~", U"+n"}, {U"+\u0152"}}},
+             {{U"=a~n"}, {U"+\u0152"}}},
         Case{"UnselectedPieceStaysWhole",
              "ascii",
              "leedsbit",
@@ -111,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
              "unicode",
              "leedsbit",
              {{U"bhagava"}, {U"\u0304 m\u0323"}},
-             {{U"+bhagav\u0152"}, {U"+ \u00B5"}}}),
+             {{U"=bhagav", U"+\u0152"}, {U"+", U"= ", U"+\u00B5"}}},
+        // From a font every character of it is converted, as it needs the new font.
+        Case{"FontTextThatStaysIsConverted", "leedsbit", "unicode", {{U"dhamma"}}, {{U"+dhamma"}}}),
     test::ByCaseName{});
 
 TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
@@ -126,7 +134,7 @@ TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
         EXPECT_EQ(problems[0].kind, ConversionProblem::unknown);
         EXPECT_EQ(problems[0].character, U'\u015F');
         if (replace) {
-            EXPECT_EQ(Described(result[0]), std::vector<std::u32string>{U"+\u00E0?a"});
+            EXPECT_EQ(Described(result[0]), (std::vector<std::u32string>{U"+\u00E0?", U"=a"}));
         }
     }
 }
