@@ -11,6 +11,16 @@ namespace akkharin::document {
 
 namespace {
 
+// Letters and digits, and the marks of the typed scheme, which patterns hold; punctuation, spaces
+// and symbols end a word.
+bool IsWordCharacter(char32_t c) {
+    if (c < 0x80) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '~' || c == '"';
+    }
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x206F);
+}
+
 const NfcNormalizer& Nfc() {
     static const NfcNormalizer normalizer;
     return normalizer;
@@ -202,11 +212,32 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
                (fromFont || share.end - share.begin != 1 || converted[share.begin] != original);
     };
     std::vector<std::vector<Segment>> result(pieces.size());
+    std::vector<bool> marked;
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         std::vector<Segment>& segments = result[p];
-        for (std::size_t c = 0; c < pieces[p].text.size(); ++c) {
+        const std::u32string& text = pieces[p].text;
+        marked.assign(text.size(), false);
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            marked[c] = changed(shares[p][c], text[c]);
+        }
+        // A changed word takes the new font whole, so that no word is shown in two fonts: its
+        // letters that stayed go with the ones that changed.
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = start;
+            bool any = false;
+            while (end < text.size() && shares[p][end].converted && IsWordCharacter(text[end])) {
+                any = any || marked[end];
+                ++end;
+            }
+            if (any) {
+                std::fill(marked.begin() + static_cast<std::ptrdiff_t>(start),
+                          marked.begin() + static_cast<std::ptrdiff_t>(end), true);
+            }
+            start = end == start ? end + 1 : end;
+        }
+        for (std::size_t c = 0; c < text.size(); ++c) {
             const Share& share = shares[p][c];
-            const bool isConverted = changed(share, pieces[p].text[c]);
+            const bool isConverted = marked[c];
             if (segments.empty() || segments.back().converted != isConverted) {
                 segments.push_back({isConverted, {}});
             }

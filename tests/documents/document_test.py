@@ -195,30 +195,31 @@ class Wordprocessing(ConverterTest):
         self.assertConverted("typed-cambria.docx")
         document = docx.Document(path("out", "typed-cambria.docx"))
         tnr = "Times New Roman"
-        # Only the letters that changed get the new font; the bold run whose "a" the pattern
-        # took is gone, and the bold run that was empty before stays.
+        # Only the words that changed get the new font, each word whole within its run; the
+        # bold run whose "a" the pattern took is gone, and the bold run that was empty before
+        # stays.
         self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
             [("Aananda", None)],  # the theme's heading font is not Cambria
-            [("bhagav", None), ("ā", tnr), (" pi", None), ("ṭ", tnr), ("aka", None), (" ", None),
-             ("ñāṇ", tnr), ("a", None)],
+            [("bhagavā", tnr), (" ", None), ("piṭ", tnr), ("aka", tnr), (" ", None),
+             ("ñāṇa", tnr)],
             [("Arial saa", "Arial")],
         ])
         runs = document.paragraphs[1].runs
         self.assertEqual([(r.text, r.bold, r.italic) for r in runs],
-                         [("bhagav", None, None), ("ā", None, None), (" pi", None, None),
-                          ("ṭ", None, None), ("", True, None), ("aka", None, True),
-                          (" ", None, None), ("ñāṇ", None, None), ("a", None, None)])
-        self.assertEqual([run_slots(r) for r in runs if r.text == "ā"],
+                         [("bhagavā", None, None), (" ", None, None), ("piṭ", None, None),
+                          ("", True, None), ("aka", None, True), (" ", None, None),
+                          ("ñāṇa", None, None)])
+        self.assertEqual([run_slots(r) for r in runs if r.text == "bhagavā"],
                          [{"ascii": tnr, "hAnsi": tnr}])
 
     def test_a_font_target_is_stored_as_the_windows_1252_characters_of_its_bytes(self):
         self.assertConverted("typed-leedsbit.docx")
         document = docx.Document(path("out", "typed-leedsbit.docx"))
         self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
-            [("\u00EE", LEEDSBIT), ("nanda", None)],
-            [("bhagav", None), ("\u0152", LEEDSBIT), (" pi", None), ("\u00CA", LEEDSBIT),
-             ("aka", None), (" ", None), ("\u2013\u0152\u00F6", LEEDSBIT), ("a", None)],
-            [("Arial s", "Arial"), ("\u0152", LEEDSBIT)],
+            [("\u00EEnanda", LEEDSBIT)],
+            [("bhagav\u0152", LEEDSBIT), (" ", None), ("pi\u00CA", LEEDSBIT), ("aka", LEEDSBIT),
+             (" ", None), ("\u2013\u0152\u00F6a", LEEDSBIT)],
+            [("Arial ", "Arial"), ("s\u0152", LEEDSBIT)],
         ])
 
     def test_everything_else_is_kept(self):
@@ -334,9 +335,9 @@ class UntouchedRuns(ConverterTest):
         tnr = "Times New Roman"
         self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
             [("Dhamma", None)],
-            [("a+b=aa", "Symbol"), (" s", None), ("ā", tnr)],
+            [("a+b=aa", "Symbol"), (" ", None), ("sā", tnr)],
             [("J.t", "Wingdings")],
-            [("\u7947\u5712 s", None), ("ā", tnr)],
+            [("\u7947\u5712 ", None), ("sā", tnr)],
             [("x = 1", "Courier New")],
         ])
         # Only the Latin font of the converted letter: the Japanese run keeps its East Asian one.
@@ -346,7 +347,9 @@ class UntouchedRuns(ConverterTest):
         before, after = self.runs_xml(path("fonts.docx")), self.runs_xml(output)
         for paragraph in (0, 1, 2, 4):  # byte for byte, the runs whose text stays
             self.assertEqual(after[paragraph][0], before[paragraph][0], paragraph)
-        self.assertEqual(after[3][0].replace(b" s<", b" saa<"), before[3][0])
+        # The run keeps what it had but "saa", and says that its text now ends in a space.
+        self.assertEqual(after[3][0].replace(b' xml:space="preserve">', b">")
+                         .replace(b" </w:t>", b" saa</w:t>"), before[3][0])
 
     def test_only_font_converts_a_symbol_font_it_names(self):
         self.assertConverted("fonts-symbol.docx")
@@ -358,7 +361,7 @@ class UntouchedRuns(ConverterTest):
         self.assertConverted("marked-unicode.docx")
         document = docx.Document(path("out", "marked-unicode.docx"))
         self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
-            [("s", None), ("ā", "Times New Roman"), (" ", None), ("saa", "Pali Dingbats")]])
+            [("sā", "Times New Roman"), (" ", None), ("saa", "Pali Dingbats")]])
         self.assertConverted("marked-unicode.odt")
         document = opendocument.load(path("out", "marked-unicode.odt"))
         self.assertEqual([teletype.extractText(p) for p in document.getElementsByType(odftext.P)],
@@ -377,8 +380,9 @@ class Joins(ConverterTest):
                          ["bhagavā piṭaka"])
         spans = [(s.getAttribute("stylename"), teletype.extractText(s))
                  for s in document.getElementsByType(odftext.Span)]
-        self.assertEqual(spans, [("AkkharinT1", "ā"), ("AkkharinT1", "ṭ"), ("Bold", ""),
-                                 ("Italic", "aka")])
+        # The rest of the word whose "t" the pattern took takes the new font inside its span.
+        self.assertEqual(spans, [("AkkharinT1", "bhagavā"), ("AkkharinT1", "piṭ"), ("Bold", ""),
+                                 ("Italic", "aka"), ("AkkharinT1", "aka")])
 
 
 class Glossary(ConverterTest):

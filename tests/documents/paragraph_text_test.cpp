@@ -70,18 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
              "ascii",
              "leedsbit",
              {{U"bhagava"}, {U"a."}, {U"taa"}},
-             {{U"=bhagav", U"+\u0152"}, {U"+\u00CA"}, {U"+\u0152"}}},
+             {{U"+bhagav\u0152"}, {U"+\u00CA"}, {U"+\u0152"}}},
         // From typed text or Unicode, what the converter gives back as it was is kept.
         Case{"TypedTextThatStaysIsKept",
              "ascii",
              "unicode",
              {{U"Eva.m"}, {U" me"}},
-             {{U"=Eva", U"+\u1E43"}, {U"= me"}}},
+             {{U"+Eva\u1E43"}, {U"= me"}}},
         Case{"PiecePatternTakesWholeIsConvertedToNothing",
              "ascii",
              "unicode",
              {{U"bhagava"}, {U"a"}},
-             {{U"=bhagav", U"+\u0101"}, {U"+"}}},
+             {{U"+bhagav\u0101"}, {U"+"}}},
+        // A changed word takes the new font whole within its piece, and no further.
+        Case{"ChangedWordIsConvertedWhole",
+             "ascii",
+             "unicode",
+             {{U"Eva.m me pi.t"}, {U"aka"}},
+             {{U"+Eva\u1E43", U"= me ", U"+pi\u1E6D"}, {U"=aka"}}},
         Case{"BreakEndsPattern",
              "ascii",
              "leedsbit",
@@ -117,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
              "unicode",
              "leedsbit",
              {{U"bhagava"}, {U"\u0304 m\u0323"}},
-             {{U"=bhagav", U"+\u0152"}, {U"+", U"= ", U"+\u00B5"}}},
+             {{U"+bhagav\u0152"}, {U"+", U"= ", U"+\u00B5"}}},
         // From a font every character of it is converted, as it needs the new font.
         Case{"FontTextThatStaysIsConverted", "leedsbit", "unicode", {{U"dhamma"}}, {{U"+dhamma"}}}),
     test::ByCaseName{});
@@ -134,7 +140,7 @@ TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
         EXPECT_EQ(problems[0].kind, ConversionProblem::unknown);
         EXPECT_EQ(problems[0].character, U'\u015F');
         if (replace) {
-            EXPECT_EQ(Described(result[0]), (std::vector<std::u32string>{U"+\u00E0?", U"=a"}));
+            EXPECT_EQ(Described(result[0]), (std::vector<std::u32string>{U"+\u00E0?a"}));
         }
     }
 }
