@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "unicode_text.h"
+
 namespace akkharin::cli {
 
 void Complain(const std::string& message) {
@@ -16,18 +18,39 @@ std::string CodePoint(char32_t character) {
     return text;
 }
 
+namespace {
+
+// The character that a font's byte stands for.
+char32_t CharacterOfByte(const Scheme& font, const ConversionOptions& options, char32_t unit) {
+    CodeUnits character;
+    std::vector<ConversionProblem> none;
+    TextConverter(font, UnicodeScheme(), options)
+        .ConvertLine(CodeUnits(1, unit), character, nullptr, none);
+    return character.empty() ? unit : character[0];
+}
+
+std::string Byte(char32_t unit) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(unit));
+    return std::string("byte ") + byte;
+}
+
+}  // namespace
+
 std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit) {
     if (!scheme.IsFont()) {
         return CodePoint(unit);
     }
-    CodeUnits character;
-    std::vector<ConversionProblem> none;
-    TextConverter(scheme, UnicodeScheme(), options)
-        .ConvertLine(CodeUnits(1, unit), character, nullptr, none);
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(unit));
-    return std::string("byte ") + byte + " (" + CodePoint(character.empty() ? unit : character[0]) +
-           ")";
+    return Byte(unit) + " (" + CodePoint(CharacterOfByte(scheme, options, unit)) + ")";
+}
+
+std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& options, char32_t unit) {
+    if (!scheme.IsFont()) {
+        return CodePoint(unit);
+    }
+    std::string letter;
+    AppendUtf8(letter, CharacterOfByte(scheme, options, unit));
+    return letter + " (" + Byte(unit) + ")";
 }
 
 std::string Reason(int error) {

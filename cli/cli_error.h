@@ -23,6 +23,10 @@ std::string CodePoint(char32_t character);
 // character it stands for, "byte 0xA9 (U+00A9)".
 std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit);
 
+// A unit of text as a warning about the letter it is names it: for a font, the character it
+// stands for and the byte, "Ā (byte 0xEE)"; otherwise the code point.
+std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& options, char32_t unit);
+
 // The system's words for an errno value ("No such file or directory").
 std::string Reason(int error);
 

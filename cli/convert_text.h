@@ -8,7 +8,8 @@ namespace akkharin::cli {
 
 // What a conversion has to tell the user besides success: warnings printed on the way.
 struct TextReport {
-    std::size_t linesNotUtf8 = 0;
+    std::size_t linesNotUtf8 = 0;  // lines that held damaged input (not UTF-8, or damaged UTF-16)
+    bool utf16 = false;            // and the input is UTF-16
     std::size_t replaced = 0;
     std::size_t ambiguous = 0;
 };

@@ -49,7 +49,7 @@ int Report(const DocumentJob& job, const document::DocumentReport& report) {
     }
     for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
         Complain(Place(job, report.ambiguous[i]) + ": " +
-                 CodePoint(report.ambiguous[i].problem.character) +
+                 DescribeLetter(*job.from, job.conversion, report.ambiguous[i].problem.character) +
                  " is written as typed text that reads back differently");
     }
     if (report.ambiguous.size() > kMostWarningsShown) {

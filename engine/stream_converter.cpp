@@ -106,7 +106,9 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         }
         // The typed scheme into a font is the font's own rows; into Unicode, the same rows with
         // the letters. The rows' order only matters for the doubled vowels and their capitals,
-        // which the capital entries settle as the row-by-row passes would.
+        // which the capital entries settle as the row-by-row passes would. What each row writes
+        // is the letter converter's, which gives a font's row its own byte but for the niggahita
+        // with the dot above, where the font has a code for it.
         const TransliterationTable rows = to.IsFont() ? to.table : UnicodeScheme().table;
         const TextConverter letters(from, to, options.conversion);
         for (const Substitution& row : rows) {
@@ -117,17 +119,20 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
             Entry entry;
             entry.kind = replace;
             entry.taken = 2;
-            if (to.IsFont()) {
-                bytesOf(entry, row.replacement);
-            } else {
-                CodeUnits letter;
-                std::vector<ConversionProblem> none;
-                const CodeUnits pattern(row.pattern.begin(), row.pattern.end());
-                letters.ConvertLine(pattern, letter, nullptr, none);
-                std::string utf8;
-                AppendUtf8(utf8, letter.at(0));
-                bytesOf(entry, utf8);
+            CodeUnits letter;
+            std::vector<ConversionProblem> none;
+            const CodeUnits pattern(row.pattern.begin(), row.pattern.end());
+            letters.ConvertLine(pattern, letter, nullptr, none);
+            if (letter.size() != 1 || !none.empty()) {
+                throw std::logic_error("a pattern of the table is not one letter");
             }
+            std::string bytes;
+            if (to.IsFont()) {
+                bytes.push_back(static_cast<char>(letter[0]));
+            } else {
+                AppendUtf8(bytes, letter[0]);
+            }
+            bytesOf(entry, bytes);
             for (const Substitution& doubled : rows) {
                 if (doubled.pattern != row.pattern && doubled.pattern[0] == doubled.pattern[1] &&
                     row.pattern[1] == doubled.pattern[0]) {

@@ -157,6 +157,22 @@ TextConverter::TextConverter(const Scheme& from, const Scheme& to, ConversionOpt
 void TextConverter::ConvertLine(CodeUnitsView line, CodeUnits& out,
                                 std::vector<std::uint32_t>* origins,
                                 std::vector<ConversionProblem>& problems) const {
+    Convert(line, line.size(), out, origins, problems);
+}
+
+std::size_t TextConverter::ConvertStart(CodeUnitsView text, std::size_t limit, CodeUnits& out,
+                                        std::vector<ConversionProblem>& problems) const {
+    if (limit + kLookahead > text.size()) {
+        throw std::logic_error("the start of a line is converted without the text after it");
+    }
+    return Convert(text, limit, out, nullptr, problems);
+}
+
+// Reads every character of line but writes only those that start before limit, each seeing what
+// follows it; returns where the first one left starts.
+std::size_t TextConverter::Convert(CodeUnitsView line, std::size_t limit, CodeUnits& out,
+                                   std::vector<std::uint32_t>* origins,
+                                   std::vector<ConversionProblem>& problems) const {
     const Tables& tables = *m_tables;
     const std::size_t size = line.size();
 
@@ -200,6 +216,12 @@ void TextConverter::ConvertLine(CodeUnitsView line, CodeUnits& out,
         at += length;
     }
 
+    std::size_t written = 0;  // the characters to write
+    while (written < characters.size() && characters[written].origin < limit) {
+        ++written;
+    }
+    const std::size_t rest = written < characters.size() ? characters[written].origin : size;
+
     auto emit = [&](char32_t unit, std::uint32_t origin) {
         out.push_back(unit);
         if (origins) {
@@ -209,12 +231,13 @@ void TextConverter::ConvertLine(CodeUnitsView line, CodeUnits& out,
 
     switch (m_to.kind) {
         case SchemeKind::unicode:
-            for (const Character& c : characters) {
-                emit(c.value, c.origin);
+            for (std::size_t index = 0; index < written; ++index) {
+                emit(characters[index].value, characters[index].origin);
             }
-            return;
+            return rest;
         case SchemeKind::font:
-            for (const Character& c : characters) {
+            for (std::size_t index = 0; index < written; ++index) {
+                const Character& c = characters[index];
                 const auto found = tables.byteOfCharacter.find(c.value);
                 if (found != tables.byteOfCharacter.end()) {
                     emit(found->second, c.origin);
@@ -223,7 +246,7 @@ void TextConverter::ConvertLine(CodeUnitsView line, CodeUnits& out,
                 problems.push_back({ConversionProblem::unknown, c.origin + 1u, line[c.origin]});
                 emit(U'?', c.origin);
             }
-            return;
+            return rest;
         case SchemeKind::typed:
             break;
     }
@@ -259,25 +282,26 @@ void TextConverter::ConvertLine(CodeUnitsView line, CodeUnits& out,
         const std::size_t pair = PairIndex(first, second);
         return tables.letterOfPair[pair] != 0 && !(tables.capitalPair[pair] && after == second);
     };
-    for (std::size_t index = 0; index < characters.size(); ++index) {
-        const std::u32string written = spelling(index);
+    for (std::size_t index = 0; index < written; ++index) {
+        const std::u32string spelt = spelling(index);
         const std::u32string ahead = following(index, 2);
         const char32_t next = ahead.size() > 0 ? ahead[0] : 0;
         bool misread = false;
         if (isLetter(index)) {
-            misread = !readsAsPair(written[0], written[1], next);
+            misread = !readsAsPair(spelt[0], spelt[1], next);
         } else if (next != 0) {
             const char32_t after = ahead.size() > 1 ? ahead[1] : 0;
-            misread = readsAsPair(written[0], next, after);
+            misread = readsAsPair(spelt[0], next, after);
         }
         if (misread) {
             problems.push_back({ConversionProblem::ambiguous, characters[index].origin + 1u,
                                 line[characters[index].origin]});
         }
-        for (const char32_t unit : written) {
+        for (const char32_t unit : spelt) {
             emit(unit, characters[index].origin);
         }
     }
+    return rest;
 }
 
 }  // namespace akkharin

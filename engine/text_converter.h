@@ -50,10 +50,24 @@ class TextConverter {
     void ConvertLine(CodeUnitsView line, CodeUnits& out, std::vector<std::uint32_t>* origins,
                      std::vector<ConversionProblem>& problems) const;
 
+    // How far past a character converting it looks: a pattern, the pair after it, and what
+    // follows that pair.
+    static constexpr std::size_t kLookahead = 8;
+    // Converts the start of a line of which only text is known yet, as ConvertLine would the
+    // whole: the characters that start before limit, which is at most text.size() - kLookahead.
+    // Returns the index in text of the first character left, where the rest of the line (text
+    // from there, and what follows it) is to be taken up.
+    std::size_t ConvertStart(CodeUnitsView text, std::size_t limit, CodeUnits& out,
+                             std::vector<ConversionProblem>& problems) const;
+
     const Scheme& from() const { return m_from; }
     const Scheme& to() const { return m_to; }
 
   private:
+    std::size_t Convert(CodeUnitsView line, std::size_t limit, CodeUnits& out,
+                        std::vector<std::uint32_t>* origins,
+                        std::vector<ConversionProblem>& problems) const;
+
     struct Tables;
     const Scheme& m_from;
     const Scheme& m_to;

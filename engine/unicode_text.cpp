@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -84,14 +85,18 @@ int DecodeUtf8At(std::string_view text, std::size_t at, char32_t* character) {
     return 0;
 }
 
-void InputDecoder::NoteInvalid() {
-    if (m_lastInvalidLine != m_line) {
-        m_lastInvalidLine = m_line;
-        ++m_linesNotUtf8;
+void InputDecoder::NoteDamage(DamagedUnit::Kind kind, std::size_t at, std::uint32_t what) {
+    if (m_lastDamagedLine != m_line) {
+        m_lastDamagedLine = m_line;
+        ++m_damagedLines;
+    }
+    if (m_damaged) {
+        m_damaged->push_back({kind, at, what});
     }
 }
 
-std::size_t InputDecoder::Decode(std::string_view bytes, bool last, CodeUnits& out) {
+std::size_t InputDecoder::Decode(std::string_view bytes, bool last, CodeUnits& out,
+                                 std::vector<DamagedUnit>* damaged) {
     if (m_fontBytes) {
         for (const char byte : bytes) {
             out.push_back(static_cast<unsigned char>(byte));
@@ -118,8 +123,10 @@ std::size_t InputDecoder::Decode(std::string_view bytes, bool last, CodeUnits& o
         }
     }
     bytes.remove_prefix(taken);
-    return taken +
-           (m_form == Form::utf8 ? DecodeUtf8(bytes, last, out) : DecodeUtf16(bytes, last, out));
+    m_damaged = damaged;
+    taken += m_form == Form::utf8 ? DecodeUtf8(bytes, last, out) : DecodeUtf16(bytes, last, out);
+    m_damaged = nullptr;
+    return taken;
 }
 
 std::size_t InputDecoder::DecodeUtf8(std::string_view bytes, bool last, CodeUnits& out) {
@@ -140,7 +147,7 @@ std::size_t InputDecoder::DecodeUtf8(std::string_view bytes, bool last, CodeUnit
         } else if (length < 0 && !last) {
             break;
         } else {
-            NoteInvalid();
+            NoteDamage(DamagedUnit::notUtf8, out.size(), byte);
             out.push_back(Windows1252ToUnicode(byte));
             ++at;
         }
@@ -169,13 +176,19 @@ std::size_t InputDecoder::DecodeUtf16(std::string_view bytes, bool last, CodeUni
                 continue;
             }
         }
-        // A surrogate without its partner stands for no character.
-        out.push_back(U16_IS_SURROGATE(unit) ? U'\uFFFD' : unit);
+        if (U16_IS_SURROGATE(unit)) {
+            // A surrogate without its partner stands for no character.
+            NoteDamage(DamagedUnit::loneSurrogate, out.size(), unit);
+            out.push_back(U'\uFFFD');
+        } else {
+            out.push_back(unit);
+        }
         m_line += unit == kLf;
         at += 2;
     }
     if (last && at < bytes.size()) {
-        out.push_back(U'\uFFFD');  // half a unit at the end of the file
+        NoteDamage(DamagedUnit::halfUnit, out.size(), static_cast<unsigned char>(bytes[at]));
+        out.push_back(U'\uFFFD');
         at = bytes.size();
     }
     return at;
@@ -184,19 +197,48 @@ std::size_t InputDecoder::DecodeUtf16(std::string_view bytes, bool last, CodeUni
 NfcNormalizer::NfcNormalizer() {
     UErrorCode status = U_ZERO_ERROR;
     m_normalizer = icu::Normalizer2::getNFCInstance(status);
+    m_decomposer = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("ICU has no NFC data");
     }
 }
 
-std::size_t NfcNormalizer::Normalize(CodeUnitsView text, bool last, CodeUnits& out) const {
-    const auto* const nfc = static_cast<const icu::Normalizer2*>(m_normalizer);
+namespace {
+
+void AppendNormal(const icu::Normalizer2& nfc, CodeUnitsView text, CodeUnits& out) {
+    if (text.empty()) {
+        return;
+    }
+    const icu::UnicodeString source = icu::UnicodeString::fromUTF32(
+        reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString normal = nfc.normalize(source, status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error("text could not be normalised");
+    }
+    for (int32_t i = 0; i < normal.length();) {
+        const UChar32 c = normal.char32At(i);
+        out.push_back(static_cast<char32_t>(c));
+        i += U16_LENGTH(c);
+    }
+}
+
+bool StartsAfresh(const icu::Normalizer2& nfc, char32_t c) {
+    // Every character below U+0300 does, which spares the call for most text.
+    return c < 0x300 || nfc.hasBoundaryBefore(static_cast<UChar32>(c));
+}
+
+}  // namespace
+
+std::size_t NfcNormalizer::Normalize(CodeUnitsView text, bool last, CodeUnits& out,
+                                     std::vector<std::size_t>* marks) const {
+    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
     std::size_t end = text.size();
     if (!last) {
         // Cut before the last character that NFC never joins to what precedes it. A run of
         // combining marks longer than any real text would be is taken whole rather than held.
         std::size_t cut = text.size();
-        while (cut > 1 && !nfc->hasBoundaryBefore(static_cast<UChar32>(text[cut - 1]))) {
+        while (cut > 1 && !StartsAfresh(nfc, text[cut - 1])) {
             --cut;
         }
         end = cut - 1;
@@ -207,19 +249,100 @@ std::size_t NfcNormalizer::Normalize(CodeUnitsView text, bool last, CodeUnits& o
     if (end == 0) {
         return 0;
     }
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF32(
-        reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(end));
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString normal = nfc->normalize(source, status);
-    if (U_FAILURE(status)) {
-        throw std::runtime_error("text could not be normalised");
+    std::size_t markCount = 0;
+    if (marks) {
+        while (markCount < marks->size() && (*marks)[markCount] < end) {
+            ++markCount;
+        }
     }
-    for (int32_t i = 0; i < normal.length();) {
-        const UChar32 c = normal.char32At(i);
-        out.push_back(static_cast<char32_t>(c));
-        i += U16_LENGTH(c);
-    }
+    NormalizeStretches(text.substr(0, end), out, marks ? marks->data() : nullptr, markCount);
     return end;
+}
+
+// ICU puts the combining marks of a stretch in their canonical order by inserting each among
+// those before it, which takes time in the square of their number. A few marks on a letter is
+// all that real text has; a stretch longer than a letter and the 30 marks that Unicode's
+// stream-safe text allows is put in order here first, after which each insertion is at the end.
+// Marks are cut out of the ICU calls as stretches of their own, so that where each goes is known.
+void NfcNormalizer::NormalizeStretches(CodeUnitsView text, CodeUnits& out, std::size_t* marks,
+                                       std::size_t markCount) const {
+    constexpr std::size_t kLongestPlainStretch = 31;
+    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
+    std::size_t given = 0;  // text before it is in out
+    std::size_t stretch = 0;
+    std::size_t mark = 0;
+    for (std::size_t at = 1; at <= text.size(); ++at) {
+        if (at < text.size() && !StartsAfresh(nfc, text[at])) {
+            continue;
+        }
+        // text[stretch, at) is a stretch: NFC joins nothing across either end.
+        const bool marked = mark < markCount && marks[mark] < at;
+        if (marked || at - stretch > kLongestPlainStretch) {
+            AppendNormal(nfc, text.substr(given, stretch - given), out);
+            for (; mark < markCount && marks[mark] < at; ++mark) {
+                marks[mark] = out.size();
+            }
+            if (at - stretch > kLongestPlainStretch) {
+                NormalizeLongStretch(text.substr(stretch, at - stretch), out);
+            } else {
+                AppendNormal(nfc, text.substr(stretch, at - stretch), out);
+            }
+            given = at;
+        }
+        stretch = at;
+    }
+    AppendNormal(nfc, text.substr(given), out);
+}
+
+// The canonical order is a stable sort of each run of marks by combining class, which a count of
+// each class does in one pass; ICU then has only to compose.
+void NfcNormalizer::NormalizeLongStretch(CodeUnitsView stretch, CodeUnits& out) const {
+    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
+    const auto& nfd = *static_cast<const icu::Normalizer2*>(m_decomposer);
+    CodeUnits decomposed;
+    decomposed.reserve(stretch.size());
+    icu::UnicodeString mapping;
+    for (const char32_t c : stretch) {
+        if (!nfd.getDecomposition(static_cast<UChar32>(c), mapping)) {
+            decomposed.push_back(c);
+            continue;
+        }
+        for (int32_t i = 0; i < mapping.length();) {
+            const UChar32 unit = mapping.char32At(i);
+            decomposed.push_back(static_cast<char32_t>(unit));
+            i += U16_LENGTH(unit);
+        }
+    }
+    CodeUnits sorted;
+    std::array<std::size_t, 257> first{};
+    std::size_t run = 0;
+    auto sortRun = [&](std::size_t end) {
+        if (end - run < 2) {
+            return;
+        }
+        first.fill(0);
+        for (std::size_t i = run; i < end; ++i) {
+            ++first[nfd.getCombiningClass(static_cast<UChar32>(decomposed[i])) + 1u];
+        }
+        for (std::size_t k = 1; k < first.size(); ++k) {
+            first[k] += first[k - 1];
+        }
+        sorted.resize(end - run);
+        for (std::size_t i = run; i < end; ++i) {
+            sorted[first[nfd.getCombiningClass(static_cast<UChar32>(decomposed[i]))]++] =
+                decomposed[i];
+        }
+        std::copy(sorted.begin(), sorted.end(),
+                  decomposed.begin() + static_cast<std::ptrdiff_t>(run));
+    };
+    for (std::size_t i = 0; i < decomposed.size(); ++i) {
+        if (nfd.getCombiningClass(static_cast<UChar32>(decomposed[i])) == 0) {
+            sortRun(i);
+            run = i + 1;
+        }
+    }
+    sortRun(decomposed.size());
+    AppendNormal(nfc, decomposed, out);
 }
 
 }  // namespace akkharin
@@ -228,11 +351,11 @@ namespace akkharin {
 
 void NfcNormalizer::NormalizeTracing(CodeUnitsView text, CodeUnits& out,
                                      std::vector<std::uint32_t>& origins) const {
-    const auto* const nfc = static_cast<const icu::Normalizer2*>(m_normalizer);
+    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = start + 1;
-        while (end < text.size() && !nfc->hasBoundaryBefore(static_cast<UChar32>(text[end]))) {
+        while (end < text.size() && !StartsAfresh(nfc, text[end])) {
             ++end;
         }
         const std::size_t before = out.size();

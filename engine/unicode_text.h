@@ -18,11 +18,21 @@ void AppendUtf8(std::string& out, char32_t character);
 // valid character that text cuts short.
 int DecodeUtf8At(std::string_view text, std::size_t at, char32_t* character);
 
+// A unit that input in the wrong form was read as: a byte that is not UTF-8 (read as its
+// Windows-1252 character), a UTF-16 surrogate without its partner or half a UTF-16 unit at the end
+// of the file (each read as U+FFFD).
+struct DamagedUnit {
+    enum Kind { notUtf8, loneSurrogate, halfUnit };
+    Kind kind;
+    std::size_t at;      // index of the unit in the decoded text
+    std::uint32_t what;  // the byte, or the surrogate
+};
+
 // Turns the bytes of a file into code units, a block at a time. A font's bytes are its code units.
 // Text of the typed scheme or Unicode is UTF-8; where the bytes are not valid UTF-8, each such byte
 // is read as its Windows-1252 character, which is what such a file most likely holds. When a byte
 // order mark is looked for, a UTF-8 one is dropped and a UTF-16 one (LE or BE) makes the rest
-// UTF-16.
+// UTF-16, where a damaged unit reads as U+FFFD.
 class InputDecoder {
   public:
     InputDecoder(bool fontBytes, bool lookForByteOrderMark)
@@ -30,40 +40,56 @@ class InputDecoder {
 
     // Appends the code units of bytes to out and returns how many bytes it took; the bytes not
     // taken (at most 3, a character cut short) must be given again, followed by more, unless last.
-    std::size_t Decode(std::string_view bytes, bool last, CodeUnits& out);
+    // When damaged is given, each unit appended for damaged input is listed there, its index the
+    // one it has in out.
+    std::size_t Decode(std::string_view bytes, bool last, CodeUnits& out,
+                       std::vector<DamagedUnit>* damaged = nullptr);
 
-    // How many lines held bytes that were not valid UTF-8.
-    std::size_t linesNotUtf8() const { return m_linesNotUtf8; }
+    // How many lines held damaged input: bytes that are not UTF-8, or damaged UTF-16.
+    std::size_t damagedLines() const { return m_damagedLines; }
+    // Whether the input is UTF-16 (it started with a UTF-16 byte order mark).
+    bool utf16() const { return m_form == Form::utf16le || m_form == Form::utf16be; }
 
   private:
     enum class Form { undecided, utf8, utf16le, utf16be };
     std::size_t DecodeUtf8(std::string_view bytes, bool last, CodeUnits& out);
     std::size_t DecodeUtf16(std::string_view bytes, bool last, CodeUnits& out);
-    void NoteInvalid();
+    void NoteDamage(DamagedUnit::Kind kind, std::size_t at, std::uint32_t what);
 
     bool m_fontBytes;
     bool m_lookForBom;
     Form m_form = Form::undecided;
     std::size_t m_line = 0;
-    std::size_t m_lastInvalidLine = static_cast<std::size_t>(-1);
-    std::size_t m_linesNotUtf8 = 0;
+    std::size_t m_lastDamagedLine = static_cast<std::size_t>(-1);
+    std::size_t m_damagedLines = 0;
+    std::vector<DamagedUnit>* m_damaged = nullptr;  // during Decode
 };
 
 // Brings text to NFC a piece at a time: a piece is cut only before a character that NFC never
-// joins to what comes before it, so the pieces give what the whole would.
+// joins to what comes before it, so the pieces give what the whole would. The time it takes grows
+// with the length of the text alone, however many combining marks follow each other.
 class NfcNormalizer {
   public:
     NfcNormalizer();
     // Normalises text and appends the result to out; returns how many units of text it took, the
-    // rest to be given again with what follows (all of it when last).
-    std::size_t Normalize(CodeUnitsView text, bool last, CodeUnits& out) const;
+    // rest to be given again with what follows (all of it when last). A stretch that NFC could
+    // join and that runs past the whole of text is taken whole once it is longer than 65,536
+    // units, so that it is never held longer. When marks is given (indices into text, in order),
+    // each is replaced with the index in out of the first unit that the stretch holding it gives.
+    std::size_t Normalize(CodeUnitsView text, bool last, CodeUnits& out,
+                          std::vector<std::size_t>* marks = nullptr) const;
     // Normalises all of text; for each unit appended to out, the index in text of the first unit
     // of the stretch it comes from (NFC joins only within stretches that start afresh).
     void NormalizeTracing(CodeUnitsView text, CodeUnits& out,
                           std::vector<std::uint32_t>& origins) const;
 
   private:
+    void NormalizeStretches(CodeUnitsView text, CodeUnits& out, std::size_t* marks,
+                            std::size_t markCount) const;
+    void NormalizeLongStretch(CodeUnitsView stretch, CodeUnits& out) const;
+
     const void* m_normalizer;  // icu::Normalizer2, owned by ICU
+    const void* m_decomposer;  // the NFD one
 };
 
 }  // namespace akkharin

@@ -3,6 +3,7 @@
 import os
 import subprocess
 import tempfile
+import unicodedata
 import unittest
 
 CONVERT = os.environ["AKKHARIN_CONVERT"]
@@ -80,6 +81,82 @@ class Directions(unittest.TestCase):
         self.assertEqual(result.stderr,
                          b"akkharin-convert: standard input:2:2: U+0061 is written as typed text "
                          b"that reads back differently\n")
+
+    def test_a_font_letter_written_ambiguously_is_named_with_its_byte(self):
+        result = convert(["--from", "leedsbit", "--to", "ascii"], b"\xeea\r\n")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, b"Aaa\r\n")
+        self.assertEqual(result.stderr,
+                         "akkharin-convert: standard input:1:1: Ā (byte 0xEE) is written as typed "
+                         "text that reads back differently\n".encode())
+
+    def test_a_byte_that_is_not_utf8_is_named_as_a_byte_after_the_note(self):
+        result = convert(["--from", "unicode", "--to", "leedsbit"], b"ok\nab \x8c\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr,
+                         b"akkharin-convert: standard input: 1 line holds bytes that are not UTF-8; "
+                         b"they were read as Windows-1252\n"
+                         b"akkharin-convert: standard input:2:4: byte 0x8C (not UTF-8, read as "
+                         b"Windows-1252 U+0152) cannot be written in LeedsBit PaliTranslit "
+                         b"(--replace-unknown writes '?')\n")
+
+    def test_damaged_utf16_is_told_as_damaged_utf8_is(self):
+        note = (b"akkharin-convert: standard input: %d %s damaged UTF-16 (a lone surrogate, or "
+                b"half a unit at the end); it was read as U+FFFD\n")
+        cases = [
+            ("LoneLead", b"\xff\xfea\x00\x00\xd8b\x00\n\x00", "a\ufffdb\n", 1),
+            ("LoneTrailBigEndian", b"\xfe\xff\x00a\xdc\x00\x00\n\x00b\xdc\x01", "a\ufffd\nb\ufffd\n", 2),
+            ("OddLength", b"\xff\xfea\x00\n\x00b", "a\n\ufffd\n", 1),
+        ]
+        for name, data, expected, lines in cases:
+            with self.subTest(name):
+                self.check(["--from", "unicode", "--to", "unicode", "--line-end", "lf"], data,
+                           expected.encode(),
+                           note % (lines, b"line holds" if lines == 1 else b"lines hold"))
+        result = convert(["--from", "unicode", "--to", "csx"], b"\xff\xfe\n\x00a\x00\x00\xdc")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr,
+                         note % (1, b"line holds") +
+                         b"akkharin-convert: standard input:2:2: UTF-16 unit 0xDC00 (a lone "
+                         b"surrogate, read as U+FFFD) cannot be written in CSX (--replace-unknown "
+                         b"writes '?')\n")
+
+    def test_combining_marks_are_brought_to_nfc_however_many_follow_each_other(self):
+        # 30 marks after a letter is as much as Unicode's stream-safe text holds.
+        for count in (30, 31, 300):
+            with self.subTest(count=count):
+                text = "pa" + "\u0301\u0323\u0302" * (count // 3) + "\u0301" * (count % 3) + " ṭ\n"
+                self.check(["--from", "unicode", "--to", "unicode", "--line-end", "lf"],
+                           text.encode(), unicodedata.normalize("NFC", text).encode())
+
+    def test_megabytes_of_combining_marks_in_turn_are_converted_without_hanging(self):
+        # ICU alone took 18.5 s for one megabyte and 79 s for four; the timeout guards a hang.
+        data = ("a" + "\u0301\u0323" * (1 << 20) + "\n").encode()
+        result = subprocess.run([CONVERT, "--from", "unicode", "--to", "ascii", "--line-end", "lf",
+                                 "-", "-"],
+                                input=data, capture_output=True, timeout=40)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stdout.startswith("\u1ea1".encode()))
+        self.assertEqual(len(result.stdout.decode()), 2 * (1 << 20) + 1)
+
+    def test_ambiguity_in_a_long_line_is_reported_wherever_the_line_is_cut(self):
+        # Lines past 64K characters are converted in pieces; every place in these lines is one
+        # a piece could end at.
+        cases = [
+            ("UnicodeCapitalBeforeA", ["--from", "unicode"], "Āa".encode() * 70000,
+             b"Aaa" * 70000, 70000),
+            ("FontShortBeforeShort", ["--from", "leedsbit"], b"a" * 140001, b"a" * 140001, 140000),
+            ("FontCapitalBeforeA", ["--from", "leedsbit"], b"\xeea" * 70000, b"Aaa" * 70000, 70000),
+        ]
+        for name, args, data, expected, ambiguous in cases:
+            with self.subTest(name):
+                result = convert([*args, "--to", "ascii", "--line-end", "lf"], data + b"\n")
+                self.assertEqual(result.returncode, 0, result.stderr[-200:])
+                self.assertEqual(result.stdout, expected + b"\n")
+                lines = result.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 21)
+                self.assertEqual(lines[-1], "akkharin-convert: standard input: %d more places "
+                                 "written ambiguously" % (ambiguous - 20))
 
     def test_a_long_unicode_line_converts_as_a_whole(self):
         line = "saṃ ā " * 100000

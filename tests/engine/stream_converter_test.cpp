@@ -166,6 +166,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, StreamVectors, ::testing::Values(
 ), [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 
+// The niggahita of each font in either form, from every scheme that can hold it. A font with a
+// code for only one form writes that one for both; the dot below, the default, is the Windows
+// program's byte.
+TEST(StreamConverter, WritesTheNiggahitaInTheFormAskedForFromEveryScheme) {
+    struct Row {
+        std::string_view font;
+        std::string_view below;  // "ṃ Ṃ"
+        std::string_view above;  // "ṁ Ṁ"
+    };
+    const Row rows[] = {
+        {"csx", "\xFC \xFD", "\xA7 \xFD"},          {"leedsbit", "\xB5 \xC8", "\xD7 \xC8"},
+        {"times-norman", "\xB5 \xC8", "\xB5 \xC8"}, {"vriromanpali", "\xBD \xFE", "\xBD \xFE"},
+        {"skt-times", "\xB5 \xBA", "\xB5 \xBA"},
+    };
+    for (const Row& row : rows) {
+        for (const NiggahitaForm form : {NiggahitaForm::dotBelow, NiggahitaForm::dotAbove}) {
+            const bool above = form == NiggahitaForm::dotAbove;
+            SCOPED_TRACE(std::string(row.font) + (above ? ", dot above" : ", dot below"));
+            StreamOptions options;
+            options.lineEnd = LineEnd::lf;
+            options.conversion.niggahita = form;
+            const std::string expected = std::string(above ? row.above : row.below) + "\n";
+            EXPECT_EQ(Convert("ascii", row.font, ".m .M", options), expected);
+            EXPECT_EQ(Convert("ascii", row.font, "\"m \"M", options), expected);
+            EXPECT_EQ(Convert("leedsbit", row.font, "\xB5 \xC8", options), expected);
+            EXPECT_EQ(Convert("csx", row.font, "\xA7 \xFD", options), expected);
+            CodeUnits units;
+            std::vector<ConversionProblem> problems;
+            TextConverter(UnicodeScheme(), Named(row.font), options.conversion)
+                .ConvertLine(U"\u1E43 \u1E42 \u1E41 \u1E40", units, nullptr, problems);
+            const std::string letter(1, expected[0]);
+            const std::string capital(1, expected[2]);
+            std::string bytes;
+            for (const char32_t unit : units) {
+                bytes.push_back(static_cast<char>(unit));
+            }
+            EXPECT_EQ(bytes, letter + " " + capital + " " + letter + " " + capital);
+        }
+    }
+}
+
 TEST(StreamConverter, TellsWhereACharacterCannotBeShown) {
     StreamConverter converter(Named("leedsbit"), Named("vriromanpali"), {});
     const std::string output = ConvertInBlocks(converter,
