@@ -6,7 +6,7 @@
 #   LibreOffice; --from leedsbit --to unicode converts the LeedsBit runs and keeps the English;
 # - the same at half and twice the size, and a document of one paragraph, to show how time and
 #   memory grow;
-# - the same text typed, --from ascii --to unicode: every letter that changes converted;
+# - the same text typed, --from ascii --to unicode: every word that changes converted;
 # - the typed text saved by LibreOffice as .odt, --from ascii --to csx.
 # Targets: at most 1 s for 300 pages, and memory that grows with the largest XML part.
 # Run by hand: bench/document.sh [path/to/akkharin-convert]
