@@ -1,6 +1,8 @@
 #include "document_job.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -39,17 +41,44 @@ std::string Place(const DocumentJob& job, const document::PlacedProblem& where) 
     return NameOf(job) + ": " + where.part + ", paragraph " + std::to_string(where.paragraph);
 }
 
+// What a problem's character was in: its own font when each font was read by its table.
+const Scheme& SourceOf(const DocumentJob& job, const document::PlacedProblem& where) {
+    return where.source ? *where.source : *job.from;
+}
+
+// "converted 412 characters from LeedsBit PaliTranslit and 56 from CSX".
+std::string Summary(const document::DocumentReport& report) {
+    std::vector<std::pair<std::size_t, const Scheme*>> counts;
+    for (const auto& [scheme, count] : report.convertedFrom) {
+        counts.emplace_back(count, scheme);
+    }
+    std::ranges::sort(counts, std::greater{});
+    if (counts.empty()) {
+        return "converted nothing: no text is in one of the fonts";
+    }
+    std::string text = "converted ";
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == counts.size() ? " and " : ", ";
+        text += std::to_string(counts[i].first) +
+                (i == 0 ? counts[i].first == 1 ? " character" : " characters" : "") + " from " +
+                std::string(counts[i].second->displayName);
+    }
+    return text;
+}
+
 int Report(const DocumentJob& job, const document::DocumentReport& report) {
     if (report.unknown) {
         Complain(Place(job, *report.unknown) + ": " +
-                 DescribeUnit(*job.from, job.conversion, report.unknown->problem.character) +
+                 DescribeUnit(SourceOf(job, *report.unknown), job.conversion,
+                              report.unknown->problem.character) +
                  " cannot be written in " + std::string(job.to->displayName) +
                  " (--replace-unknown writes '?')");
         return 1;
     }
     for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
         Complain(Place(job, report.ambiguous[i]) + ": " +
-                 DescribeLetter(*job.from, job.conversion, report.ambiguous[i].problem.character) +
+                 DescribeLetter(SourceOf(job, report.ambiguous[i]), job.conversion,
+                                report.ambiguous[i].problem.character) +
                  " is written as typed text that reads back differently");
     }
     if (report.ambiguous.size() > kMostWarningsShown) {
@@ -60,6 +89,9 @@ int Report(const DocumentJob& job, const document::DocumentReport& report) {
         Complain(NameOf(job) + ": replaced " + std::to_string(report.replaced) +
                  (report.replaced == 1 ? " character" : " characters") + " that " +
                  std::string(job.to->displayName) + " cannot show with '?'");
+    }
+    if (job.sources == document::SourceFonts::any) {
+        Complain(NameOf(job) + ": " + Summary(report));
     }
     return 0;
 }
@@ -72,7 +104,10 @@ DocumentJob DocumentJobFor(const Options& options, std::string inputPath,
     job.inputPath = std::move(inputPath);
     job.outputName = output.name();
     job.outputFd = output.fd();
-    job.from = options.from;
+    job.from = options.fromAuto ? nullptr : options.from;
+    job.sources = options.fromAuto  ? document::SourceFonts::any
+                  : options.allText ? document::SourceFonts::allText
+                                    : document::SourceFonts::named;
     job.to = options.to;
     job.conversion = options.conversion;
     job.unicodeFont = options.unicodeFont;
@@ -97,6 +132,7 @@ int ConvertDocumentJob(const DocumentJob& job) {
     try {
         document::DocumentOptions options;
         options.from = job.from;
+        options.sources = job.sources;
         options.to = job.to;
         options.conversion = job.conversion;
         options.unicodeFont = job.unicodeFont;

@@ -4,6 +4,7 @@
 
 #include "options.h"
 #include "output_file.h"
+#include "paragraph_text.h"
 #include "text_converter.h"
 
 namespace akkharin::cli {
@@ -14,7 +15,8 @@ struct DocumentJob {
     std::string inputName;   // for messages, when not inputPath (a copy made of an old format)
     std::string outputName;  // as typed, for messages
     int outputFd = -1;       // a new empty temporary file; the caller renames it or removes it
-    const Scheme* from = nullptr;
+    const Scheme* from = nullptr;  // null when each font is read by its own table
+    document::SourceFonts sources = document::SourceFonts::named;
     const Scheme* to = nullptr;
     ConversionOptions conversion;
     std::string unicodeFont = "Times New Roman";

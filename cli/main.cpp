@@ -114,10 +114,9 @@ int Detect(const Options& options) {
             InputFile input(file);
             const SchemeGuess guess = DetectScheme(input.Peek(kDetectionSample));
             if (guess.scheme == nullptr) {
-                std::printf("%s: cannot tell %s%s\n", input.name().c_str(),
-                            RivalNames(guess).c_str(),
-                            guess.difference.empty() ? ""
-                                                     : (" (" + guess.difference + ")").c_str());
+                std::printf(
+                    "%s: cannot tell %s%s\n", input.name().c_str(), RivalNames(guess).c_str(),
+                    guess.difference.empty() ? "" : (" (" + guess.difference + ")").c_str());
                 status = kFileFailure;
                 continue;
             }
@@ -200,8 +199,9 @@ std::string FormatMismatch(const Options& options, const Job& job) {
         return "--only-font applies to documents (.docx, .docm, .odt), not to " +
                (job.input == "-" ? std::string("standard input") : job.input);
     }
-    if (options.fromAuto && documentIn) {
-        return "--from auto reads text files; for the document " + job.input + " give --from";
+    if (options.allText && !documentIn) {
+        return "--all-text applies to documents (.docx, .docm, .odt), not to " +
+               (job.input == "-" ? std::string("standard input") : job.input);
     }
     if (oldIn) {
         return OldFormatMismatch(job);

@@ -78,6 +78,11 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
             listSchemes = true;
             continue;
         }
+        if (arg == "--all-text") {
+            options.allText = true;
+            anyConversionOption = true;
+            continue;
+        }
         if (arg == "--detect") {
             detect = true;
             continue;
@@ -174,6 +179,9 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         }
         return Only(listFonts ? Action::listFonts : Action::listSchemes);
     }
+    if (options.allText && (options.fromAuto || !options.from->IsFont())) {
+        return Refuse("--all-text needs --from a font");
+    }
     if (detect) {
         if (anyConversionOption) {
             return Refuse("--detect takes only files");
@@ -228,7 +236,8 @@ std::string HelpText() {
         "AKKHARIN_SOFFICE; AKKHARIN_SOFFICE_TIMEOUT seconds a run).\n"
         "\n"
         "  --from SCHEME        what INPUT is written in (see --list-schemes); default ascii;\n"
-        "                       auto: found from each text file's first MiB\n"
+        "                       auto: found from each text file's first MiB, and in\n"
+        "                       documents each of the five fonts read by its own table\n"
         "  --to SCHEME          what OUTPUT is written in; default leedsbit\n"
         "  --font FONT          the same as --to, for a font code or name\n"
         "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
@@ -238,6 +247,8 @@ std::string HelpText() {
         "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"
         "                       \"Times New Roman\"\n"
         "  --only-font NAME     documents from ascii or unicode: convert only text in this font\n"
+        "  --all-text           documents from a font: convert all text as if it were in it,\n"
+        "                       whatever font it names\n"
         "  -d, --output-dir DIR convert each INPUT to DIR/its own file name\n"
         "  --detect             print the scheme that each FILE is in, how sure, and why\n"
         "  --list-fonts         print the code, name and display name of each font\n"

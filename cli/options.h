@@ -17,6 +17,7 @@ struct Options {
     Action action = Action::convert;
     const Scheme* from = &TypedScheme();
     bool fromAuto = false;  // --from auto: each input's scheme is found from its bytes
+    bool allText = false;   // documents: all text is in --from's font, whatever font it names
     const Scheme* to = SchemeOfFont(fontLeedsBit);
     ConversionOptions conversion;
     LineEnd lineEnd = LineEnd::crlf;

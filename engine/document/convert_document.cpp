@@ -56,9 +56,9 @@ DocumentReport ConvertDocument(const std::string& inputPath, int outputFd,
     }
     ZipPackage package(inputPath);
     const DocumentConversion conversion(
-        *options.from, *options.to, options.conversion,
+        options.from, *options.to, options.conversion,
         options.to->IsFont() ? std::string(options.to->displayName) : options.unicodeFont,
-        options.onlyFont);
+        options.onlyFont, options.sources);
     ProblemLog problems(options.conversion.replaceUnknown);
     DocumentReport report;
     std::map<std::uint64_t, std::string> replaced;
@@ -71,6 +71,7 @@ DocumentReport ConvertDocument(const std::string& inputPath, int outputFd,
         return report;
     }
     report.replaced = problems.replaced();
+    report.convertedFrom = problems.convertedFrom();
     report.ambiguous = problems.ambiguous();
     package.WriteTo(outputFd, replaced);
     return report;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,8 @@ enum class DocumentFormat { none, wordprocessing, openDocument };
 DocumentFormat FormatOfPath(std::string_view path);
 
 struct DocumentOptions {
-    const Scheme* from = nullptr;
+    const Scheme* from = nullptr;  // null with SourceFonts::any
+    SourceFonts sources = SourceFonts::named;
     const Scheme* to = nullptr;
     ConversionOptions conversion;
     std::string unicodeFont =
@@ -31,6 +33,7 @@ struct DocumentReport {
     std::optional<PlacedProblem> unknown;
     std::size_t replaced = 0;  // characters written as '?'
     std::vector<PlacedProblem> ambiguous;
+    std::map<const Scheme*, std::size_t> convertedFrom;  // characters converted, by their scheme
 };
 
 // Converts the document at inputPath, of the format its name gives, and writes the whole new

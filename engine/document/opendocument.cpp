@@ -331,8 +331,8 @@ class PartConverter {
             if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
                 TextPiece piece;
                 piece.text = DecodeText(node.value());
-                piece.selected.assign(piece.text.size(),
-                                      m_conversion.Takes(fonts.back().family, fonts.back().symbol));
+                piece.source.assign(piece.text.size(), m_conversion.SourceOf(fonts.back().family,
+                                                                             fonts.back().symbol));
                 piece.breakBefore = pendingBreak;
                 pendingBreak = false;
                 pieces.push_back(std::move(piece));
@@ -370,9 +370,11 @@ class PartConverter {
             return;
         }
         std::vector<ConversionProblem> problems;
+        std::vector<const Scheme*> sources;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion.converter, pieces, problems);
-        m_problems.Add(m_part.name(), number, problems);
+            ConvertPieces(m_conversion, pieces, problems, &sources);
+        m_problems.Add(m_part.name(), number, problems, sources);
+        m_problems.Count(pieces);
         for (std::size_t i = 0; i < holders.size(); ++i) {
             Apply(holders[i], results[i]);
         }

@@ -46,22 +46,58 @@ bool SameFontName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-DocumentConversion::DocumentConversion(const Scheme& from, const Scheme& to,
+DocumentConversion::DocumentConversion(const Scheme* from, const Scheme& to,
                                        ConversionOptions options, std::string convertedFont,
-                                       std::string fontTaken)
-    : converter(from, to, options),
-      newFont(std::move(convertedFont)),
-      onlyFont(std::move(fontTaken)) {}
+                                       std::string fontTaken, SourceFonts sources)
+    : newFont(std::move(convertedFont)),
+      onlyFont(std::move(fontTaken)),
+      m_from(from),
+      m_to(to),
+      m_sources(sources) {
+    if (sources != SourceFonts::any) {
+        m_converters.emplace_back(*from, to, options);
+        return;
+    }
+    std::size_t fonts = 0;
+    for (const Scheme& scheme : Schemes()) {
+        fonts += scheme.IsFont() ? 1 : 0;
+    }
+    m_converters.reserve(fonts);
+    for (const Scheme& scheme : Schemes()) {
+        if (scheme.IsFont()) {
+            m_converters.emplace_back(scheme, to, options);
+        }
+    }
+}
 
-bool DocumentConversion::Takes(std::string_view font, bool markedSymbol) const {
-    if (converter.from().IsFont()) {
-        return FindFontByDisplayName(font) == &converter.from();
-    }
+const Scheme* DocumentConversion::SourceOf(std::string_view font, bool markedSymbol) const {
     const std::string_view name = font.empty() ? kFallbackFont : font;
-    if (!onlyFont.empty()) {
-        return SameFontName(name, onlyFont);
+    switch (m_sources) {
+        case SourceFonts::any: {
+            const Scheme* const scheme = FindFontByDisplayName(font);
+            return scheme && scheme->IsFont() ? scheme : nullptr;
+        }
+        case SourceFonts::allText:
+            return markedSymbol || IsSymbolFontName(name) ? nullptr : m_from;
+        case SourceFonts::named:
+            break;
     }
-    return !markedSymbol && !IsSymbolFontName(name);
+    if (m_from->IsFont()) {
+        return FindFontByDisplayName(font) == m_from ? m_from : nullptr;
+    }
+    if (!onlyFont.empty()) {
+        return SameFontName(name, onlyFont) ? m_from : nullptr;
+    }
+    return !markedSymbol && !IsSymbolFontName(name) ? m_from : nullptr;
+}
+
+const TextConverter& DocumentConversion::ConverterFrom(const Scheme& source) const {
+    for (const TextConverter& converter : m_converters) {
+        if (&converter.from() == &source) {
+            return converter;
+        }
+    }
+    return m_converters.front();
 }
 
 bool IsSymbolFontName(std::string_view font) {
@@ -74,15 +110,28 @@ bool IsSymbolFontName(std::string_view font) {
 }
 
 void ProblemLog::Add(const std::string& part, std::size_t paragraph,
-                     const std::vector<ConversionProblem>& problems) {
-    for (const ConversionProblem& problem : problems) {
-        if (problem.kind == ConversionProblem::unknown) {
+                     const std::vector<ConversionProblem>& problems,
+                     const std::vector<const Scheme*>& sources) {
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const PlacedProblem placed{part, paragraph, problems[i],
+                                   i < sources.size() ? sources[i] : nullptr};
+        if (problems[i].kind == ConversionProblem::unknown) {
             if (!m_replaceUnknown) {
-                throw UnknownCharacter{{part, paragraph, problem}};
+                throw UnknownCharacter{placed};
             }
             ++m_replaced;
         } else {
-            m_ambiguous.push_back({part, paragraph, problem});
+            m_ambiguous.push_back(placed);
+        }
+    }
+}
+
+void ProblemLog::Count(const std::vector<TextPiece>& pieces) {
+    for (const TextPiece& piece : pieces) {
+        for (const Scheme* const source : piece.source) {
+            if (source) {
+                ++m_convertedFrom[source];
+            }
         }
     }
 }
@@ -124,14 +173,16 @@ long SourceUnit(const Scheme& scheme, char32_t character) {
     return UnicodeToWindows1252(character);
 }
 
-std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
+std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conversion,
                                                 const std::vector<TextPiece>& pieces,
-                                                std::vector<ConversionProblem>& problems) {
+                                                std::vector<ConversionProblem>& problems,
+                                                std::vector<const Scheme*>* sources) {
     // Where each selected character's share of the converted text lies in `converted`.
     struct Share {
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
         bool converted = false;
+        bool fromFont = false;
     };
     std::vector<std::vector<Share>> shares(pieces.size());
     std::u32string converted;
@@ -143,10 +194,12 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
     CodeUnits normal;
     std::vector<std::uint32_t> normalOrigins;
     std::vector<std::uint32_t> perUnit;  // output units that come from each line unit
+    const Scheme* lineSource = nullptr;  // what the line is in
     const auto flush = [&] {
         if (line.empty()) {
             return;
         }
+        const TextConverter& converter = conversion.ConverterFrom(*lineSource);
         out.clear();
         origins.clear();
         if (converter.from().kind == SchemeKind::unicode) {
@@ -166,6 +219,9 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
         } else {
             converter.ConvertLine(line, out, &origins, problems);
         }
+        if (sources) {
+            sources->resize(problems.size(), lineSource);
+        }
         // Grouped by origin, keeping the order within each group.
         perUnit.assign(line.size() + 1, 0);
         for (const std::uint32_t origin : origins) {
@@ -181,7 +237,7 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
             converted[base + next[origins[k]]++] = StoredCharacter(converter.to(), out[k]);
         }
         for (std::size_t i = 0; i < line.size(); ++i) {
-            *lineShares[i] = {base + perUnit[i], base + perUnit[i + 1], true};
+            *lineShares[i] = {base + perUnit[i], base + perUnit[i + 1], true, lineSource->IsFont()};
         }
         line.clear();
         lineShares.clear();
@@ -194,10 +250,15 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
             flush();
         }
         for (std::size_t c = 0; c < piece.text.size(); ++c) {
-            const long unit = piece.selected[c] ? SourceUnit(converter.from(), piece.text[c]) : -1;
+            const Scheme* const source = piece.source[c];
+            const long unit = source ? SourceUnit(*source, piece.text[c]) : -1;
             if (unit < 0) {
                 flush();
                 continue;
+            }
+            if (source != lineSource) {
+                flush();  // text in another font is no part of a pattern
+                lineSource = source;
             }
             line.push_back(static_cast<char32_t>(unit));
             lineShares.push_back(&shares[p][c]);
@@ -206,10 +267,9 @@ std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
     flush();
 
     // From the typed scheme or Unicode, a character the converter gives back as it was is kept.
-    const bool fromFont = converter.from().IsFont();
     const auto changed = [&](const Share& share, char32_t original) {
-        return share.converted &&
-               (fromFont || share.end - share.begin != 1 || converted[share.begin] != original);
+        return share.converted && (share.fromFont || share.end - share.begin != 1 ||
+                                   converted[share.begin] != original);
     };
     std::vector<std::vector<Segment>> result(pieces.size());
     std::vector<bool> marked;

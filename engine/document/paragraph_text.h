@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,20 +9,41 @@
 
 namespace akkharin::document {
 
+// Which text of a document is converted, and from what.
+enum class SourceFonts {
+    named,  // the text in `from`, a font; from the typed scheme or Unicode, all text (or onlyFont)
+    any,    // the text in each of the legacy fonts, each by its own table
+    allText,  // all text, whatever font it names, as if it were in `from`, a font
+};
+
 // What the text of a document is converted with, and which of it.
-struct DocumentConversion {
-    DocumentConversion(const Scheme& from, const Scheme& to, ConversionOptions options,
-                       std::string convertedFont, std::string fontTaken);
+class DocumentConversion {
+  public:
+    // from: null with SourceFonts::any.
+    DocumentConversion(const Scheme* from, const Scheme& to, ConversionOptions options,
+                       std::string convertedFont, std::string fontTaken,
+                       SourceFonts sources = SourceFonts::named);
 
-    // Whether text in the font is converted: from a font, the text in that font; from the typed
-    // scheme or Unicode, all text but that in a symbol font (one of IsSymbolFontName, or one the
-    // document marks as symbol: markedSymbol), or only the text in onlyFont when one is given.
-    // Names are compared as word processors compare them.
-    bool Takes(std::string_view font, bool markedSymbol = false) const;
+    // The scheme that text in the font is converted from, or null when it is not converted: from
+    // a font, the text in that font (in every font but a symbol font with allText); from any font,
+    // the text in each of them; from the typed scheme or Unicode, all text but that in a symbol
+    // font (one of IsSymbolFontName, or one the document marks as symbol: markedSymbol), or only
+    // the text in onlyFont when one is given. Names are compared as word processors compare them.
+    const Scheme* SourceOf(std::string_view font, bool markedSymbol = false) const;
+    // The converter of the text that SourceOf gave a scheme for.
+    const TextConverter& ConverterFrom(const Scheme& source) const;
+    // Whether what is converted is a font's bytes, which get the new font even where they stay.
+    bool FromFonts() const { return m_sources == SourceFonts::any || m_from->IsFont(); }
+    const Scheme& to() const { return m_to; }
 
-    TextConverter converter;
     std::string newFont;  // the font that converted text gets
     std::string onlyFont;
+
+  private:
+    const Scheme* m_from;
+    const Scheme& m_to;
+    SourceFonts m_sources;
+    std::vector<TextConverter> m_converters;  // from `from`, or from each font
 };
 
 // The font a word processor shows text in when the document names none.
@@ -33,6 +55,7 @@ struct PlacedProblem {
     std::string part;
     std::size_t paragraph = 0;
     ConversionProblem problem;
+    const Scheme* source = nullptr;  // what the character was in
 };
 
 // Thrown by ProblemLog at a character that the target cannot show, when no '?' is to be written:
@@ -41,26 +64,35 @@ struct UnknownCharacter {
     PlacedProblem where;
 };
 
+struct TextPiece;
+
 class ProblemLog {
   public:
     explicit ProblemLog(bool replaceUnknown) : m_replaceUnknown(replaceUnknown) {}
 
+    // sources: for each problem, the scheme its character was in.
     void Add(const std::string& part, std::size_t paragraph,
-             const std::vector<ConversionProblem>& problems);
+             const std::vector<ConversionProblem>& problems,
+             const std::vector<const Scheme*>& sources);
+    // Counts the characters of the pieces that were converted, by the scheme each came from.
+    void Count(const std::vector<TextPiece>& pieces);
 
     std::size_t replaced() const { return m_replaced; }
     const std::vector<PlacedProblem>& ambiguous() const { return m_ambiguous; }
+    const std::map<const Scheme*, std::size_t>& convertedFrom() const { return m_convertedFrom; }
 
   private:
     bool m_replaceUnknown;
     std::size_t m_replaced = 0;
     std::vector<PlacedProblem> m_ambiguous;
+    std::map<const Scheme*, std::size_t> m_convertedFrom;
 };
 
 // One stretch of a paragraph's text as the document holds it: a w:t element, a text node.
 struct TextPiece {
     std::u32string text;
-    std::vector<bool> selected;  // for each character, whether the conversion takes it
+    // For each character, the scheme it is converted from; null when the conversion leaves it.
+    std::vector<const Scheme*> source;
     // Something no pattern can span comes before the piece: a tab, a line break, a field code.
     bool breakBefore = false;
 };
@@ -81,9 +113,10 @@ struct Segment {
 // byte for a symbol font) and written as the Windows-1252 characters of the new bytes; a selected
 // character that is neither is no byte of the font and stays as it was. The converter's problems
 // are appended to problems.
-std::vector<std::vector<Segment>> ConvertPieces(const TextConverter& converter,
+std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conversion,
                                                 const std::vector<TextPiece>& pieces,
-                                                std::vector<ConversionProblem>& problems);
+                                                std::vector<ConversionProblem>& problems,
+                                                std::vector<const Scheme*>* sources = nullptr);
 
 // The characters of a node's UTF-8 text, and back; a byte that is not UTF-8 reads as U+FFFD, as
 // a word processor would show it.

@@ -491,9 +491,11 @@ class StoryConverter {
             return;
         }
         std::vector<ConversionProblem> problems;
+        std::vector<const Scheme*> sources;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion.converter, m_pieces, problems);
-        m_problems.Add(m_part.name(), number, problems);
+            ConvertPieces(m_conversion, m_pieces, problems, &sources);
+        m_problems.Add(m_part.name(), number, problems, sources);
+        m_problems.Count(m_pieces);
 
         for (std::size_t first = 0; first < m_holders.size();) {
             std::size_t end = first + 1;
@@ -536,10 +538,10 @@ class StoryConverter {
         const pugi::xml_node rPr = run.child(w.rPr.c_str());
         m_runs.push_back(InfoOf(rPr, paragraphFonts));
         const RunInfo& info = m_runs.back();
-        std::array<bool, kSlotCount> takes{};
+        std::array<const Scheme*, kSlotCount> takes{};
         for (std::size_t s = 0; s < kSlotCount; ++s) {
             const std::string name = info.fonts.names[s].value_or("");
-            takes[s] = m_conversion.Takes(name, m_fontTable.IsSymbol(name));
+            takes[s] = m_conversion.SourceOf(name, m_fontTable.IsSymbol(name));
         }
         const SlotRules rules = info.rules;
 
@@ -552,12 +554,12 @@ class StoryConverter {
             if (deleted || IsNamed(child, w.t)) {
                 TextPiece piece;
                 piece.text = DecodeText(child.text().get());
-                piece.selected.resize(piece.text.size());
+                piece.source.resize(piece.text.size());
                 for (std::size_t c = 0; c < piece.text.size(); ++c) {
-                    piece.selected[c] = takes[SlotOf(piece.text[c], rules)];
+                    piece.source[c] = takes[SlotOf(piece.text[c], rules)];
                 }
                 AddPiece(run, child, deleted ? Kind::deleted : Kind::text, std::move(piece));
-            } else if (IsNamed(child, w.sym) && m_conversion.converter.from().IsFont()) {
+            } else if (IsNamed(child, w.sym) && m_conversion.FromFonts()) {
                 AddPiece(run, child, Kind::text, SymbolPiece(child));
             } else if (IsNamed(child, w.ruby) && rubyAllowed) {
                 rubies.push_back(child);
@@ -591,15 +593,15 @@ class StoryConverter {
         for (const char c : hex) {
             const int digit = HexDigit(c);
             if (digit < 0 || code > 0xFFFFF) {
-                return {U"\uFFFD", {false}};
+                return {U"\uFFFD", {nullptr}};
             }
             code = code * 16 + static_cast<char32_t>(digit);
         }
         if (hex.empty()) {
-            return {U"\uFFFD", {false}};
+            return {U"\uFFFD", {nullptr}};
         }
         return {std::u32string(1, code < 0x100 ? 0xF000 + code : code),
-                {m_conversion.Takes(sym.attribute(w.font.c_str()).value())}};
+                {m_conversion.SourceOf(sym.attribute(w.font.c_str()).value())}};
     }
 
     void SetText(pugi::xml_node element, std::u32string_view text) const {
@@ -623,7 +625,7 @@ class StoryConverter {
     // moves everything to the ASCII font), so the slots are chosen again until none moves.
     Slots SlotsFor(const RunInfo& run, std::u32string_view text) const {
         Slots set{};
-        if (m_conversion.converter.from().IsFont()) {
+        if (m_conversion.FromFonts()) {
             set.fill(true);
             return set;
         }

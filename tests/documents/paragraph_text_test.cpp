@@ -18,7 +18,9 @@ struct Piece {
     Piece(std::u32string t, std::string s = "", bool b = false)
         : text(std::move(t)), selected(std::move(s)), breakBefore(b) {}
     std::u32string text;
-    std::string selected;  // one '1' or '0' for each character; empty for all selected
+    // One for each character: '1' in the case's scheme, '0' not converted, 'L' in LeedsBit, 'C'
+    // in CSX; empty for all in the case's scheme.
+    std::string selected;
     bool breakBefore;
 };
 
@@ -41,19 +43,33 @@ std::vector<std::u32string> Described(const std::vector<Segment>& segments) {
 
 class ConvertPiecesTest : public ::testing::TestWithParam<Case> {};
 
+// A conversion from the case's scheme, or with "auto" from each font.
+DocumentConversion ConversionOf(const std::string& from, const char* to,
+                                ConversionOptions options = {}) {
+    return from == "auto"
+               ? DocumentConversion(nullptr, *FindScheme(to), options, "New", "", SourceFonts::any)
+               : DocumentConversion(FindScheme(from), *FindScheme(to), options, "New", "");
+}
+
 TEST_P(ConvertPiecesTest, GivesEachPieceItsText) {
     const Case& c = GetParam();
-    const TextConverter converter(*FindScheme(c.from), *FindScheme(c.to));
+    const DocumentConversion conversion = ConversionOf(c.from, c.to);
     std::vector<TextPiece> pieces;
     for (const Piece& piece : c.pieces) {
-        TextPiece made{piece.text, std::vector<bool>(piece.text.size(), true), piece.breakBefore};
+        TextPiece made{piece.text,
+                       std::vector<const Scheme*>(piece.text.size(), FindScheme(c.from)),
+                       piece.breakBefore};
         for (std::size_t i = 0; i < piece.selected.size(); ++i) {
-            made.selected[i] = piece.selected[i] == '1';
+            const char mark = piece.selected[i];
+            made.source[i] = mark == '1'   ? FindScheme(c.from)
+                             : mark == 'L' ? FindScheme("leedsbit")
+                             : mark == 'C' ? FindScheme("csx")
+                                           : nullptr;
         }
         pieces.push_back(made);
     }
     std::vector<ConversionProblem> problems;
-    const std::vector<std::vector<Segment>> result = ConvertPieces(converter, pieces, problems);
+    const std::vector<std::vector<Segment>> result = ConvertPieces(conversion, pieces, problems);
     ASSERT_EQ(result.size(), c.expected.size());
     for (std::size_t i = 0; i < result.size(); ++i) {
         EXPECT_EQ(Described(result[i]), c.expected[i]) << "piece " << i;
@@ -125,16 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
              {{U"bhagava"}, {U"\u0304 m\u0323"}},
              {{U"+bhagav\u0152"}, {U"+", U"= ", U"+\u00B5"}}},
         // From a font every character of it is converted, as it needs the new font.
-        Case{"FontTextThatStaysIsConverted", "leedsbit", "unicode", {{U"dhamma"}}, {{U"+dhamma"}}}),
+        Case{"FontTextThatStaysIsConverted", "leedsbit", "unicode", {{U"dhamma"}}, {{U"+dhamma"}}},
+        // From any font, each font's text by its own table: 0x8C is long a in LeedsBit, 0xE0
+        // (U+00E0) in CSX; text in no font stays.
+        Case{"EachFontByItsOwnTable",
+             "auto",
+             "unicode",
+             {{U"bhagav\u0152", "LLLLLLL"}, {U" m\u00E0", "CCC"}, {U" \u0152", "00"}},
+             {{U"+bhagav\u0101"}, {U"+ m\u0101"}, {U"= \u0152"}}}),
     test::ByCaseName{});
 
 TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
     for (const bool replace : {false, true}) {
-        const TextConverter converter(*FindScheme("unicode"), *FindScheme("csx"),
-                                      {NiggahitaForm::dotBelow, replace});
+        const DocumentConversion conversion =
+            ConversionOf("unicode", "csx", {NiggahitaForm::dotBelow, replace});
+        const Scheme* const unicode = FindScheme("unicode");
         std::vector<ConversionProblem> problems;
         const auto result = ConvertPieces(
-            converter, {{U"a\u0304s\u0327a", {true, true, true, true, true}}}, problems);
+            conversion, {{U"a\u0304s\u0327a", {unicode, unicode, unicode, unicode, unicode}}},
+            problems);
         ASSERT_EQ(problems.size(), 1u) << replace;
         EXPECT_EQ(problems[0].column, 3u) << "the column of the s in the document's own text";
         EXPECT_EQ(problems[0].kind, ConversionProblem::unknown);
