@@ -13,9 +13,13 @@ namespace akkharin::document {
 // namespaces, unknown elements and attributes and xml:space all stay as they were.
 class XmlPart {
   public:
-    // Throws DocumentError for XML that is not well formed, not UTF-8, or has a DOCTYPE: entity
-    // declarations are refused outright rather than expanded.
-    XmlPart(std::string name, const std::string& bytes);
+    // Throws DocumentError for XML that is not well formed (as expat, a conforming parser, finds
+    // it), not UTF-8, or has a DOCTYPE: entity declarations are refused outright rather than
+    // expanded. The bytes are kept, parsed in place, for as long as the part.
+    XmlPart(std::string name, std::string bytes);
+    // The document points into the bytes, which a move of a short string would leave behind.
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
 
     const std::string& name() const { return m_name; }
     pugi::xml_node root() const { return m_document.document_element(); }
@@ -25,6 +29,7 @@ class XmlPart {
   private:
     std::string m_name;
     std::string m_prolog;
+    std::string m_source;  // the part's bytes, which the document's names and values point into
     pugi::xml_document m_document;
 };
 
