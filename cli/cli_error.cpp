@@ -1,8 +1,12 @@
 #include "cli_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <vector>
+
+#include "file_error.h"
+#include "raw_file.h"
 
 namespace akkharin::cli {
 
@@ -32,6 +36,15 @@ std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options,
 
 std::string Reason(int error) {
     return std::generic_category().message(error);
+}
+
+bool IsDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+std::string DiskFullMessage(const std::string& name) {
+    return FileError(FileError::diskFull, name == "standard output" ? name : AbsolutePath(name))
+        .text();
 }
 
 }  // namespace akkharin::cli

@@ -54,10 +54,6 @@ void StopWatching() {
     havePendingTemporary = 0;
 }
 
-bool IsDiskFull(int error) {
-    return error == ENOSPC || error == EDQUOT;
-}
-
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -135,8 +131,7 @@ void OutputFile::PendingFile::Keep() {
 
 void OutputFile::WriteFailed(int error) const {
     if (IsDiskFull(error)) {
-        throw CliError("Disk full while accessing " +
-                       (m_name == "standard output" ? m_name : AbsolutePath(m_name)) + ".");
+        throw CliError(DiskFullMessage(m_name));
     }
     throw CliError("cannot write " + m_name + ": " + Reason(error));
 }

@@ -3,6 +3,8 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string_view>
 
@@ -57,6 +59,27 @@ std::size_t RootStart(const std::string& bytes) {
         at = bytes.find('<', end + close.size());
     }
     return 0;
+}
+
+// The budget of the trees of the document being converted; pugixml allocates through these.
+struct TreeMemory {
+    std::size_t budget = SIZE_MAX;
+    std::size_t used = 0;  // everything pugixml has been given, freed or not
+    bool exhausted = false;
+};
+TreeMemory treeMemory;
+
+void* AllocateTreeMemory(std::size_t size) {
+    if (size > treeMemory.budget - treeMemory.used) {
+        treeMemory.exhausted = true;
+        return nullptr;
+    }
+    treeMemory.used += size;
+    return std::malloc(size);
+}
+
+void FreeTreeMemory(void* memory) {
+    std::free(memory);
 }
 
 struct FreeExpatParser {
@@ -132,6 +155,23 @@ class StringWriter : public pugi::xml_writer {
 
 }  // namespace
 
+XmlMemoryBudget::XmlMemoryBudget(std::size_t bytes) {
+    pugi::set_memory_management_functions(AllocateTreeMemory, FreeTreeMemory);
+    treeMemory = TreeMemory{bytes};
+}
+
+XmlMemoryBudget::~XmlMemoryBudget() {
+    treeMemory = TreeMemory{};
+}
+
+void XmlMemoryBudget::Check(const std::string& part) {
+    if (treeMemory.exhausted) {
+        throw DocumentError("is refused: " + part + " would take more than " +
+                            std::to_string(treeMemory.budget) +
+                            " bytes of memory to edit, the most that a document's XML may take");
+    }
+}
+
 XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) {
     if (LooksWide(bytes)) {
         throw DocumentError("cannot be read: " + m_name + " is not in UTF-8");
@@ -142,6 +182,7 @@ XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) 
     m_source = std::move(bytes);
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(
         m_source.data(), m_source.size(), kParseOptions, pugi::encoding_utf8);
+    XmlMemoryBudget::Check(m_name);
     if (!result) {
         throw DocumentError("cannot be read: " + m_name + ", line " +
                             std::to_string(LineAt(m_source, result.offset)) +
@@ -168,6 +209,8 @@ XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) 
 }
 
 std::string XmlPart::Serialize() const {
+    // An edit that was given no memory has left the tree short of what it was meant to be.
+    XmlMemoryBudget::Check(m_name);
     std::string out = m_prolog;
     out.reserve(m_source.size() + m_source.size() / 8);
     StringWriter writer(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <pugixml.hpp>
@@ -7,6 +8,22 @@
 #include <string_view>
 
 namespace akkharin::document {
+
+// The memory that the XML trees of one document may take, all its parts together, from the
+// construction of this budget to its end: pugixml's tree of a part takes from about 4 bytes (Word's
+// text) to 26 bytes (the densest XML there is) for each byte of XML, and editing adds to it. Past
+// the budget pugixml is given no more memory, and the part being parsed or written out is refused
+// (TreeMemoryError). One budget at a time; without one, trees take what they need.
+class XmlMemoryBudget {
+  public:
+    explicit XmlMemoryBudget(std::size_t bytes);
+    ~XmlMemoryBudget();
+    XmlMemoryBudget(const XmlMemoryBudget&) = delete;
+    XmlMemoryBudget& operator=(const XmlMemoryBudget&) = delete;
+
+    // Throws DocumentError, naming the part, when the budget has run out at any time so far.
+    static void Check(const std::string& part);
+};
 
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
 // declaration, comments) is written back byte for byte; the rest is written as parsed, so that
