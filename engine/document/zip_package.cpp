@@ -62,32 +62,35 @@ std::string OpenFailure(const std::string& path, int code) {
     }
 }
 
-// Where an end record may start: each place in the file's last bytes, from the end back, that holds
-// the record's signature. libzip itself looks for the record only this far back.
-std::vector<std::uint64_t> EndRecordCandidates(const std::string& path) {
-    constexpr std::uint64_t kEndRecordAndLongestComment = 22 + 0xFFFF + 20;
+// Where the archive may end before the file does: after each end record in the file's last bytes
+// (at each place that holds its signature, from the end back) and its comment of commentLength
+// bytes. libzip itself looks for the record only this far back.
+std::vector<std::uint64_t> ArchiveEnds(const std::string& path, std::uint64_t commentLength) {
+    constexpr std::uint64_t kEndRecord = 22;
+    constexpr std::uint64_t kSearched = kEndRecord + 0xFFFF + 20;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
-    const std::uint64_t start =
-        size > kEndRecordAndLongestComment ? size - kEndRecordAndLongestComment : 0;
+    const std::uint64_t start = size > kSearched ? size - kSearched : 0;
     std::string tail(static_cast<std::size_t>(size - start), '\0');
     if (!in.seekg(static_cast<std::streamoff>(start)) ||
         !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) {
         return {};
     }
-    std::vector<std::uint64_t> candidates;
+    std::vector<std::uint64_t> ends;
     for (std::size_t at = tail.rfind("PK\x05\x06"); at != std::string::npos;
          at = at == 0 ? std::string::npos : tail.rfind("PK\x05\x06", at - 1)) {
-        candidates.push_back(start + at);
+        if (const std::uint64_t end = start + at + kEndRecord + commentLength; end < size) {
+            ends.push_back(end);
+        }
     }
-    return candidates;
+    return ends;
 }
 
 // Word, unzip, Python's zipfile and LibreOffice all read an archive that has a few bytes after its
 // end record, which libzip's consistency check refuses. libzip without the check finds the
 // directory, and tells the length of the archive's comment; the archive then ends that far after
 // an end record. libzip gets the file only up to there, and checks it as strictly as any other.
-// code is set to the failure of the archive found that way, if one was.
+// code becomes ZIP_ER_EXISTS when the archive found that way holds two entries of one name.
 UniqueZipArchive OpenWithoutTrailingBytes(const std::string& path, int& code) {
     int lenientCode = 0;
     const UniqueZipArchive lenient(zip_open(path.c_str(), ZIP_RDONLY, &lenientCode));
@@ -96,9 +99,9 @@ UniqueZipArchive OpenWithoutTrailingBytes(const std::string& path, int& code) {
     }
     int commentLength = 0;
     zip_get_archive_comment(lenient.get(), &commentLength, ZIP_FL_ENC_RAW);
-    for (const std::uint64_t record : EndRecordCandidates(path)) {
+    for (const std::uint64_t end :
+         ArchiveEnds(path, static_cast<std::uint64_t>(std::max(commentLength, 0)))) {
         ZipError error;
-        const std::uint64_t end = record + 22 + static_cast<std::uint64_t>(commentLength);
         UniqueZipSource source(
             zip_source_file_create(path.c_str(), 0, static_cast<zip_int64_t>(end), &error.error));
         if (!source) {
@@ -110,8 +113,8 @@ UniqueZipArchive OpenWithoutTrailingBytes(const std::string& path, int& code) {
             source.release();  // the archive owns it now
             return archive;
         }
-        if (const int failure = zip_error_code_zip(&error.error); failure != ZIP_ER_INCONS) {
-            code = failure;
+        if (zip_error_code_zip(&error.error) == ZIP_ER_EXISTS) {
+            code = ZIP_ER_EXISTS;
             return {};
         }
     }

@@ -83,14 +83,14 @@ class Hostile(unittest.TestCase):
                 f.write(data)
         return target
 
-    def assertRefused(self, input_path, message, output=None, env=None):
+    def assertRefused(self, input_path, message, output=None, env=None, source="leedsbit"):
         """The conversion fails with exactly this message after the input's name, leaving the
         input as it was and no file beside it."""
         with open(input_path, "rb") as f:
             before = f.read()
         listing = sorted(os.listdir(self.folder))
         output = output or os.path.join(self.folder, "out.docx")
-        result = run("--from", "leedsbit", "--to", "unicode", input_path, output, env=env)
+        result = run("--from", source, "--to", "unicode", input_path, output, env=env)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(result.stderr, "akkharin-convert: " + message + "\n")
         with open(input_path, "rb") as f:
@@ -163,17 +163,27 @@ class Memory(Hostile):
             self.assertLess(result.peak, 32 << 10, "peak memory in kB")
 
     def test_xml_whose_tree_would_take_too_much_memory_is_refused(self):
-        # An element and a space: the most nodes that XML can hold in its bytes, 26 bytes of
-        # pugixml's tree for each, so that 24 MiB of it, within the limit, would take 620 MB.
         with zipfile.ZipFile(self.source) as package:
-            body = package.read("word/document.xml")
-        head, tail = body.split(b"</w:body>")
-        dense = os.path.join(self.folder, "dense.docx")
-        with_part(self.source, dense, "word/document.xml",
-                  [head, *[b"<a/> " * ((1 << 20) // 5)] * 24, b"</w:body>" + tail])
-        self.assertRefused(dense, "%s is refused: word/document.xml would take more than %d "
-                           "bytes of memory to edit, the most that a document's XML may take"
-                           % (dense, 512 << 20))
+            head, tail = package.read("word/document.xml").split(b"</w:body>")
+        cases = [
+            # (name, a MiB of the part, how many of them, --from): the tree outgrows its budget
+            # An element and a space, the most nodes that XML can hold in its bytes: pugixml's
+            # tree takes 26 bytes for each, so 24 MiB would take 620 MB as it is parsed.
+            ("parsed", b"<a/> " * ((1 << 20) // 5), 24, "leedsbit"),
+            # Runs of "aa", each of which gets a font of its own: 20 MiB parse within the budget,
+            # and grow past it as they are converted.
+            ("edited", b"<w:r><w:t>aa</w:t></w:r>" * ((1 << 20) // 24), 20, "ascii"),
+        ]
+        for name, mib, count, source in cases:
+            with self.subTest(name):
+                dense = os.path.join(self.folder, "dense.docx")
+                with_part(self.source, dense, "word/document.xml",
+                          [head, b"<w:p>", *[mib] * count, b"</w:p></w:body>" + tail])
+                self.assertRefused(
+                    dense, "%s is refused: word/document.xml would take more than %d bytes of "
+                    "memory to edit, the most that a document's XML may take" % (dense, 512 << 20),
+                    source=source)
+                os.remove(dense)
 
 
 class DamagedPackage(Hostile):
