@@ -1,10 +1,13 @@
 #include "cli_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "unicode_text.h"
+#include "file_error.h"
+#include "raw_file.h"
 
 namespace akkharin::cli {
 
@@ -55,6 +58,15 @@ std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& option
 
 std::string Reason(int error) {
     return std::generic_category().message(error);
+}
+
+bool IsDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+std::string DiskFullMessage(const std::string& name) {
+    return FileError(FileError::diskFull, name == "standard output" ? name : AbsolutePath(name))
+        .text();
 }
 
 }  // namespace akkharin::cli

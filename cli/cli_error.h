@@ -30,4 +30,10 @@ std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& option
 // The system's words for an errno value ("No such file or directory").
 std::string Reason(int error);
 
+// Whether a failed write's errno value is a full disk (or a full quota).
+bool IsDiskFull(int error);
+// A full disk as the Windows program says it, "Disk full while accessing PATH.", for an output
+// named NAME: "standard output", or a path, which is made absolute.
+std::string DiskFullMessage(const std::string& name);
+
 }  // namespace akkharin::cli

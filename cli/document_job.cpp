@@ -141,7 +141,9 @@ int ConvertDocumentJob(const DocumentJob& job) {
     } catch (const document::DocumentError& error) {
         Complain(NameOf(job) + " " + error.what());
     } catch (const document::OutputError& error) {
-        Complain("cannot write the output " + job.outputName + ": " + error.what());
+        Complain(IsDiskFull(error.systemError())
+                     ? DiskFullMessage(job.outputName)
+                     : "cannot write the output " + job.outputName + ": " + error.what());
     } catch (const std::bad_alloc&) {
         Complain("out of memory while converting " + NameOf(job));
     } catch (const std::exception& error) {

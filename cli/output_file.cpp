@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 256 << 10;
 
-bool IsDiskFull(int error) {
-    return error == ENOSPC || error == EDQUOT;
-}
-
 // Where a chain of symbolic links ends: the path itself when it is no link.
 std::string EndOfLinks(const std::string& path) {
     constexpr int kMostLinks = 40;  // as the kernel allows in one path
@@ -126,8 +122,7 @@ void OutputFile::PendingFile::Keep() {
 
 void OutputFile::WriteFailed(int error) const {
     if (IsDiskFull(error)) {
-        throw CliError("Disk full while accessing " +
-                       (m_name == "standard output" ? m_name : AbsolutePath(m_name)) + ".");
+        throw CliError(DiskFullMessage(m_name));
     }
     throw CliError("cannot write " + m_name + ": " + Reason(error));
 }

@@ -9,11 +9,16 @@
 #include "document_error.h"
 #include "opendocument.h"
 #include "wordprocessing.h"
+#include "xml_part.h"
 #include "zip_package.h"
 
 namespace akkharin::document {
 
 namespace {
+
+// With the XML that a document may unpack to (ZipLimits), this keeps a conversion within about 1 GB
+// of memory, as bench/document_memory.sh measures on the worst inputs it makes.
+constexpr std::size_t kXmlTreeBudget = std::size_t{512} << 20;
 
 std::string LowerExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -55,6 +60,7 @@ DocumentReport ConvertDocument(const std::string& inputPath, int outputFd,
         throw DocumentError(kPasswordProtected);
     }
     ZipPackage package(inputPath);
+    const XmlMemoryBudget budget(kXmlTreeBudget);
     const DocumentConversion conversion(
         options.from, *options.to, options.conversion,
         options.to->IsFont() ? std::string(options.to->displayName) : options.unicodeFont,
@@ -70,6 +76,7 @@ DocumentReport ConvertDocument(const std::string& inputPath, int outputFd,
         report.unknown = unknown.where;
         return report;
     }
+    XmlMemoryBudget::Check("its XML");
     report.replaced = problems.replaced();
     report.convertedFrom = problems.convertedFrom();
     report.ambiguous = problems.ambiguous();

@@ -17,10 +17,16 @@ class DocumentError : public std::runtime_error {
 inline constexpr const char* kPasswordProtected =
     "is password-protected or an old .doc; save it as .docx or .odt first";
 
-// The new document could not be written; the text is the system's reason.
+// The new document could not be written; the text is the system's reason, and systemError its
+// errno value where there is one (0 otherwise), so that a full disk can be said as such.
 class OutputError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit OutputError(const std::string& text, int systemError = 0)
+        : std::runtime_error(text), m_systemError(systemError) {}
+    int systemError() const { return m_systemError; }
+
+  private:
+    int m_systemError;
 };
 
 }  // namespace akkharin::document

@@ -320,6 +320,7 @@ class PartConverter {
 
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
         std::vector<TextPiece> pieces;
+        BudgetCharge charge;
         std::vector<pugi::xml_node> holders;
         bool pendingBreak = false;
 
@@ -335,6 +336,8 @@ class PartConverter {
                                                                              fonts.back().symbol));
                 piece.breakBefore = pendingBreak;
                 pendingBreak = false;
+                charge.Add(kPieceMemory + piece.text.size() * kPieceCharacterMemory,
+                           m_part.name());
                 pieces.push_back(std::move(piece));
                 holders.push_back(node);
             } else if (node.type() == pugi::node_element && (IsInline(node) || IsRuby(node))) {

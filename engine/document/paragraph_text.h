@@ -88,6 +88,11 @@ class ProblemLog {
     std::map<const Scheme*, std::size_t> m_convertedFrom;
 };
 
+// What converting a piece of a paragraph takes at most beside the XML trees, measured: the piece
+// and where it is, the shares, segments and new text of each of its characters.
+constexpr std::size_t kPieceMemory = 320;
+constexpr std::size_t kPieceCharacterMemory = 64;
+
 // One stretch of a paragraph's text as the document holds it: a w:t element, a text node.
 struct TextPiece {
     std::u32string text;

@@ -467,6 +467,7 @@ class StoryConverter {
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
         m_pieces.clear();
         m_holders.clear();
+        m_charge.Release();
         m_runs.clear();
         m_pendingBreak = false;
         m_lastKind = Kind::text;
@@ -508,6 +509,7 @@ class StoryConverter {
     }
 
     void AddPiece(pugi::xml_node run, pugi::xml_node element, Kind kind, TextPiece piece) {
+        m_charge.Add(kPieceMemory + piece.text.size() * kPieceCharacterMemory, m_part.name());
         piece.breakBefore = m_pendingBreak || kind != m_lastKind;
         m_pendingBreak = false;
         m_lastKind = kind;
@@ -824,6 +826,7 @@ class StoryConverter {
     const ThemeFonts& m_theme;
     const FontTable& m_fontTable;
     const DocumentConversion& m_conversion;
+    BudgetCharge m_charge;  // for the paragraph being converted
     ProblemLog& m_problems;
 
     std::vector<TextPiece> m_pieces;

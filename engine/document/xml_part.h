@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <pugixml.hpp>
@@ -8,14 +9,52 @@
 
 namespace akkharin::document {
 
+// The memory that the XML trees of one document may take, all its parts together, from the
+// construction of this budget to its end: pugixml's tree of a part takes from about 4 bytes (Word's
+// text) to 26 bytes (the densest XML there is) for each byte of XML, and editing adds to it. Past
+// the budget pugixml is given no more memory, and the part being parsed or written out is refused
+// (TreeMemoryError). One budget at a time; without one, trees take what they need.
+class XmlMemoryBudget {
+  public:
+    explicit XmlMemoryBudget(std::size_t bytes);
+    ~XmlMemoryBudget();
+    XmlMemoryBudget(const XmlMemoryBudget&) = delete;
+    XmlMemoryBudget& operator=(const XmlMemoryBudget&) = delete;
+
+    // Throws DocumentError, naming the part, when the budget has run out at any time so far.
+    static void Check(const std::string& part);
+};
+
+// Memory that editing takes beside the trees (the text of a paragraph's runs, what it becomes),
+// charged to the same budget while it is held, so that no paragraph of a million runs outgrows
+// the figure that the budget keeps to. Released when it ends.
+class BudgetCharge {
+  public:
+    BudgetCharge() = default;
+    BudgetCharge(const BudgetCharge&) = delete;
+    BudgetCharge& operator=(const BudgetCharge&) = delete;
+    ~BudgetCharge() { Release(); }
+
+    // Charges bytes more; throws DocumentError, naming the part, past the budget.
+    void Add(std::size_t bytes, const std::string& part);
+    void Release();
+
+  private:
+    std::size_t m_bytes = 0;
+};
+
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
 // declaration, comments) is written back byte for byte; the rest is written as parsed, so that
 // namespaces, unknown elements and attributes and xml:space all stay as they were.
 class XmlPart {
   public:
-    // Throws DocumentError for XML that is not well formed, not UTF-8, or has a DOCTYPE: entity
-    // declarations are refused outright rather than expanded.
-    XmlPart(std::string name, const std::string& bytes);
+    // Throws DocumentError for XML that is not well formed (as expat, a conforming parser, finds
+    // it), not UTF-8, or has a DOCTYPE: entity declarations are refused outright rather than
+    // expanded. The bytes are kept, parsed in place, for as long as the part.
+    XmlPart(std::string name, std::string bytes);
+    // The document points into the bytes, which a move of a short string would leave behind.
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
 
     const std::string& name() const { return m_name; }
     pugi::xml_node root() const { return m_document.document_element(); }
@@ -25,6 +64,7 @@ class XmlPart {
   private:
     std::string m_name;
     std::string m_prolog;
+    std::string m_source;  // the part's bytes, which the document's names and values point into
     pugi::xml_document m_document;
 };
 

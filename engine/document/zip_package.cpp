@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include "document_error.h"
 
@@ -58,6 +60,81 @@ std::string OpenFailure(const std::string& path, int code) {
         default:
             return "cannot be read: " + ZipError(code).text();
     }
+}
+
+// Where the archive may end before the file does: after each end record in the file's last bytes
+// (at each place that holds its signature, from the end back) and its comment of commentLength
+// bytes. libzip itself looks for the record only this far back.
+std::vector<std::uint64_t> ArchiveEnds(const std::string& path, std::uint64_t commentLength) {
+    constexpr std::uint64_t kEndRecord = 22;
+    constexpr std::uint64_t kSearched = kEndRecord + 0xFFFF + 20;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    const std::uint64_t start = size > kSearched ? size - kSearched : 0;
+    std::string tail(static_cast<std::size_t>(size - start), '\0');
+    if (!in.seekg(static_cast<std::streamoff>(start)) ||
+        !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) {
+        return {};
+    }
+    std::vector<std::uint64_t> ends;
+    for (std::size_t at = tail.rfind("PK\x05\x06"); at != std::string::npos;
+         at = at == 0 ? std::string::npos : tail.rfind("PK\x05\x06", at - 1)) {
+        if (const std::uint64_t end = start + at + kEndRecord + commentLength; end < size) {
+            ends.push_back(end);
+        }
+    }
+    return ends;
+}
+
+// Word, unzip, Python's zipfile and LibreOffice all read an archive that has a few bytes after its
+// end record, which libzip's consistency check refuses. libzip without the check finds the
+// directory, and tells the length of the archive's comment; the archive then ends that far after
+// an end record. libzip gets the file only up to there, and checks it as strictly as any other.
+// code becomes ZIP_ER_EXISTS when the archive found that way holds two entries of one name.
+UniqueZipArchive OpenWithoutTrailingBytes(const std::string& path, int& code) {
+    int lenientCode = 0;
+    const UniqueZipArchive lenient(zip_open(path.c_str(), ZIP_RDONLY, &lenientCode));
+    if (!lenient) {
+        return {};
+    }
+    int commentLength = 0;
+    zip_get_archive_comment(lenient.get(), &commentLength, ZIP_FL_ENC_RAW);
+    for (const std::uint64_t end :
+         ArchiveEnds(path, static_cast<std::uint64_t>(std::max(commentLength, 0)))) {
+        ZipError error;
+        UniqueZipSource source(
+            zip_source_file_create(path.c_str(), 0, static_cast<zip_int64_t>(end), &error.error));
+        if (!source) {
+            continue;
+        }
+        UniqueZipArchive archive(
+            zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error.error));
+        if (archive) {
+            source.release();  // the archive owns it now
+            return archive;
+        }
+        if (zip_error_code_zip(&error.error) == ZIP_ER_EXISTS) {
+            code = ZIP_ER_EXISTS;
+            return {};
+        }
+    }
+    return {};
+}
+
+// libzip's consistency check refuses two entries of one name without naming it; which of the two
+// is the part differs from one reader to the next, and libzip writes no archive that holds both.
+std::string TwoEntriesOfOneName(const std::string& path) {
+    int code = 0;
+    const UniqueZipArchive lenient(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    std::set<std::string_view> names;
+    const zip_int64_t count = lenient ? zip_get_num_entries(lenient.get(), 0) : 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(lenient.get(), static_cast<zip_uint64_t>(i), 0);
+        if (name && !names.insert(name).second) {
+            return "is refused: it holds two entries named " + std::string(name);
+        }
+    }
+    return "is refused: it holds two entries of one name";
 }
 
 // The new archive's bytes go straight to the caller's file descriptor, which libzip's own file
@@ -222,6 +299,12 @@ void CopyEntryDetails(zip_t* from, zip_uint64_t index, zip_t* to, zip_uint64_t a
 ZipPackage::ZipPackage(const std::string& path, ZipLimits limits) : m_limits(limits) {
     int code = 0;
     m_archive.reset(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!m_archive && code == ZIP_ER_INCONS) {
+        m_archive = OpenWithoutTrailingBytes(path, code);
+    }
+    if (!m_archive && code == ZIP_ER_EXISTS) {
+        throw DocumentError(TwoEntriesOfOneName(path));
+    }
     if (!m_archive) {
         throw DocumentError(OpenFailure(path, code));
     }
@@ -303,6 +386,13 @@ std::string ZipPackage::Read(std::uint64_t index) {
 
 void ZipPackage::WriteTo(int fd, const std::map<std::uint64_t, std::string>& replaced) const {
     zip_t* from = m_archive.get();
+    // An entry is copied as it is packed, but libzip would decipher an encrypted one to copy it;
+    // none of a document's parts is encrypted by the word processors, so the input is at fault.
+    for (std::uint64_t i = 0; i < m_entryCount; ++i) {
+        if (!replaced.contains(i) && IsEncrypted(i)) {
+            throw DocumentError("is refused: " + Name(i) + " is encrypted");
+        }
+    }
     FdTarget target(fd);
     ZipError error;
     UniqueZipSource source(zip_source_function_create(FdTargetCallback, &target, &error.error));
@@ -357,7 +447,7 @@ void ZipPackage::WriteTo(int fd, const std::map<std::uint64_t, std::string>& rep
         const std::string reason = zip_error_strerror(zip_get_error(to.get()));
         if (code == ZIP_ER_WRITE || code == ZIP_ER_SEEK || code == ZIP_ER_TELL) {
             const int system = zip_error_code_system(failure);
-            throw OutputError(system != 0 ? std::strerror(system) : reason);
+            throw OutputError(system != 0 ? std::strerror(system) : reason, system);
         }
         throw DocumentError("is cut short or damaged: " + reason);
     }

@@ -40,6 +40,14 @@ ssize_t write(int fd, const void* bytes, size_t count) {
     return Next<ssize_t(int, const void*, size_t)>("write")(fd, bytes, count);
 }
 
+// Documents are written at offsets, as libzip completes each entry's header after its data.
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+    if (fd > 2 && ShouldFail("pwrite")) {
+        return -1;
+    }
+    return Next<ssize_t(int, const void*, size_t, off_t)>("pwrite")(fd, bytes, count, offset);
+}
+
 ssize_t read(int fd, void* buffer, size_t count) {
     return ShouldFail("read") ? -1 : Next<ssize_t(int, void*, size_t)>("read")(fd, buffer, count);
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <string>
@@ -158,7 +159,43 @@ TEST(ZipPackage, OutputThatRefusesTheBytesIsReported) {
         FAIL() << "nothing thrown";
     } catch (const OutputError& error) {
         EXPECT_STREQ(error.what(), "No space left on device");
+        EXPECT_EQ(error.systemError(), ENOSPC);
     }
+}
+
+// unzip, Python's zipfile and LibreOffice read an archive with bytes after its end record.
+TEST(ZipPackage, BytesAfterTheEndRecordAreLeftOut) {
+    WorkFolder dir;
+    MakeZip(dir.Path("in.zip"), {{"content.xml", "<a/>"}, {"b.xml", "<b/>", ZIP_CM_STORE}});
+    const std::string whole = ReadBytes(dir.Path("in.zip"));
+    for (const std::string& tail : {std::string(1, '\0'), std::string("PK\x05\x06 and more")}) {
+        SCOPED_TRACE(tail);
+        test::WriteFileBytes(dir.Path("longer.zip"), whole + tail);
+        ZipPackage package(dir.Path("longer.zip"));
+        ASSERT_EQ(package.EntryCount(), 2u);
+        EXPECT_EQ(package.Read(0), "<a/>");
+        EXPECT_EQ(package.Read(1), "<b/>");
+        {
+            UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+            package.WriteTo(out.get(), {});
+        }
+        EXPECT_EQ(ReadBytes(dir.Path("out.zip")).size(), whole.size());
+    }
+}
+
+// An entry that is copied as it is packed cannot be copied encrypted without its password.
+TEST(ZipPackage, EncryptedEntryToCopyIsRefused) {
+    WorkFolder dir;
+    MakeZip(dir.Path("in.zip"),
+            {{"content.xml", "<a/>"}, {"Thumbnails/t.png", "png", ZIP_CM_STORE, true}});
+    ZipPackage package(dir.Path("in.zip"));
+    EXPECT_EQ(package.Read(0), "<a/>");
+    UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    EXPECT_EQ(MessageOf([&] {
+                  package.WriteTo(out.get(), {{0, "<b/>"}});
+              }),
+              "is refused: Thumbnails/t.png is encrypted");
+    EXPECT_EQ(ReadBytes(dir.Path("out.zip")), "");
 }
 
 struct LimitCase {
