@@ -1,6 +1,9 @@
 #include "document_job.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -10,6 +13,7 @@
 #include "cli_error.h"
 #include "convert_document.h"
 #include "document_error.h"
+#include "input_file.h"
 
 namespace akkharin::cli {
 
@@ -126,6 +130,23 @@ bool SameDocumentFormat(const std::string& a, const std::string& b) {
         return true;
     }
     return LowerExtension(a) == LowerExtension(b);
+}
+
+std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path) {
+    // Converted as --from auto would, into nothing: what is counted is what would be converted.
+    const UniqueFd nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (!nowhere) {
+        throw CliError("cannot open /dev/null: " + Reason(errno));
+    }
+    document::DocumentOptions options;
+    options.sources = document::SourceFonts::any;
+    options.to = &UnicodeScheme();
+    options.conversion.replaceUnknown = true;
+    try {
+        return document::ConvertDocument(path, nowhere.get(), options).convertedFrom;
+    } catch (const document::DocumentError& error) {
+        throw CliError(path + " " + error.what());
+    }
 }
 
 int ConvertDocumentJob(const DocumentJob& job) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "options.h"
@@ -31,6 +32,10 @@ DocumentJob DocumentJobFor(const Options& options, std::string inputPath, const 
 bool IsDocumentPath(const std::string& path);
 // True when the two paths are documents of the same format (or both text files).
 bool SameDocumentFormat(const std::string& a, const std::string& b);
+
+// How many characters of the document's text are in each of the fonts, by the fonts its text
+// names. Throws CliError naming the document when it cannot be read.
+std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path);
 
 // Converts the document; writes the whole new document to job.outputFd. Returns 0 on success,
 // else prints "akkharin-convert: ..." messages on stderr and returns 1. Never throws.

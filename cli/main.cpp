@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
@@ -80,6 +83,17 @@ std::string SchemeList() {
     return text;
 }
 
+// A document is read at offsets, which a pipe or a device cannot give; checked before opening,
+// which for a named pipe would wait for a writer.
+void RequireRegularFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        throw CliError(S_ISDIR(status.st_mode)
+                           ? "cannot read " + path + ": " + Reason(EISDIR)
+                           : "cannot read " + path + ": a document must be a regular file");
+    }
+}
+
 std::string NamesOf(const std::vector<const Scheme*>& schemes) {
     std::string names;
     for (const Scheme* scheme : schemes) {
@@ -106,11 +120,38 @@ const Scheme* DetectedScheme(InputFile& input) {
     return guess.scheme;
 }
 
+// A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
+// the fonts its text names: leedsbit×412 csx×56".
+std::string DocumentFonts(const std::string& path) {
+    RequireRegularFile(path);
+    const std::map<const Scheme*, std::size_t> counts = TextInEachFont(path);
+    if (counts.empty()) {
+        return path + ": no text in one of the fonts (--from FONT --all-text reads it as one)";
+    }
+    std::vector<std::pair<std::size_t, const Scheme*>> sorted;
+    for (const auto& [scheme, count] : counts) {
+        sorted.emplace_back(count, scheme);
+    }
+    std::ranges::sort(sorted, std::greater{});
+    std::string names;
+    std::string evidence;
+    for (const auto& [count, scheme] : sorted) {
+        names += (names.empty() ? "" : " ") + std::string(scheme->name);
+        evidence += (evidence.empty() ? "" : " ") + std::string(scheme->name) + "\xC3\x97" +
+                    std::to_string(count);
+    }
+    return path + ": " + names + "  sure  by the fonts its text names: " + evidence;
+}
+
 // --detect: a line for each file, as file(1) writes them.
 int Detect(const Options& options) {
     int status = kSuccess;
     for (const std::string& file : options.inputs) {
         try {
+            if (IsDocumentPath(file)) {
+                std::printf("%s\n", DocumentFonts(file).c_str());
+                continue;
+            }
             InputFile input(file);
             const SchemeGuess guess = DetectScheme(input.Peek(kDetectionSample));
             if (guess.scheme == nullptr) {
@@ -133,17 +174,6 @@ int Detect(const Options& options) {
         }
     }
     return Print("") == kSuccess ? status : kFileFailure;
-}
-
-// A document is read at offsets, which a pipe or a device cannot give; checked before opening,
-// which for a named pipe would wait for a writer.
-void RequireRegularFile(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        throw CliError(S_ISDIR(status.st_mode)
-                           ? "cannot read " + path + ": " + Reason(EISDIR)
-                           : "cannot read " + path + ": a document must be a regular file");
-    }
 }
 
 int Convert(const Options& options, const Job& job) {

@@ -78,6 +78,10 @@ CONVERSIONS = {
     "marked-unicode.odt": ("odfpy/marked.odt", "--from", "ascii", "--to", "unicode"),
     "joins-unicode.odt": ("odfpy/joins.odt", "--from", "ascii", "--to", "unicode"),
     "glossary-unicode.docx": ("glossary.docx", "--from", "leedsbit", "--to", "unicode"),
+    "mixed-auto.docx": ("mixed.docx", "--from", "auto", "--to", "unicode"),
+    "mixed-auto.odt": ("lo/mixed.odt", "--from", "auto", "--to", "unicode"),
+    "lost-all.docx": ("lost.docx", "--from", "leedsbit", "--all-text", "--to", "unicode"),
+    "lost-named.docx": ("lost.docx", "--from", "leedsbit", "--to", "unicode"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -90,12 +94,15 @@ def setUpModule():
     fixtures.make_hint_docx(path("hint.docx"))
     fixtures.make_fonts_docx(path("fonts.docx"))
     fixtures.make_glossary_docx(path("glossary.docx"))
+    fixtures.make_mixed_docx(path("mixed.docx"))
+    fixtures.make_lost_docx(path("lost.docx"))
     os.makedirs(path("odfpy"))
     fixtures.make_stories_odt(path("odfpy", "stories.odt"))
     fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
     fixtures.make_marked_odt(path("odfpy", "marked.odt"))
     fixtures.make_joins_odt(path("odfpy", "joins.odt"))
-    soffice("odt", path("lo"), path("typed.docx"), path("odfpy", "stories.odt"))
+    soffice("odt", path("lo"), path("typed.docx"), path("odfpy", "stories.odt"),
+            path("mixed.docx"))
     soffice("docx", path("lo"), *(path("odfpy", name) for name in ("stories.odt", "ruby.odt",
                                                                    "marked.odt")))
     soffice("doc", path("lo"), path("styles.docx"))
@@ -383,6 +390,49 @@ class Joins(ConverterTest):
         # The rest of the word whose "t" the pattern took takes the new font inside its span.
         self.assertEqual(spans, [("AkkharinT1", "bhagavā"), ("AkkharinT1", "piṭ"), ("Bold", ""),
                                  ("Italic", "aka"), ("AkkharinT1", "aka")])
+
+
+class MixedFonts(ConverterTest):
+    MIXED = [("bhagavā", "Times New Roman"), (" ", None), ("saccaṃ", "Times New Roman"),
+             (" ", None), ("aṅga", "Times New Roman"), (leedsbit(" āṃ"), "Times New Roman")]
+    SUMMARY = ("akkharin-convert: %s: converted 7 characters from LeedsBit PaliTranslit, 6 from "
+               "CSX and 4 from VriRomanPali CN\n")
+
+    def test_auto_reads_each_font_by_its_own_table(self):
+        self.assertEqual(RESULTS["mixed-auto.docx"].returncode, 0)
+        self.assertEqual(RESULTS["mixed-auto.docx"].stderr, self.SUMMARY % path("mixed.docx"))
+        document = docx.Document(path("out", "mixed-auto.docx"))
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [self.MIXED])
+        self.assertEqual(SHOWN["mixed-auto.docx"].strip(), "bhagavā saccaṃ aṅga " + leedsbit("āṃ"))
+
+    def test_auto_in_a_libreoffice_document(self):
+        self.assertEqual(RESULTS["mixed-auto.odt"].returncode, 0, RESULTS["mixed-auto.odt"].stderr)
+        self.assertEqual(RESULTS["mixed-auto.odt"].stderr,
+                         self.SUMMARY % path("lo", "mixed.odt"))
+        document = opendocument.load(path("out", "mixed-auto.odt"))
+        self.assertEqual([teletype.extractText(p) for p in document.getElementsByType(odftext.P)],
+                         ["bhagavā saccaṃ aṅga " + leedsbit("āṃ")])
+        self.assertEqual(SHOWN["mixed-auto.odt"].strip(), "bhagavā saccaṃ aṅga " + leedsbit("āṃ"))
+
+    def test_detect_names_the_fonts_of_a_documents_text(self):
+        result = subprocess.run([CONVERTER, "--detect", path("mixed.docx"), path("lost.docx")],
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(result.stdout.splitlines(), [
+            path("mixed.docx") + ": leedsbit csx vriromanpali  sure  by the fonts its text names: "
+                                 "leedsbit×7 csx×6 vriromanpali×4",
+            path("lost.docx") + ": no text in one of the fonts (--from FONT --all-text reads it "
+                                "as one)"])
+
+    def test_all_text_reads_text_whose_font_name_was_lost(self):
+        self.assertConverted("lost-all.docx")
+        document = docx.Document(path("out", "lost-all.docx"))
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs),
+                         [[("Evaṃ me sutaṃ", "Times New Roman"), ("J", "Wingdings")]])
+        self.assertConverted("lost-named.docx")
+        document = docx.Document(path("out", "lost-named.docx"))
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs),
+                         [[(leedsbit("Evaṃ me sutaṃ"), "Arial"), ("J", "Wingdings")]])
 
 
 class Glossary(ConverterTest):

@@ -285,6 +285,31 @@ def make_fonts_docx(path):
     document.save(path)
 
 
+def make_mixed_docx(path):
+    """A thesis that mixes fonts: LeedsBit, CSX and VriRomanPali runs in one paragraph, each
+    font's bytes as Word stores them (CSX long a 0xE0, niggahita 0xFC; VriRomanPali guttural n
+    0xAA), and LeedsBit's bytes in Times New Roman, which no table reads."""
+    document = docx.Document()
+    paragraph = document.add_paragraph()
+    paragraph.add_run(leedsbit("bhagavā")).font.name = LEEDSBIT
+    paragraph.add_run(" ")
+    paragraph.add_run("sacca\u00FC").font.name = "CSX"
+    paragraph.add_run(" ")
+    paragraph.add_run("a\u00AAga").font.name = "VriRomanPali CN"
+    paragraph.add_run(leedsbit(" āṃ")).font.name = "Times New Roman"
+    document.save(path)
+
+
+def make_lost_docx(path):
+    """LeedsBit text whose font name was lost on the way (now Arial), beside a Wingdings
+    symbol."""
+    document = docx.Document()
+    paragraph = document.add_paragraph()
+    paragraph.add_run(leedsbit("Evaṃ me sutaṃ")).font.name = "Arial"
+    paragraph.add_run("J").font.name = "Wingdings"
+    document.save(path)
+
+
 _WORD_NAMESPACE = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
 
 
