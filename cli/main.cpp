@@ -43,9 +43,8 @@ constexpr int kUsageFailure = 2;
 int Print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Complain(errno == ENOSPC || errno == EDQUOT
-                     ? "Disk full while accessing standard output."
-                     : "cannot write standard output: " + Reason(errno));
+        Complain(IsDiskFull(errno) ? DiskFullMessage("standard output")
+                                   : "cannot write standard output: " + Reason(errno));
         return kFileFailure;
     }
     return kSuccess;
