@@ -151,6 +151,12 @@ int Detect(const Options& options) {
                 std::printf("%s\n", DocumentFonts(file).c_str());
                 continue;
             }
+            if (const OldFormat* old = OldFormatOfPath(file)) {
+                std::printf("%s: %s, which --detect does not open; --from auto converts it "
+                            "through LibreOffice, each of the fonts by its own table\n",
+                            file.c_str(), std::string(old->name).c_str());
+                continue;
+            }
             InputFile input(file);
             const SchemeGuess guess = DetectScheme(input.Peek(kDetectionSample));
             if (guess.scheme == nullptr) {
