@@ -2,12 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 #include <vector>
 
-#include "unicode_text.h"
 #include "file_error.h"
 #include "raw_file.h"
+#include "unicode_text.h"
 
 namespace akkharin::cli {
 
@@ -54,10 +53,6 @@ std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& option
     std::string letter;
     AppendUtf8(letter, CharacterOfByte(scheme, options, unit));
     return letter + " (" + Byte(unit) + ")";
-}
-
-std::string Reason(int error) {
-    return std::generic_category().message(error);
 }
 
 bool IsDiskFull(int error) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "file_error.h"
 #include "text_converter.h"
 
 namespace akkharin::cli {
@@ -26,9 +27,6 @@ std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options,
 // A unit of text as a warning about the letter it is names it: for a font, the character it
 // stands for and the byte, "Ā (byte 0xEE)"; otherwise the code point.
 std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& options, char32_t unit);
-
-// The system's words for an errno value ("No such file or directory").
-std::string Reason(int error);
 
 // Whether a failed write's errno value is a full disk (or a full quota).
 bool IsDiskFull(int error);

@@ -136,7 +136,7 @@ std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path) {
     // Converted as --from auto would, into nothing: what is counted is what would be converted.
     const UniqueFd nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     if (!nowhere) {
-        throw CliError("cannot open /dev/null: " + Reason(errno));
+        throw CliError("cannot open /dev/null: " + SystemReason(errno));
     }
     document::DocumentOptions options;
     options.sources = document::SourceFonts::any;

@@ -14,26 +14,22 @@
 
 namespace akkharin::cli {
 
-void CloseDescriptor::operator()(int fd) const {
-    ::close(fd);
-}
-
 InputFile::InputFile(const std::string& path) {
     if (path == "-") {
         m_name = "standard input";
         if (WasClosedAtStart(STDIN_FILENO)) {
-            throw CliError("cannot read standard input: " + Reason(EBADF));
+            throw CliError("cannot read standard input: " + SystemReason(EBADF));
         }
         return;
     }
     m_name = path;
     m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!m_fd) {
-        throw CliError("cannot open the input " + path + ": " + Reason(errno));
+        throw CliError("cannot open the input " + path + ": " + SystemReason(errno));
     }
     struct stat status {};
     if (::fstat(m_fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw CliError("cannot read " + path + ": " + Reason(EISDIR));
+        throw CliError("cannot read " + path + ": " + SystemReason(EISDIR));
     }
     if (S_ISREG(status.st_mode) && ::flock(m_fd.get(), LOCK_SH | LOCK_NB) != 0 &&
         errno == EWOULDBLOCK) {
@@ -53,7 +49,7 @@ std::size_t InputFile::Read(std::span<char> buffer) {
     }
     const std::ptrdiff_t n = ReadSome(fd(), buffer);
     if (n < 0) {
-        throw CliError("cannot read " + m_name + ": " + Reason(errno));
+        throw CliError("cannot read " + m_name + ": " + SystemReason(errno));
     }
     return static_cast<std::size_t>(n);
 }
@@ -64,7 +60,7 @@ std::string_view InputFile::Peek(std::size_t size) {
     while (have < size) {
         const std::ptrdiff_t n = ReadSome(fd(), std::span(m_peeked).subspan(have));
         if (n < 0) {
-            throw CliError("cannot read " + m_name + ": " + Reason(errno));
+            throw CliError("cannot read " + m_name + ": " + SystemReason(errno));
         }
         if (n == 0) {
             m_endPeeked = true;

@@ -4,14 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "unique_resource.h"
+#include "platform/posix/unique_fd.h"
 
 namespace akkharin::cli {
-
-struct CloseDescriptor {
-    void operator()(int fd) const;
-};
-using UniqueFd = UniqueResource<int, CloseDescriptor, -1>;
 
 // The input of one conversion, opened for reading only. A named regular file is held with a shared
 // lock, so that other readers are welcome but a writer that takes a lock (another run writing to

@@ -80,7 +80,8 @@ class OfficeProcess {
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (error != 0) {
-            throw CliError("cannot start LibreOffice (" + arguments[0] + "): " + Reason(error));
+            throw CliError("cannot start LibreOffice (" + arguments[0] +
+                           "): " + SystemReason(error));
         }
         DeferredSignals::StopOnSignal(m_pid);
     }

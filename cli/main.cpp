@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,7 +44,7 @@ int Print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Complain(IsDiskFull(errno) ? DiskFullMessage("standard output")
-                                   : "cannot write standard output: " + Reason(errno));
+                                   : "cannot write standard output: " + SystemReason(errno));
         return kFileFailure;
     }
     return kSuccess;
@@ -88,7 +88,7 @@ void RequireRegularFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         throw CliError(S_ISDIR(status.st_mode)
-                           ? "cannot read " + path + ": " + Reason(EISDIR)
+                           ? "cannot read " + path + ": " + SystemReason(EISDIR)
                            : "cannot read " + path + ": a document must be a regular file");
     }
 }
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
         struct stat status {};
         if (::stat(options.outputDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
             Complain("the output folder " + options.outputDir +
-                     " is not a folder: " + Reason(errno == 0 ? ENOTDIR : errno));
+                     " is not a folder: " + SystemReason(errno == 0 ? ENOTDIR : errno));
             return kFileFailure;
         }
     }

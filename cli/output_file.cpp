@@ -52,20 +52,20 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
     if (path == "-") {
         m_name = "standard output";
         if (WasClosedAtStart(STDOUT_FILENO)) {
-            throw CliError("cannot write standard output: " + Reason(EBADF));
+            throw CliError("cannot write standard output: " + SystemReason(EBADF));
         }
         return;
     }
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode)) {
-        throw CliError("cannot write " + path + ": " + Reason(EISDIR));
+        throw CliError("cannot write " + path + ": " + SystemReason(EISDIR));
     }
     if (exists && !S_ISREG(status.st_mode)) {
         // A device or a pipe holds nothing to lose; a pipe's open waits for its reader.
         m_fd.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
         if (!m_fd) {
-            throw CliError("cannot open the output " + path + ": " + Reason(errno));
+            throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
         }
         return;
     }
@@ -81,7 +81,7 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
         // The new file takes the old one's place by a rename, which needs no right to the file
         // itself: ask as opening it for writing would.
         if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
-            throw CliError("cannot open the output " + path + ": " + Reason(errno));
+            throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
         }
         m_lock.reset(::open(m_target.c_str(), O_RDONLY | O_CLOEXEC));
         if (m_lock && ::flock(m_lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -94,12 +94,12 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
         (folder / ("." + target.filename().string() + ".akkharin-XXXXXX")).string();
     m_fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!m_fd) {
-        throw CliError("cannot open the output " + path + ": " + Reason(errno));
+        throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
     }
     m_temporary.Watch(temporary);
     const mode_t mode = exists ? (status.st_mode & 07777) : NewFileMode();
     if (::fchmod(m_fd.get(), mode) != 0) {
-        throw CliError("cannot open the output " + path + ": " + Reason(errno));
+        throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
     }
 }
 
@@ -124,7 +124,7 @@ void OutputFile::WriteFailed(int error) const {
     if (IsDiskFull(error)) {
         throw CliError(DiskFullMessage(m_name));
     }
-    throw CliError("cannot write " + m_name + ": " + Reason(error));
+    throw CliError("cannot write " + m_name + ": " + SystemReason(error));
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -164,7 +164,7 @@ void OutputFile::Commit() {
         WriteFailed(errno);
     }
     if (::rename(m_temporary.path().c_str(), m_target.c_str()) != 0) {
-        throw CliError("cannot replace " + m_name + ": " + Reason(errno));
+        throw CliError("cannot replace " + m_name + ": " + SystemReason(errno));
     }
     m_temporary.Keep();
     // The rename itself reaches the disk with the folder.

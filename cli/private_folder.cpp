@@ -15,7 +15,7 @@ PrivateFolder::PrivateFolder() {
     std::string name = std::string(folder && *folder ? folder : "/tmp") + "/akkharin-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
         throw CliError("cannot make a temporary folder in " + name.substr(0, name.rfind('/')) +
-                       ": " + Reason(errno));
+                       ": " + SystemReason(errno));
     }
     m_path = std::move(name);
 }
@@ -28,7 +28,7 @@ PrivateFolder::~PrivateFolder() {
 std::string PrivateFolder::Inside(const std::string& name, bool makeFolder) const {
     std::string inside = m_path + "/" + name;
     if (makeFolder && ::mkdir(inside.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw CliError("cannot make a temporary folder " + inside + ": " + Reason(errno));
+        throw CliError("cannot make a temporary folder " + inside + ": " + SystemReason(errno));
     }
     return inside;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace akkharin {
@@ -46,5 +47,9 @@ FileError::FileError(Cause cause, std::string path)
     : std::runtime_error(FormatWithPath(FileErrorStringFor(cause).text, path)),
       m_cause(cause),
       m_path(std::move(path)) {}
+
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
 
 }  // namespace akkharin

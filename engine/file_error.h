@@ -32,4 +32,7 @@ struct FileErrorString {
 };
 const FileErrorString& FileErrorStringFor(FileError::Cause cause);
 
+// The system's words for an errno value ("No such file or directory").
+std::string SystemReason(int error);
+
 }  // namespace akkharin

@@ -9,18 +9,15 @@
 #include <system_error>
 #include <utility>
 
+#include "file_error.h"
 #include "held_files.h"
+#include "platform/posix/unique_fd.h"
 #include "posix_io.h"
 #include "raw_file.h"
-#include "unique_resource.h"
 
 namespace akkharin {
 
 namespace {
-
-std::string SystemReason(int error) {
-    return std::generic_category().message(error);
-}
 
 // POSIX has no share modes. The exclusive hold is an flock on the open file description, which
 // also keeps out a second open inside this process. Because flock is only advisory, every file
@@ -28,11 +25,6 @@ std::string SystemReason(int error) {
 // under another name (hard link, symlink, "dir/../file"), whatever the file system does with locks.
 using Identity = std::pair<dev_t, ino_t>;
 using Held = HeldFiles<Identity>;
-
-struct CloseFd {
-    void operator()(int fd) const { ::close(fd); }
-};
-using UniqueFd = UniqueResource<int, CloseFd, -1>;
 
 class PosixFile final : public RawFile {
   public:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "schemes/compiled_pair.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -106,22 +107,23 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         }
         // The typed scheme into a font is the font's own rows; into Unicode, the same rows with
         // the letters. The rows' order only matters for the doubled vowels and their capitals,
-        // which the capital entries settle as the row-by-row passes would. What each row writes
+        // which the compiled reading settles as the row-by-row passes would. What each row writes
         // is the letter converter's, which gives a font's row its own byte but for the niggahita
         // with the dot above, where the font has a code for it.
-        const TransliterationTable rows = to.IsFont() ? to.table : UnicodeScheme().table;
+        const CompiledPair& reading = CompiledPair::For(to);
         const TextConverter letters(from, to, options.conversion);
-        for (const Substitution& row : rows) {
-            const std::size_t index = IndexOfPair(row.pattern[0], row.pattern[1]);
-            if (m_entryOf[index] != kCopy) {
+        for (std::size_t index = 0; index < 65536; ++index) {
+            const std::uint8_t row = reading.RowOfPair(index);
+            if (row == CompiledPair::kNone || m_entryOf[index] != kCopy) {
                 continue;
             }
+            const std::string_view patternBytes = reading.Row(row).pattern;
             Entry entry;
-            entry.kind = replace;
+            entry.kind = reading.IsCapital(row) ? capital : replace;
             entry.taken = 2;
             CodeUnits letter;
             std::vector<ConversionProblem> none;
-            const CodeUnits pattern(row.pattern.begin(), row.pattern.end());
+            const CodeUnits pattern(patternBytes.begin(), patternBytes.end());
             letters.ConvertLine(pattern, letter, nullptr, none);
             if (letter.size() != 1 || !none.empty()) {
                 throw std::logic_error("a pattern of the table is not one letter");
@@ -133,12 +135,6 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
                 AppendUtf8(bytes, letter[0]);
             }
             bytesOf(entry, bytes);
-            for (const Substitution& doubled : rows) {
-                if (doubled.pattern != row.pattern && doubled.pattern[0] == doubled.pattern[1] &&
-                    row.pattern[1] == doubled.pattern[0]) {
-                    entry.kind = capital;
-                }
-            }
             m_entryOf[index] = add(entry);
         }
     } else {
@@ -186,16 +182,7 @@ bool StreamConverter::MayStart(unsigned char first, unsigned char second) const 
     if (!m_pairs) {
         return first >= 0x80 || lineEnd;
     }
-    return MayBePattern(first, second) || lineEnd || (m_toUnicode && first >= 0x80);
-}
-
-// The pairs that may be patterns, as MayBePatternsAt finds them sixteen at a time: a doubled vowel
-// in either case of its first letter, or a mark before any byte. The constructor checks that every
-// pattern of the table is among them; a pair among them that is no pattern is copied.
-bool StreamConverter::MayBePattern(unsigned char first, unsigned char second) const {
-    const bool doubledVowel =
-        (first | 0x20) == second && (second == 'a' || second == 'i' || second == 'u');
-    return doubledVowel || first == '.' || first == '~' || first == '"';
+    return PatternShape::MayBe(first, second) || lineEnd || (m_toUnicode && first >= 0x80);
 }
 
 bool StreamConverter::EveryPatternIsSeen() const {
@@ -208,8 +195,8 @@ bool StreamConverter::EveryPatternIsSeen() const {
                 m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))];
             const Kind kind = m_entries[index].kind;
             const bool isRow = kind == replace || kind == capital;
-            const bool candidate =
-                MayBePattern(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
+            const bool candidate = PatternShape::MayBe(static_cast<unsigned char>(first),
+                                                       static_cast<unsigned char>(second));
             // A candidate is either a row or a byte that is copied; every row is a candidate.
             if (isRow ? !candidate : (candidate && index != kCopy)) {
                 return false;
@@ -220,16 +207,6 @@ bool StreamConverter::EveryPatternIsSeen() const {
 }
 
 #if AKKHARIN_STREAM_VECTORS
-inline unsigned StreamConverter::MayBePatternsAt(__m128i first, __m128i second) const {
-    const __m128i vowel =
-        _mm_or_si128(_mm_or_si128(Equal(second, 'a'), Equal(second, 'i')), Equal(second, 'u'));
-    const __m128i doubled =
-        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), second), vowel);
-    const __m128i mark =
-        _mm_or_si128(_mm_or_si128(Equal(first, '.'), Equal(first, '~')), Equal(first, '"'));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(doubled, mark)));
-}
-
 // A window that holds no line end to rewrite, and no two patterns that could overlap: every
 // pattern in it is taken, so each becomes its bytes and the bytes between are copied in one go.
 // For a font's bytes, starts are the bytes of 0x80 or more, each looked up.
@@ -277,7 +254,7 @@ inline unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(first, lineEnd)));
     }
     unsigned mask =
-        MayBePatternsAt(first, second) | static_cast<unsigned>(_mm_movemask_epi8(lineEnd));
+        PatternShape::MayBeAt(first, second) | static_cast<unsigned>(_mm_movemask_epi8(lineEnd));
     if (m_toUnicode) {
         mask |= static_cast<unsigned>(_mm_movemask_epi8(first));
     }
@@ -436,15 +413,16 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
                                 : _mm_or_si128(Equal(first, kCr), Equal(first, kLf));
                 if (_mm_movemask_epi8(lineEnds) == 0) {
                     const unsigned starts = kPairs
-                                                ? MayBePatternsAt(first, second)
+                                                ? PatternShape::MayBeAt(first, second)
                                                 : static_cast<unsigned>(_mm_movemask_epi8(first));
                     // Two patterns side by side (a run of one vowel, a capital before its doubled
                     // vowel) need the scan's order; so does one that ends past the window.
                     const bool plain =
-                        !kPairs || ((starts & (starts >> 1)) == 0 &&
-                                    ((starts & 0x8000) == 0 ||
-                                     !MayBePattern(static_cast<unsigned char>(in[at + 16]),
-                                                   static_cast<unsigned char>(in[at + 17]))));
+                        !kPairs ||
+                        ((starts & (starts >> 1)) == 0 &&
+                         ((starts & 0x8000) == 0 ||
+                          !PatternShape::MayBe(static_cast<unsigned char>(in[at + 16]),
+                                               static_cast<unsigned char>(in[at + 17]))));
                     if (plain) {
                         out = ConvertPlainWindow<kPairs>(lookup, in, at, size, starts, out);
                         continue;

@@ -88,12 +88,10 @@ class StreamConverter {
     char* Special(const char* in, std::size_t& at, std::size_t size, char previous, char* out);
     bool MayStart(unsigned char first, unsigned char second) const;
     bool EveryStepIsSeen() const;
-    bool MayBePattern(unsigned char first, unsigned char second) const;
     bool EveryPatternIsSeen() const;
 #if AKKHARIN_STREAM_VECTORS
     template <bool kPairs>
     unsigned MayStartAt(__m128i first, __m128i second) const;
-    unsigned MayBePatternsAt(__m128i first, __m128i second) const;
     template <bool kPairs>
     char* ConvertPlainWindow(const Lookup& lookup, const char* in, std::size_t& at,
                              std::size_t size, unsigned starts, char* out);

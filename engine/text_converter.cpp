@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "schemes/compiled_pair.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -51,17 +52,12 @@ char32_t OtherForm(char32_t letter) {
     }
 }
 
-std::size_t PairIndex(char32_t first, char32_t second) {
-    return first * 128 + second;
-}
-
 }  // namespace
 
 struct TextConverter::Tables {
-    // Reading the typed scheme: which letter each ASCII pair stands for, and which pairs are the
-    // capital of a doubled vowel ("Aa" in "Aaa" gives way to the "aa" after it).
-    std::array<char32_t, 128 * 128> letterOfPair{};
-    std::array<bool, 128 * 128> capitalPair{};
+    // Reading the typed scheme: the letter of each row of the compiled reading.
+    const CompiledPair* reading = nullptr;
+    std::array<char32_t, 256> letterOfRow{};
     // Reading a font: the character of each byte.
     std::array<char32_t, 256> characterOfByte{};
     // Writing a font: the byte of each character it can show.
@@ -83,23 +79,11 @@ TextConverter::TextConverter(const Scheme& from, const Scheme& to, ConversionOpt
         throw std::logic_error("a font's pattern has no letter");
     };
 
-    for (const Substitution& row : letters) {
-        const std::size_t index = PairIndex(static_cast<unsigned char>(row.pattern[0]),
-                                            static_cast<unsigned char>(row.pattern[1]));
-        if (tables->letterOfPair[index] == 0) {
-            tables->letterOfPair[index] = InForm(LetterOf(row.replacement), options.niggahita);
-        }
-    }
-    // A pattern "Cv" whose second letter doubled is a pattern of its own is the capital of a
-    // doubled vowel: taken only when no further v follows.
-    for (const Substitution& row : letters) {
-        for (const Substitution& doubled : letters) {
-            if (row.pattern != doubled.pattern && row.pattern[1] == doubled.pattern[0] &&
-                doubled.pattern[0] == doubled.pattern[1]) {
-                tables->capitalPair[PairIndex(static_cast<unsigned char>(row.pattern[0]),
-                                              static_cast<unsigned char>(row.pattern[1]))] = true;
-            }
-        }
+    tables->reading = &CompiledPair::For(UnicodeScheme());
+    for (std::size_t row = 1; row <= tables->reading->rows().size(); ++row) {
+        tables->letterOfRow.at(row) =
+            InForm(LetterOf(tables->reading->Row(static_cast<std::uint8_t>(row)).replacement),
+                   options.niggahita);
     }
 
     if (from.IsFont()) {
@@ -188,17 +172,16 @@ std::size_t TextConverter::Convert(CodeUnitsView line, std::size_t limit, CodeUn
             case SchemeKind::typed:
                 break;
         }
-        if (unit >= 128 || at + 1 >= size || line[at + 1] >= 128) {
+        if (at + 1 >= size) {
             return unit;
         }
-        const std::size_t pair = PairIndex(unit, line[at + 1]);
-        const char32_t letter = tables.letterOfPair[pair];
-        if (letter == 0 ||
-            (tables.capitalPair[pair] && at + 2 < size && line[at + 2] == line[at + 1])) {
+        const std::uint8_t row =
+            tables.reading->Taken(unit, line[at + 1], at + 2 < size ? line[at + 2] : 0);
+        if (row == CompiledPair::kNone) {
             return unit;
         }
         *length = 2;
-        return letter;
+        return tables.letterOfRow[row];
     };
 
     // The characters of the line, for the typed scheme's writer, which must look ahead to see
@@ -276,11 +259,7 @@ std::size_t TextConverter::Convert(CodeUnitsView line, std::size_t limit, CodeUn
         return ahead.substr(0, count);
     };
     auto readsAsPair = [&](char32_t first, char32_t second, char32_t after) {
-        if (first >= 128 || second >= 128) {
-            return false;
-        }
-        const std::size_t pair = PairIndex(first, second);
-        return tables.letterOfPair[pair] != 0 && !(tables.capitalPair[pair] && after == second);
+        return tables.reading->Taken(first, second, after) != CompiledPair::kNone;
     };
     for (std::size_t index = 0; index < written; ++index) {
         const std::u32string spelt = spelling(index);

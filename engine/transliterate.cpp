@@ -1,23 +1,19 @@
 #include "transliterate.h"
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
 
-#include "pair_scanner.h"
 #include "schemes.h"
+#include "schemes/compiled_pair.h"
 
 namespace akkharin {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-constexpr std::size_t kMaxSchemes = 16;
 
 unsigned ByteIndex(char c) {
     return static_cast<unsigned char>(c);
@@ -125,18 +121,13 @@ bool ReplaceEach(std::string& text, std::string_view pattern, std::string_view r
 }
 
 // Compiled on first use, so that a run pays for its own font's table only.
-const PairScanner* ScannerFor(TargetFont font) {
+const CompiledPair* ScannerFor(TargetFont font) {
     const Scheme* const scheme = SchemeOfFont(font);
     if (!scheme) {
         return nullptr;
     }
-    const auto index = static_cast<std::size_t>(scheme - Schemes().data());
-    static std::array<std::once_flag, kMaxSchemes> compiled;
-    static std::array<std::unique_ptr<PairScanner>, kMaxSchemes> scanners;
-    std::call_once(compiled.at(index),
-                   [&] { scanners[index] = std::make_unique<PairScanner>(scheme->table); });
-    const PairScanner* const scanner = scanners[index].get();
-    return scanner->usable() ? scanner : nullptr;
+    const CompiledPair& compiled = CompiledPair::For(*scheme);
+    return compiled.scannable() ? &compiled : nullptr;
 }
 
 void ApplyEveryRow(TransliterationTable table, std::string& line) {
@@ -152,7 +143,7 @@ void ReplaceAll(std::string& text, std::string_view pattern, std::string_view re
 }
 
 void TransliterateLine(TargetFont font, std::string& line) {
-    if (const PairScanner* const scanner = ScannerFor(font)) {
+    if (const CompiledPair* const scanner = ScannerFor(font)) {
         scanner->Apply(line);
         return;
     }

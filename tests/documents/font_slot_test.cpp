@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/case_name.h"
@@ -25,6 +26,11 @@ struct Block {
     FontSlot hinted;         // w:hint="eastAsia"
     FontSlot hintedChinese;  // the hint and w:lang w:eastAsia="zh-CN"
 };
+
+// A failing case is named by its name, not by a dump of its bytes.
+void PrintTo(const Block& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SlotOfBlock : public ::testing::TestWithParam<Block> {};
 

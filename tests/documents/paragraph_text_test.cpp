@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,11 @@ struct Case {
     // For each piece, its segments: "+" then converted text, or "=" then kept text.
     std::vector<std::vector<std::u32string>> expected;
 };
+
+// A failing case is named by its name, not by a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<std::u32string> Described(const std::vector<Segment>& segments) {
     std::vector<std::u32string> described;

@@ -11,14 +11,15 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "document_error.h"
+#include "platform/posix/unique_fd.h"
 #include "support/case_name.h"
 #include "support/file_bytes.h"
 #include "support/work_folder.h"
-#include "unique_resource.h"
 
 namespace akkharin::document {
 namespace {
@@ -28,11 +29,6 @@ using test::WorkFolder;
 std::string ReadBytes(const std::string& path) {
     return test::ReadFileBytes(path).value_or("");
 }
-
-struct CloseFd {
-    void operator()(int fd) const { ::close(fd); }
-};
-using UniqueFd = UniqueResource<int, CloseFd, -1>;
 
 struct Entry {
     std::string name;
@@ -205,6 +201,11 @@ struct LimitCase {
     std::string message;  // of reading every entry in turn; {packed} is the last one's packed size
 };
 
+// A failing case is named by its name, not by a dump of its bytes.
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ZipLimitsTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(ZipLimitsTest, RefusesWhatWouldUnpackPastThem) {
@@ -260,6 +261,11 @@ struct RefusedCase {
     std::function<void(const std::string& path)> make;
     std::string message;
 };
+
+// A failing case is named by its name, not by a dump of its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedArchiveTest : public ::testing::TestWithParam<RefusedCase> {};
 

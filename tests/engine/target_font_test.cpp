@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ struct FontCase {
     const char* name;
     TargetFont font;
 };
+
+// A failing case is named by its name, not by a dump of its bytes.
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << c.name;
+}
 constexpr FontCase kFonts[] = {
     {"Code1", fontCSX},          {"Code2", fontLeedsBit}, {"Code3", fontTimesNorman},
     {"Code4", fontVriRomanPali}, {"Code5", fontSktTimes},
