@@ -19,7 +19,6 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this is converted in pieces, each seeing the start of the next.
 constexpr std::size_t kLongestPiece = 64 * 1024;
-constexpr std::size_t kMostWarningsShown = 20;
 
 std::string Place(const InputFile& input, std::size_t line, std::size_t column) {
     return input.name() + ":" + std::to_string(line) + ":" + std::to_string(column);
@@ -27,8 +26,7 @@ std::string Place(const InputFile& input, std::size_t line, std::size_t column) 
 
 [[noreturn]] void CannotShow(const InputFile& input, const Options& options, std::size_t line,
                              std::size_t column, const std::string& what) {
-    throw CliError(Place(input, line, column) + ": " + what + " cannot be written in " +
-                   std::string(options.to->displayName) + " (--replace-unknown writes '?')");
+    throw CliError(CannotWriteMessage(Place(input, line, column), what, *options.to));
 }
 
 [[noreturn]] void CannotShow(const InputFile& input, const Options& options, std::size_t line,
@@ -136,9 +134,9 @@ class LineConverter {
                 }
                 ++m_report.replaced;
             } else if (++m_report.ambiguous <= kMostWarningsShown) {
-                Complain(Place(m_input, m_line, column) + ": " +
-                         DescribeLetter(*m_options.from, m_options.conversion, problem.character) +
-                         " is written as typed text that reads back differently");
+                Complain(AmbiguousMessage(Place(m_input, m_line, column),
+                                          DescribeLetter(*m_options.from, m_options.conversion,
+                                                         problem.character)));
             }
         }
         m_bytes.clear();
@@ -311,13 +309,10 @@ TextReport ConvertText(InputFile& input, OutputFile& output, const Options& opti
     }
     SayDamage(input, report);
     if (report.replaced > 0) {
-        Complain(input.name() + ": replaced " + std::to_string(report.replaced) +
-                 (report.replaced == 1 ? " character" : " characters") + " that " +
-                 std::string(options.to->displayName) + " cannot show with '?'");
+        Complain(ReplacedMessage(input.name(), report.replaced, *options.to));
     }
     if (report.ambiguous > kMostWarningsShown) {
-        Complain(input.name() + ": " + std::to_string(report.ambiguous - kMostWarningsShown) +
-                 " more places written ambiguously");
+        Complain(MoreAmbiguousMessage(input.name(), report.ambiguous));
     }
     return report;
 }

@@ -1,6 +1,9 @@
 #include "wordprocessing.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
 #include <array>
 #include <cctype>
 #include <iterator>
@@ -12,6 +15,7 @@
 #include "document_error.h"
 #include "font_slot.h"
 #include "xml_part.h"
+#include "zip_package.h"
 
 namespace akkharin::document {
 
@@ -870,11 +874,11 @@ void ReadFormatting(ZipPackage& package, const std::vector<Relationship>& relati
     read("fontTable", [&](const XmlPart& part) { formatting.fonts = FontTable(part); });
 }
 
-}  // namespace
 
-std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
-                                                           const DocumentConversion& conversion,
-                                                           ProblemLog& problems) {
+class Wordprocessing final : public PackageFormat {
+    std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
+                                                      const DocumentConversion& conversion,
+                                                      ProblemLog& problems) const override {
     const std::optional<std::string> main =
         TargetOf(ReadRelationships(package, ""), "officeDocument");
     const std::optional<std::uint64_t> mainIndex = main ? package.Find(*main, true) : std::nullopt;
@@ -929,6 +933,14 @@ std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
         }
     }
     return replaced;
+}
+};
+
+}  // namespace
+
+const DocumentFormat& WordprocessingFormat() {
+    static const Wordprocessing format;
+    return format;
 }
 
 }  // namespace akkharin::document

@@ -1,6 +1,9 @@
 #include "opendocument.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +12,7 @@
 
 #include "document_error.h"
 #include "xml_part.h"
+#include "zip_package.h"
 
 namespace akkharin::document {
 
@@ -490,11 +494,11 @@ bool IsEncryptedManifest(const XmlPart& manifest) {
     return encrypted;
 }
 
-}  // namespace
 
-std::map<std::uint64_t, std::string> ConvertOpenDocument(ZipPackage& package,
-                                                         const DocumentConversion& conversion,
-                                                         ProblemLog& problems) {
+class OpenDocument final : public PackageFormat {
+    std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
+                                                      const DocumentConversion& conversion,
+                                                      ProblemLog& problems) const override {
     if (const std::optional<std::uint64_t> index = package.Find("mimetype", false)) {
         const std::string type = package.Read(*index);
         if (std::ranges::find(kTextMimeTypes, type) == std::end(kTextMimeTypes)) {
@@ -536,6 +540,14 @@ std::map<std::uint64_t, std::string> ConvertOpenDocument(ZipPackage& package,
         replaced[*stylesIndex] = styles->Serialize();
     }
     return replaced;
+}
+};
+
+}  // namespace
+
+const DocumentFormat& OpenDocumentFormat() {
+    static const OpenDocument format;
+    return format;
 }
 
 }  // namespace akkharin::document
