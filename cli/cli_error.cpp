@@ -5,9 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "unicode_text.h"
 #include "file_error.h"
 #include "raw_file.h"
+#include "unicode_text.h"
 
 namespace akkharin::cli {
 

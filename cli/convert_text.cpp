@@ -134,9 +134,9 @@ class LineConverter {
                 }
                 ++m_report.replaced;
             } else if (++m_report.ambiguous <= kMostWarningsShown) {
-                Complain(AmbiguousMessage(Place(m_input, m_line, column),
-                                          DescribeLetter(*m_options.from, m_options.conversion,
-                                                         problem.character)));
+                Complain(AmbiguousMessage(
+                    Place(m_input, m_line, column),
+                    DescribeLetter(*m_options.from, m_options.conversion, problem.character)));
             }
         }
         m_bytes.clear();

@@ -49,18 +49,18 @@ std::string Summary(const document::DocumentReport& report) {
 int Report(const document::DocumentOptions& options, const std::string& name,
            const document::DocumentReport& report) {
     if (report.unknown) {
-        Complain(CannotWriteMessage(Place(name, *report.unknown),
-                                    DescribeUnit(SourceOf(options, *report.unknown),
-                                                 options.conversion,
-                                                 report.unknown->problem.character),
-                                    *options.to));
+        Complain(
+            CannotWriteMessage(Place(name, *report.unknown),
+                               DescribeUnit(SourceOf(options, *report.unknown), options.conversion,
+                                            report.unknown->problem.character),
+                               *options.to));
         return 1;
     }
     for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
-        Complain(AmbiguousMessage(Place(name, report.ambiguous[i]),
-                                  DescribeLetter(SourceOf(options, report.ambiguous[i]),
-                                                 options.conversion,
-                                                 report.ambiguous[i].problem.character)));
+        Complain(AmbiguousMessage(
+            Place(name, report.ambiguous[i]),
+            DescribeLetter(SourceOf(options, report.ambiguous[i]), options.conversion,
+                           report.ambiguous[i].problem.character)));
     }
     if (report.ambiguous.size() > kMostWarningsShown) {
         Complain(MoreAmbiguousMessage(name, report.ambiguous.size()));
@@ -152,9 +152,8 @@ std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path) {
     }
 }
 
-int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input,
-                       OutputFile& output, const document::DocumentOptions& options,
-                       const std::string& name) {
+int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input, OutputFile& output,
+                       const document::DocumentOptions& options, const std::string& name) {
     try {
         const std::string bytes = ReadWhole(input);
         FdSink sink(output.fd());

@@ -31,8 +31,7 @@ std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path);
 // reads it whole, then writes the whole new document to output's descriptor. name is the input's
 // name in messages. Returns 0 on success, else prints "akkharin-convert: ..." messages on stderr
 // and returns 1. Never throws.
-int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input,
-                       OutputFile& output, const document::DocumentOptions& options,
-                       const std::string& name);
+int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input, OutputFile& output,
+                       const document::DocumentOptions& options, const std::string& name);
 
 }  // namespace akkharin::cli

@@ -233,8 +233,9 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
         // What LibreOffice makes of each: what the output is when that is a .docx or .odt, else
         // the format that it reads best for this input.
         const auto importAs = [](const Item& item) {
-            return OldFormatOfPath(item.job->output) ? std::string(item.format->importAs)
-                                                     : document::LowerExtension(item.job->output).substr(1);
+            return OldFormatOfPath(item.job->output)
+                       ? std::string(item.format->importAs)
+                       : document::LowerExtension(item.job->output).substr(1);
         };
         RunFor(office, items, importAs, folder, "imported", &Item::copy);
         ForEach(items, [&](Item& item) {

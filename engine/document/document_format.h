@@ -38,9 +38,9 @@ class PackageFormat : public DocumentFormat {
 
   private:
     // Returns the new bytes of each part that changed, by its index in the package.
-    virtual std::map<std::uint64_t, std::string> ConvertParts(
-        ZipPackage& package, const DocumentConversion& conversion,
-        ProblemLog& problems) const = 0;
+    virtual std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
+                                                              const DocumentConversion& conversion,
+                                                              ProblemLog& problems) const = 0;
 };
 
 // The extension of the last name in path, with its dot, in lower case: ".docx"; empty if none.
