@@ -273,10 +273,12 @@ class OpenedOnce(Hostile):
                 document = self.make(name, data)
                 log = os.path.join(self.folder, "calls")
                 output = os.path.join(self.folder, "out.docx")
+                # LeakSanitizer cannot run under ptrace; every other run checks for leaks.
+                env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0") if SANITIZED else None
                 result = subprocess.run(
                     [strace, "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log,
                      CONVERTER, "--from", "leedsbit", "--to", "unicode", document, output],
-                    capture_output=True, text=True, timeout=300)
+                    capture_output=True, text=True, env=env, timeout=300)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 with open(log, encoding="utf-8", errors="replace") as f:
                     opens = [line for line in f if '"' + document + '"' in line]
