@@ -55,6 +55,27 @@ std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& option
     return letter + " (" + Byte(unit) + ")";
 }
 
+std::string CannotWriteMessage(const std::string& place, const std::string& what,
+                               const Scheme& target) {
+    return place + ": " + what + " cannot be written in " + std::string(target.displayName) +
+           " (--replace-unknown writes '?')";
+}
+
+std::string AmbiguousMessage(const std::string& place, const std::string& letter) {
+    return place + ": " + letter + " is written as typed text that reads back differently";
+}
+
+std::string MoreAmbiguousMessage(const std::string& name, std::size_t total) {
+    return name + ": " + std::to_string(total - kMostWarningsShown) +
+           " more places written ambiguously";
+}
+
+std::string ReplacedMessage(const std::string& name, std::size_t replaced, const Scheme& target) {
+    return name + ": replaced " + std::to_string(replaced) +
+           (replaced == 1 ? " character" : " characters") + " that " +
+           std::string(target.displayName) + " cannot show with '?'";
+}
+
 bool IsDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT;
 }

@@ -10,16 +10,13 @@ namespace akkharin::cli {
 
 namespace {
 
-constexpr std::size_t kMostWarningsShown = 20;
-
 std::string Place(const InputFile& input, std::size_t line, std::size_t column) {
     return input.name() + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
 [[noreturn]] void CannotShow(const InputFile& input, const Options& options, std::size_t line,
                              std::size_t column, const std::string& what) {
-    throw CliError(Place(input, line, column) + ": " + what + " cannot be written in " +
-                   std::string(options.to->displayName) + " (--replace-unknown writes '?')");
+    throw CliError(CannotWriteMessage(Place(input, line, column), what, *options.to));
 }
 
 [[noreturn]] void CannotShow(const InputFile& input, const Options& options, std::size_t line,
@@ -73,9 +70,9 @@ class Warnings : public TextEvents {
 
     void Ambiguous(TextPlace place, char32_t character, std::size_t number) override {
         if (number <= kMostWarningsShown) {
-            Complain(Place(m_input, place.line, place.column) + ": " +
-                     DescribeLetter(*m_options.from, m_options.conversion, character) +
-                     " is written as typed text that reads back differently");
+            Complain(
+                AmbiguousMessage(Place(m_input, place.line, place.column),
+                                 DescribeLetter(*m_options.from, m_options.conversion, character)));
         }
     }
 
@@ -120,13 +117,10 @@ TextReport ConvertText(InputFile& input, OutputFile& output, const Options& opti
     }
     SayDamage(input, report);
     if (report.replaced > 0) {
-        Complain(input.name() + ": replaced " + std::to_string(report.replaced) +
-                 (report.replaced == 1 ? " character" : " characters") + " that " +
-                 std::string(options.to->displayName) + " cannot show with '?'");
+        Complain(ReplacedMessage(input.name(), report.replaced, *options.to));
     }
     if (report.ambiguous > kMostWarningsShown) {
-        Complain(input.name() + ": " + std::to_string(report.ambiguous - kMostWarningsShown) +
-                 " more places written ambiguously");
+        Complain(MoreAmbiguousMessage(input.name(), report.ambiguous));
     }
     return report;
 }

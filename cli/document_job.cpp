@@ -1,53 +1,29 @@
 #include "document_job.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "cli_error.h"
-#include "convert_document.h"
 #include "document_error.h"
-#include "input_file.h"
+#include "fd_sink.h"
 
 namespace akkharin::cli {
 
 namespace {
 
-using document::DocumentFormat;
-using document::FormatOfPath;
-
-constexpr std::size_t kMostWarningsShown = 20;
-
-std::string LowerExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return {};
-    }
-    std::string extension = path.substr(dot);
-    for (char& c : extension) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return extension;
-}
-
-const std::string& NameOf(const DocumentJob& job) {
-    return job.inputName.empty() ? job.inputPath : job.inputName;
-}
-
-std::string Place(const DocumentJob& job, const document::PlacedProblem& where) {
-    return NameOf(job) + ": " + where.part + ", paragraph " + std::to_string(where.paragraph);
+std::string Place(const std::string& name, const document::PlacedProblem& where) {
+    return name + ": " + where.part + ", paragraph " + std::to_string(where.paragraph);
 }
 
 // What a problem's character was in: its own font when each font was read by its table.
-const Scheme& SourceOf(const DocumentJob& job, const document::PlacedProblem& where) {
-    return where.source ? *where.source : *job.from;
+const Scheme& SourceOf(const document::DocumentOptions& options,
+                       const document::PlacedProblem& where) {
+    return where.source ? *where.source : *options.from;
 }
 
 // "converted 412 characters from LeedsBit PaliTranslit and 56 from CSX".
@@ -70,57 +46,66 @@ std::string Summary(const document::DocumentReport& report) {
     return text;
 }
 
-int Report(const DocumentJob& job, const document::DocumentReport& report) {
+int Report(const document::DocumentOptions& options, const std::string& name,
+           const document::DocumentReport& report) {
     if (report.unknown) {
-        Complain(Place(job, *report.unknown) + ": " +
-                 DescribeUnit(SourceOf(job, *report.unknown), job.conversion,
-                              report.unknown->problem.character) +
-                 " cannot be written in " + std::string(job.to->displayName) +
-                 " (--replace-unknown writes '?')");
+        Complain(
+            CannotWriteMessage(Place(name, *report.unknown),
+                               DescribeUnit(SourceOf(options, *report.unknown), options.conversion,
+                                            report.unknown->problem.character),
+                               *options.to));
         return 1;
     }
     for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
-        Complain(Place(job, report.ambiguous[i]) + ": " +
-                 DescribeLetter(SourceOf(job, report.ambiguous[i]), job.conversion,
-                                report.ambiguous[i].problem.character) +
-                 " is written as typed text that reads back differently");
+        Complain(AmbiguousMessage(
+            Place(name, report.ambiguous[i]),
+            DescribeLetter(SourceOf(options, report.ambiguous[i]), options.conversion,
+                           report.ambiguous[i].problem.character)));
     }
     if (report.ambiguous.size() > kMostWarningsShown) {
-        Complain(NameOf(job) + ": " + std::to_string(report.ambiguous.size() - kMostWarningsShown) +
-                 " more places written ambiguously");
+        Complain(MoreAmbiguousMessage(name, report.ambiguous.size()));
     }
     if (report.replaced > 0) {
-        Complain(NameOf(job) + ": replaced " + std::to_string(report.replaced) +
-                 (report.replaced == 1 ? " character" : " characters") + " that " +
-                 std::string(job.to->displayName) + " cannot show with '?'");
+        Complain(ReplacedMessage(name, report.replaced, *options.to));
     }
-    if (job.sources == document::SourceFonts::any) {
-        Complain(NameOf(job) + ": " + Summary(report));
+    if (options.sources == document::SourceFonts::any) {
+        Complain(name + ": " + Summary(report));
     }
     return 0;
 }
 
+// The whole input, read once from its descriptor: a document is read at offsets, from memory. The
+// package on disk is at most a few MB for a real document, and what it may unpack to is limited.
+std::string ReadWhole(InputFile& input) {
+    std::string bytes;
+    struct stat status {};
+    if (::fstat(input.fd(), &status) == 0 && status.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    std::vector<char> block(64 << 10);
+    while (const std::size_t n = input.Read(block)) {
+        bytes.append(block.data(), n);
+    }
+    return bytes;
+}
+
 }  // namespace
 
-DocumentJob DocumentJobFor(const Options& options, std::string inputPath,
-                           const OutputFile& output) {
-    DocumentJob job;
-    job.inputPath = std::move(inputPath);
-    job.outputName = output.name();
-    job.outputFd = output.fd();
-    job.from = options.fromAuto ? nullptr : options.from;
-    job.sources = options.fromAuto  ? document::SourceFonts::any
-                  : options.allText ? document::SourceFonts::allText
-                                    : document::SourceFonts::named;
-    job.to = options.to;
-    job.conversion = options.conversion;
-    job.unicodeFont = options.unicodeFont;
-    job.onlyFont = options.onlyFont;
-    return job;
+document::DocumentOptions DocumentOptionsOf(const Options& options) {
+    document::DocumentOptions document;
+    document.from = options.fromAuto ? nullptr : options.from;
+    document.sources = options.fromAuto  ? document::SourceFonts::any
+                       : options.allText ? document::SourceFonts::allText
+                                         : document::SourceFonts::named;
+    document.to = options.to;
+    document.conversion = options.conversion;
+    document.unicodeFont = options.unicodeFont;
+    document.onlyFont = options.onlyFont;
+    return document;
 }
 
 bool IsDocumentPath(const std::string& path) {
-    return FormatOfPath(path) != DocumentFormat::none;
+    return document::FormatOfName(path) != nullptr;
 }
 
 // A .docm's main part has the macro-enabled content type, which Word refuses under a .docx name,
@@ -129,46 +114,62 @@ bool SameDocumentFormat(const std::string& a, const std::string& b) {
     if (!IsDocumentPath(a) && !IsDocumentPath(b)) {
         return true;
     }
-    return LowerExtension(a) == LowerExtension(b);
+    return document::LowerExtension(a) == document::LowerExtension(b);
+}
+
+std::string DocumentExtensionList() {
+    std::string list;
+    for (const std::string_view extension : document::DocumentExtensions()) {
+        list += (list.empty() ? "" : ", ") + std::string(extension);
+    }
+    return list;
+}
+
+std::string FormatList(const std::string& last) {
+    const std::vector<std::string_view> extensions = document::DocumentExtensions();
+    std::string list = "text";
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        list += (i + 1 == extensions.size() ? " " + last + " " : std::string(", ")) +
+                std::string(extensions[i]);
+    }
+    return list;
 }
 
 std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path) {
     // Converted as --from auto would, into nothing: what is counted is what would be converted.
-    const UniqueFd nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    if (!nowhere) {
-        throw CliError("cannot open /dev/null: " + SystemReason(errno));
-    }
     document::DocumentOptions options;
     options.sources = document::SourceFonts::any;
     options.to = &UnicodeScheme();
     options.conversion.replaceUnknown = true;
+    InputFile input(path);
+    const std::string bytes = ReadWhole(input);
+    document::DiscardingSink nowhere;
     try {
-        return document::ConvertDocument(path, nowhere.get(), options).convertedFrom;
+        return document::ConvertDocument(*document::FormatOfName(path), bytes, nowhere, options)
+            .convertedFrom;
     } catch (const document::DocumentError& error) {
         throw CliError(path + " " + error.what());
     }
 }
 
-int ConvertDocumentJob(const DocumentJob& job) {
+int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input, OutputFile& output,
+                       const document::DocumentOptions& options, const std::string& name) {
     try {
-        document::DocumentOptions options;
-        options.from = job.from;
-        options.sources = job.sources;
-        options.to = job.to;
-        options.conversion = job.conversion;
-        options.unicodeFont = job.unicodeFont;
-        options.onlyFont = job.onlyFont;
-        return Report(job, document::ConvertDocument(job.inputPath, job.outputFd, options));
+        const std::string bytes = ReadWhole(input);
+        FdSink sink(output.fd());
+        return Report(options, name, document::ConvertDocument(format, bytes, sink, options));
+    } catch (const CliError& error) {
+        Complain(error.what());
     } catch (const document::DocumentError& error) {
-        Complain(NameOf(job) + " " + error.what());
+        Complain(name + " " + error.what());
     } catch (const document::OutputError& error) {
         Complain(IsDiskFull(error.systemError())
-                     ? DiskFullMessage(job.outputName)
-                     : "cannot write the output " + job.outputName + ": " + error.what());
+                     ? DiskFullMessage(output.name())
+                     : "cannot write the output " + output.name() + ": " + error.what());
     } catch (const std::bad_alloc&) {
-        Complain("out of memory while converting " + NameOf(job));
+        Complain("out of memory while converting " + name);
     } catch (const std::exception& error) {
-        Complain("cannot convert " + NameOf(job) + ": " + error.what());
+        Complain("cannot convert " + name + ": " + error.what());
     }
     return 1;
 }

@@ -3,42 +3,35 @@
 #include <map>
 #include <string>
 
+#include "convert_document.h"
+#include "input_file.h"
 #include "options.h"
 #include "output_file.h"
-#include "paragraph_text.h"
-#include "text_converter.h"
 
 namespace akkharin::cli {
 
-// What a document conversion needs from the command line.
-struct DocumentJob {
-    std::string inputPath;   // as typed; never written
-    std::string inputName;   // for messages, when not inputPath (a copy made of an old format)
-    std::string outputName;  // as typed, for messages
-    int outputFd = -1;       // a new empty temporary file; the caller renames it or removes it
-    const Scheme* from = nullptr;  // null when each font is read by its own table
-    document::SourceFonts sources = document::SourceFonts::named;
-    const Scheme* to = nullptr;
-    ConversionOptions conversion;
-    std::string unicodeFont = "Times New Roman";
-    std::string onlyFont;  // empty: every run
-};
-
-// The job of converting the document at inputPath into output as the command line asks.
-DocumentJob DocumentJobFor(const Options& options, std::string inputPath, const OutputFile& output);
+// The document conversion that the command line asks for, made once for the whole run.
+document::DocumentOptions DocumentOptionsOf(const Options& options);
 
 // True when the path names a document (by its extension in any letter case: .docx, .docm, .odt)
 // rather than a text file.
 bool IsDocumentPath(const std::string& path);
 // True when the two paths are documents of the same format (or both text files).
 bool SameDocumentFormat(const std::string& a, const std::string& b);
+// The documents' extensions, for messages: ".docx, .docm, .odt", or with `last` between the last
+// two and "text" first, "text, .docx, .docm or .odt".
+std::string DocumentExtensionList();
+std::string FormatList(const std::string& last);
 
 // How many characters of the document's text are in each of the fonts, by the fonts its text
 // names. Throws CliError naming the document when it cannot be read.
 std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path);
 
-// Converts the document; writes the whole new document to job.outputFd. Returns 0 on success,
-// else prints "akkharin-convert: ..." messages on stderr and returns 1. Never throws.
-int ConvertDocumentJob(const DocumentJob& job);
+// Converts the document in input, a regular file of the format that its name gave, into output:
+// reads it whole, then writes the whole new document to output's descriptor. name is the input's
+// name in messages. Returns 0 on success, else prints "akkharin-convert: ..." messages on stderr
+// and returns 1. Never throws.
+int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input, OutputFile& output,
+                       const document::DocumentOptions& options, const std::string& name);
 
 }  // namespace akkharin::cli

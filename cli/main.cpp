@@ -181,9 +181,11 @@ int Detect(const Options& options) {
     return Print("") == kSuccess ? status : kFileFailure;
 }
 
-int Convert(const Options& options, const Job& job) {
+int Convert(const Options& options, const document::DocumentOptions& documentOptions,
+            const Job& job) {
     try {
-        if (IsDocumentPath(job.input)) {
+        const document::DocumentFormat* const format = document::FormatOfName(job.input);
+        if (format != nullptr) {
             RequireRegularFile(job.input);
         }
         InputFile input(job.input);
@@ -192,9 +194,9 @@ int Convert(const Options& options, const Job& job) {
                            " is the same file as the input " + input.name());
         }
         OutputFile output(job.output);
-        if (IsDocumentPath(job.input)) {
-            const DocumentJob document = DocumentJobFor(options, job.input, output);
-            if (ConvertDocumentJob(document) != kSuccess) {
+        if (format != nullptr) {
+            if (ConvertDocumentJob(*format, input, output, documentOptions, input.name()) !=
+                kSuccess) {
                 return kFileFailure;  // the new file is removed with output
             }
         } else {
@@ -231,11 +233,11 @@ std::string FormatMismatch(const Options& options, const Job& job) {
                "'s input by name";
     }
     if (!options.onlyFont.empty() && !documentIn) {
-        return "--only-font applies to documents (.docx, .docm, .odt), not to " +
+        return "--only-font applies to documents (" + DocumentExtensionList() + "), not to " +
                (job.input == "-" ? std::string("standard input") : job.input);
     }
     if (options.allText && !documentIn) {
-        return "--all-text applies to documents (.docx, .docm, .odt), not to " +
+        return "--all-text applies to documents (" + DocumentExtensionList() + "), not to " +
                (job.input == "-" ? std::string("standard input") : job.input);
     }
     if (oldIn) {
@@ -245,7 +247,7 @@ std::string FormatMismatch(const Options& options, const Job& job) {
         return {};
     }
     return "the input " + job.input + " and the output " + job.output +
-           " must be of the same format (text, .docx, .docm or .odt)";
+           " must be of the same format (" + FormatList("or") + ")";
 }
 
 }  // namespace
@@ -297,16 +299,17 @@ int main(int argc, char** argv) {
         Complain(conflict + "; nothing was converted");
         return kUsageFailure;
     }
+    const document::DocumentOptions documentOptions = DocumentOptionsOf(options);
     int status = kSuccess;
     std::vector<Job> oldDocuments;
     for (const Job& job : jobs) {
         if (OldFormatOfPath(job.input) != nullptr) {
             oldDocuments.push_back(job);  // all through one run of LibreOffice, after the others
-        } else if (Convert(options, job) != kSuccess) {
+        } else if (Convert(options, documentOptions, job) != kSuccess) {
             status = kFileFailure;  // the others still go on
         }
     }
-    if (ConvertOldDocuments(options, oldDocuments) != kSuccess) {
+    if (ConvertOldDocuments(documentOptions, oldDocuments) != kSuccess) {
         status = kFileFailure;
     }
     EndBySignalIfOne();

@@ -35,19 +35,6 @@ constexpr std::array kOldFormats = {
 // Outputs that an old document may become besides an old format again.
 constexpr std::array<std::string_view, 2> kNewDocumentExtensions = {".docx", ".odt"};
 
-std::string LowerExtension(std::string_view path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
-        return {};
-    }
-    std::string extension = name.substr(dot);
-    std::ranges::transform(extension, extension.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return extension;
-}
-
 bool StartsAsItShould(const OldFormat& format, std::string_view start) {
     return std::ranges::any_of(format.signatures, [&](std::string_view signature) {
         return !signature.empty() && start.starts_with(signature);
@@ -97,11 +84,12 @@ void CopyInput(Item& item, const std::string& copy) {
     item.copy = copy;
 }
 
-void ConvertImported(const Options& options, const Item& item, const std::string& outputPath) {
+void ConvertImported(const document::DocumentOptions& options, const Item& item,
+                     const std::string& outputPath) {
+    InputFile input(item.imported);
     OutputFile output(outputPath);
-    DocumentJob document = DocumentJobFor(options, item.imported, output);
-    document.inputName = item.job->input;
-    if (ConvertDocumentJob(document) != 0) {
+    if (ConvertDocumentJob(*document::FormatOfName(item.imported), input, output, options,
+                           item.job->input) != 0) {
         throw CliError({});  // said already
     }
     output.Commit();
@@ -183,7 +171,7 @@ std::string ResultOf(const PrivateFolder& folder, const std::string& into, const
 }  // namespace
 
 const OldFormat* OldFormatOfPath(std::string_view path) {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = document::LowerExtension(path);
     const auto format = std::ranges::find(kOldFormats, extension, &OldFormat::extension);
     return format == kOldFormats.end() ? nullptr : &*format;
 }
@@ -193,7 +181,7 @@ std::string OldFormatMismatch(const Job& job) {
     if (input == nullptr) {
         return {};
     }
-    const std::string extension = LowerExtension(job.output);
+    const std::string extension = document::LowerExtension(job.output);
     const OldFormat* const output = OldFormatOfPath(job.output);
     if (std::ranges::find(kNewDocumentExtensions, extension) != kNewDocumentExtensions.end() ||
         (output != nullptr && !output->exportFilter.empty())) {
@@ -209,7 +197,7 @@ std::string OldFormatMismatch(const Job& job) {
            ", must be a .docx, .odt, .doc or .rtf file";
 }
 
-int ConvertOldDocuments(const Options& options, std::span<const Job> jobs) {
+int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs) {
     if (jobs.empty()) {
         return 0;
     }
@@ -245,8 +233,9 @@ int ConvertOldDocuments(const Options& options, std::span<const Job> jobs) {
         // What LibreOffice makes of each: what the output is when that is a .docx or .odt, else
         // the format that it reads best for this input.
         const auto importAs = [](const Item& item) {
-            return OldFormatOfPath(item.job->output) ? std::string(item.format->importAs)
-                                                     : LowerExtension(item.job->output).substr(1);
+            return OldFormatOfPath(item.job->output)
+                       ? std::string(item.format->importAs)
+                       : document::LowerExtension(item.job->output).substr(1);
         };
         RunFor(office, items, importAs, folder, "imported", &Item::copy);
         ForEach(items, [&](Item& item) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "batch.h"
-#include "options.h"
+#include "convert_document.h"
 
 namespace akkharin::cli {
 
@@ -29,6 +29,6 @@ std::string OldFormatMismatch(const Job& job);
 // one run into a folder of our own, each is converted as a .docx or .odt is, and those whose
 // output is an old format are written by one more run. Every failure is reported naming its file;
 // the others go on. Returns 0 when all were converted, else 1.
-int ConvertOldDocuments(const Options& options, std::span<const Job> jobs);
+int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs);
 
 }  // namespace akkharin::cli

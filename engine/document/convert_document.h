@@ -7,16 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_sink.h"
+#include "document_format.h"
 #include "paragraph_text.h"
 
 namespace akkharin::document {
 
-enum class DocumentFormat { none, wordprocessing, openDocument };
-
-// The format a path names by its extension, in any letter case: .docx and .docm are
-// WordprocessingML, .odt OpenDocument text.
-DocumentFormat FormatOfPath(std::string_view path);
-
+// What a front end asks of a document conversion, the same for every document of its run.
 struct DocumentOptions {
     const Scheme* from = nullptr;  // null with SourceFonts::any
     SourceFonts sources = SourceFonts::named;
@@ -24,7 +21,7 @@ struct DocumentOptions {
     ConversionOptions conversion;
     std::string unicodeFont =
         std::string(kFallbackFont);  // converted text's font, unless `to` is one
-    std::string onlyFont;
+    std::string onlyFont;            // empty: every run
 };
 
 struct DocumentReport {
@@ -36,10 +33,10 @@ struct DocumentReport {
     std::map<const Scheme*, std::size_t> convertedFrom;  // characters converted, by their scheme
 };
 
-// Converts the document at inputPath, of the format its name gives, and writes the whole new
-// document to outputFd, a new empty file. Throws DocumentError when the document cannot be
-// converted (nothing is written then) and OutputError when outputFd refuses the bytes.
-DocumentReport ConvertDocument(const std::string& inputPath, int outputFd,
-                               const DocumentOptions& options);
+// Converts the document whose bytes are input, of the format its name gave (FormatOfName), and
+// writes the whole new document to output, which is empty. Throws DocumentError when the document
+// cannot be converted (nothing is written then) and OutputError when output refuses the bytes.
+DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
+                               ByteSink& output, const DocumentOptions& options);
 
 }  // namespace akkharin::document

@@ -1,13 +1,11 @@
 #include "zip_package.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <exception>
 #include <set>
 #include <vector>
 
@@ -41,19 +39,30 @@ struct FreeZipSource {
 };
 using UniqueZipSource = UniqueResource<zip_source_t*, FreeZipSource, nullptr>;
 
-// A file that only ever started as a ZIP archive: the local header of its first entry is there
-// but the directory at the end is not.
-bool StartsLikeZip(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char start[4] = {};
-    return in.read(start, sizeof start) && std::memcmp(start, "PK\x03\x04", 4) == 0;
+// Opens the archive that bytes hold, without copying them.
+UniqueZipArchive OpenBytes(std::string_view bytes, int flags, zip_error_t* error) {
+    UniqueZipSource source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, error));
+    if (!source) {
+        return {};
+    }
+    UniqueZipArchive archive(zip_open_from_source(source.get(), flags, error));
+    if (archive) {
+        source.release();  // the archive owns it now
+    }
+    return archive;
 }
 
-std::string OpenFailure(const std::string& path, int code) {
+// Bytes that only ever started as a ZIP archive: the local header of its first entry is there
+// but the directory at the end is not.
+bool StartsLikeZip(std::string_view bytes) {
+    return bytes.starts_with("PK\x03\x04");
+}
+
+std::string OpenFailure(std::string_view bytes, int code) {
     switch (code) {
         case ZIP_ER_NOZIP:
-            return StartsLikeZip(path) ? "is cut short or damaged: its ZIP directory is missing"
-                                       : "is not a ZIP archive, so not a document of this kind";
+            return StartsLikeZip(bytes) ? "is cut short or damaged: its ZIP directory is missing"
+                                        : "is not a ZIP archive, so not a document of this kind";
         case ZIP_ER_INCONS:
         case ZIP_ER_EOF:
             return "is cut short or damaged: its ZIP directory does not match its contents";
@@ -62,23 +71,18 @@ std::string OpenFailure(const std::string& path, int code) {
     }
 }
 
-// Where the archive may end before the file does: after each end record in the file's last bytes
-// (at each place that holds its signature, from the end back) and its comment of commentLength
+// Where the archive may end before the bytes do: after each end record in their last bytes (at
+// each place that holds its signature, from the end back) and its comment of commentLength
 // bytes. libzip itself looks for the record only this far back.
-std::vector<std::uint64_t> ArchiveEnds(const std::string& path, std::uint64_t commentLength) {
+std::vector<std::uint64_t> ArchiveEnds(std::string_view bytes, std::uint64_t commentLength) {
     constexpr std::uint64_t kEndRecord = 22;
     constexpr std::uint64_t kSearched = kEndRecord + 0xFFFF + 20;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    const std::uint64_t size = bytes.size();
     const std::uint64_t start = size > kSearched ? size - kSearched : 0;
-    std::string tail(static_cast<std::size_t>(size - start), '\0');
-    if (!in.seekg(static_cast<std::streamoff>(start)) ||
-        !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) {
-        return {};
-    }
+    const std::string_view tail = bytes.substr(static_cast<std::size_t>(start));
     std::vector<std::uint64_t> ends;
-    for (std::size_t at = tail.rfind("PK\x05\x06"); at != std::string::npos;
-         at = at == 0 ? std::string::npos : tail.rfind("PK\x05\x06", at - 1)) {
+    for (std::size_t at = tail.rfind("PK\x05\x06"); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : tail.rfind("PK\x05\x06", at - 1)) {
         if (const std::uint64_t end = start + at + kEndRecord + commentLength; end < size) {
             ends.push_back(end);
         }
@@ -89,28 +93,22 @@ std::vector<std::uint64_t> ArchiveEnds(const std::string& path, std::uint64_t co
 // Word, unzip, Python's zipfile and LibreOffice all read an archive that has a few bytes after its
 // end record, which libzip's consistency check refuses. libzip without the check finds the
 // directory, and tells the length of the archive's comment; the archive then ends that far after
-// an end record. libzip gets the file only up to there, and checks it as strictly as any other.
+// an end record. libzip gets the bytes only up to there, and checks them as strictly as any other.
 // code becomes ZIP_ER_EXISTS when the archive found that way holds two entries of one name.
-UniqueZipArchive OpenWithoutTrailingBytes(const std::string& path, int& code) {
-    int lenientCode = 0;
-    const UniqueZipArchive lenient(zip_open(path.c_str(), ZIP_RDONLY, &lenientCode));
+UniqueZipArchive OpenWithoutTrailingBytes(std::string_view bytes, int& code) {
+    ZipError lenientError;
+    const UniqueZipArchive lenient = OpenBytes(bytes, ZIP_RDONLY, &lenientError.error);
     if (!lenient) {
         return {};
     }
     int commentLength = 0;
     zip_get_archive_comment(lenient.get(), &commentLength, ZIP_FL_ENC_RAW);
     for (const std::uint64_t end :
-         ArchiveEnds(path, static_cast<std::uint64_t>(std::max(commentLength, 0)))) {
+         ArchiveEnds(bytes, static_cast<std::uint64_t>(std::max(commentLength, 0)))) {
         ZipError error;
-        UniqueZipSource source(
-            zip_source_file_create(path.c_str(), 0, static_cast<zip_int64_t>(end), &error.error));
-        if (!source) {
-            continue;
-        }
-        UniqueZipArchive archive(
-            zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error.error));
+        UniqueZipArchive archive = OpenBytes(bytes.substr(0, static_cast<std::size_t>(end)),
+                                             ZIP_RDONLY | ZIP_CHECKCONS, &error.error);
         if (archive) {
-            source.release();  // the archive owns it now
             return archive;
         }
         if (zip_error_code_zip(&error.error) == ZIP_ER_EXISTS) {
@@ -123,9 +121,9 @@ UniqueZipArchive OpenWithoutTrailingBytes(const std::string& path, int& code) {
 
 // libzip's consistency check refuses two entries of one name without naming it; which of the two
 // is the part differs from one reader to the next, and libzip writes no archive that holds both.
-std::string TwoEntriesOfOneName(const std::string& path) {
-    int code = 0;
-    const UniqueZipArchive lenient(zip_open(path.c_str(), ZIP_RDONLY, &code));
+std::string TwoEntriesOfOneName(std::string_view bytes) {
+    ZipError error;
+    const UniqueZipArchive lenient = OpenBytes(bytes, ZIP_RDONLY, &error.error);
     std::set<std::string_view> names;
     const zip_int64_t count = lenient ? zip_get_num_entries(lenient.get(), 0) : 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -137,86 +135,55 @@ std::string TwoEntriesOfOneName(const std::string& path) {
     return "is refused: it holds two entries of one name";
 }
 
-// The new archive's bytes go straight to the caller's file descriptor, which libzip's own file
-// sources cannot do: they write a temporary file of their own next to a path and rename it.
-// libzip writes each entry's header, then its data, then goes back to complete the header. An
-// output that cannot be written at an offset (a pipe, or a file open for appending) gets the
-// archive from memory once it is complete; any other is written from where it stands.
-struct FdTarget {
-    explicit FdTarget(int descriptor) : fd(descriptor) {
-        const off_t at = ::lseek(fd, 0, SEEK_CUR);
-        const int flags = ::fcntl(fd, F_GETFL);
-        direct = at >= 0 && flags >= 0 && (flags & O_APPEND) == 0;
-        base = direct ? static_cast<zip_uint64_t>(at) : 0;
-        zip_error_init(&error);
-    }
-    ~FdTarget() { zip_error_fini(&error); }
-    FdTarget(const FdTarget&) = delete;
-    FdTarget& operator=(const FdTarget&) = delete;
+// libzip writes the new archive through a source of ours, which hands its bytes to the caller's
+// sink: its own sources could only write a temporary file of their own next to a path and rename
+// it. What the sink throws is kept, to be thrown again once libzip has given up.
+struct SinkTarget {
+    explicit SinkTarget(ByteSink& output) : sink(output) { zip_error_init(&error); }
+    ~SinkTarget() { zip_error_fini(&error); }
+    SinkTarget(const SinkTarget&) = delete;
+    SinkTarget& operator=(const SinkTarget&) = delete;
 
-    zip_int64_t Fail(int code, int systemError) {
-        zip_error_set(&error, code, systemError);
+    zip_int64_t Fail(int code) {
+        failure = std::current_exception();
+        zip_error_set(&error, code, 0);
         return -1;
     }
-    // After a failure: what was written is of no use, and the caller removes the file anyway.
     zip_int64_t Empty() {
         offset = 0;
         size = 0;
-        memory.clear();
-        if (direct) {
-            static_cast<void>(::ftruncate(fd, static_cast<off_t>(base)));
-        }
+        sink.Discard();
         return 0;
     }
     zip_int64_t Write(const void* data, zip_uint64_t length) {
-        const auto* bytes = static_cast<const char*>(data);
-        if (!direct) {
-            if (memory.size() < offset + length) {
-                memory.resize(offset + length);
-            }
-            std::memcpy(memory.data() + offset, bytes, length);
-        }
-        for (zip_uint64_t done = 0; direct && done < length;) {
-            const ssize_t n =
-                ::pwrite(fd, bytes + done, length - done, static_cast<off_t>(base + offset + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return Fail(ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
-            }
-            done += static_cast<zip_uint64_t>(n);
+        try {
+            sink.WriteAt(offset, std::string_view(static_cast<const char*>(data), length));
+        } catch (...) {
+            return Fail(ZIP_ER_WRITE);
         }
         offset += length;
         size = std::max(size, offset);
         return static_cast<zip_int64_t>(length);
     }
     zip_int64_t Commit() {
-        for (std::size_t done = 0; !direct && done < memory.size();) {
-            const ssize_t n = ::write(fd, memory.data() + done, memory.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return Fail(ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
-            }
-            done += static_cast<std::size_t>(n);
+        try {
+            sink.Finish();
+        } catch (...) {
+            return Fail(ZIP_ER_WRITE);
         }
         return 0;
     }
 
-    int fd;
-    bool direct = true;
-    zip_uint64_t base = 0;    // where the archive starts in the file
+    ByteSink& sink;
     zip_uint64_t offset = 0;  // where the next write goes, from the start of the archive
     zip_uint64_t size = 0;
-    std::string memory;  // the archive, when it cannot be written in place
     zip_error_t error;
+    std::exception_ptr failure;  // what the sink threw
 };
 
-zip_int64_t FdTargetCallback(void* state, void* data, zip_uint64_t length,
-                             zip_source_cmd_t command) {
-    FdTarget& target = *static_cast<FdTarget*>(state);
+zip_int64_t SinkTargetCallback(void* state, void* data, zip_uint64_t length,
+                               zip_source_cmd_t command) {
+    SinkTarget& target = *static_cast<SinkTarget*>(state);
     switch (command) {
         case ZIP_SOURCE_SUPPORTS:
             return zip_source_make_command_bitmap(
@@ -227,7 +194,8 @@ zip_int64_t FdTargetCallback(void* state, void* data, zip_uint64_t length,
                 ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
         case ZIP_SOURCE_STAT:
             // This is how libzip learns that there is no archive yet to read.
-            return target.Fail(ZIP_ER_READ, ENOENT);
+            zip_error_set(&target.error, ZIP_ER_READ, ENOENT);
+            return -1;
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&target.error, data, length);
         case ZIP_SOURCE_OPEN:
@@ -260,7 +228,8 @@ zip_int64_t FdTargetCallback(void* state, void* data, zip_uint64_t length,
         case ZIP_SOURCE_TELL_WRITE:
             return static_cast<zip_int64_t>(target.offset);
         default:
-            return target.Fail(ZIP_ER_OPNOTSUPP, 0);
+            zip_error_set(&target.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
     }
 }
 
@@ -296,17 +265,21 @@ void CopyEntryDetails(zip_t* from, zip_uint64_t index, zip_t* to, zip_uint64_t a
 
 }  // namespace
 
-ZipPackage::ZipPackage(const std::string& path, ZipLimits limits) : m_limits(limits) {
-    int code = 0;
-    m_archive.reset(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+ZipPackage::ZipPackage(std::string_view bytes, ZipLimits limits) : m_limits(limits) {
+    ZipError error;
+    // libzip takes no bytes for an empty archive, which no document is.
+    if (!bytes.empty()) {
+        m_archive = OpenBytes(bytes, ZIP_RDONLY | ZIP_CHECKCONS, &error.error);
+    }
+    int code = bytes.empty() ? ZIP_ER_NOZIP : zip_error_code_zip(&error.error);
     if (!m_archive && code == ZIP_ER_INCONS) {
-        m_archive = OpenWithoutTrailingBytes(path, code);
+        m_archive = OpenWithoutTrailingBytes(bytes, code);
     }
     if (!m_archive && code == ZIP_ER_EXISTS) {
-        throw DocumentError(TwoEntriesOfOneName(path));
+        throw DocumentError(TwoEntriesOfOneName(bytes));
     }
     if (!m_archive) {
-        throw DocumentError(OpenFailure(path, code));
+        throw DocumentError(OpenFailure(bytes, code));
     }
     m_entryCount = static_cast<std::uint64_t>(zip_get_num_entries(m_archive.get(), 0));
 }
@@ -384,7 +357,8 @@ std::string ZipPackage::Read(std::uint64_t index) {
     return bytes;
 }
 
-void ZipPackage::WriteTo(int fd, const std::map<std::uint64_t, std::string>& replaced) const {
+void ZipPackage::WriteTo(ByteSink& output,
+                         const std::map<std::uint64_t, std::string>& replaced) const {
     zip_t* from = m_archive.get();
     // An entry is copied as it is packed, but libzip would decipher an encrypted one to copy it;
     // none of a document's parts is encrypted by the word processors, so the input is at fault.
@@ -393,9 +367,9 @@ void ZipPackage::WriteTo(int fd, const std::map<std::uint64_t, std::string>& rep
             throw DocumentError("is refused: " + Name(i) + " is encrypted");
         }
     }
-    FdTarget target(fd);
+    SinkTarget target(output);
     ZipError error;
-    UniqueZipSource source(zip_source_function_create(FdTargetCallback, &target, &error.error));
+    UniqueZipSource source(zip_source_function_create(SinkTargetCallback, &target, &error.error));
     if (!source) {
         throw OutputError(error.text());
     }
@@ -442,6 +416,9 @@ void ZipPackage::WriteTo(int fd, const std::map<std::uint64_t, std::string>& rep
         zip_set_archive_comment(to.get(), comment, static_cast<zip_uint16_t>(commentLength));
     }
     if (zip_close(to.get()) != 0) {
+        if (target.failure) {
+            std::rethrow_exception(target.failure);
+        }
         const zip_error_t* failure = zip_get_error(to.get());
         const int code = zip_error_code_zip(failure);
         const std::string reason = zip_error_strerror(zip_get_error(to.get()));

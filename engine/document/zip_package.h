@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_sink.h"
 #include "unique_resource.h"
 
 struct zip;  // libzip's archive
@@ -26,12 +27,14 @@ struct CloseZipArchive {
 };
 using UniqueZipArchive = UniqueResource<zip*, CloseZipArchive, nullptr>;
 
-// A ZIP archive opened for reading: its parts by name, each unpacked within the limits, and the
+// A ZIP archive read from memory: its parts by name, each unpacked within the limits, and the
 // writing of a new archive that is a copy of it with some parts replaced.
 class ZipPackage {
   public:
-    // Throws DocumentError when the file is no ZIP archive or a damaged one.
-    explicit ZipPackage(const std::string& path, ZipLimits limits = {});
+    // The package reads bytes where they are, which must outlive it. Throws DocumentError when
+    // they are no ZIP archive or a damaged one.
+    explicit ZipPackage(std::string_view bytes, ZipLimits limits = {});
+    ZipPackage(std::string&&, ZipLimits = {}) = delete;
 
     std::uint64_t EntryCount() const { return m_entryCount; }
     std::string Name(std::uint64_t index) const;
@@ -42,10 +45,11 @@ class ZipPackage {
     // The unpacked bytes of a part; throws DocumentError past the limits or on damaged data.
     std::string Read(std::uint64_t index);
 
-    // Writes to fd a new archive holding every entry in the order of this one: each entry packed
-    // bytes copied as they are, except the replaced ones, which are packed anew with the same
-    // name, method, time and attributes. Throws OutputError when fd refuses the bytes.
-    void WriteTo(int fd, const std::map<std::uint64_t, std::string>& replaced) const;
+    // Writes to output a new archive holding every entry in the order of this one: each entry's
+    // packed bytes copied as they are, except the replaced ones, which are packed anew with the
+    // same name, method, time and attributes. Throws the OutputError of output when it refuses the
+    // bytes.
+    void WriteTo(ByteSink& output, const std::map<std::uint64_t, std::string>& replaced) const;
 
   private:
     UniqueZipArchive m_archive;

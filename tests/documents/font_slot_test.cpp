@@ -2,7 +2,7 @@
 // how Word reads rFonts (MS-OI29500, 2.1.88), its first and last character, without the East
 // Asian hint, with it, and with it in a Chinese run.
 
-#include "font_slot.h"
+#include "wordprocessing/font_slot.h"
 
 #include <gtest/gtest.h>
 

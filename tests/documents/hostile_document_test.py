@@ -258,6 +258,35 @@ class TrailingBytes(Hostile):
                            "does not match its contents")
 
 
+class OpenedOnce(Hostile):
+    """The input is opened once and read once, whatever the package holds; a second open could
+    meet another file put in its place meanwhile."""
+
+    def test_the_input_is_opened_once(self):
+        strace = shutil.which("strace")
+        if strace is None:
+            self.skipTest("strace is not installed")
+        with open(self.source, "rb") as f:
+            whole = f.read()
+        for name, data in (("plain.docx", whole), ("longer.docx", whole + b"\0")):
+            with self.subTest(name=name):
+                document = self.make(name, data)
+                log = os.path.join(self.folder, "calls")
+                output = os.path.join(self.folder, "out.docx")
+                # LeakSanitizer cannot run under ptrace; every other run checks for leaks.
+                env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0") if SANITIZED else None
+                result = subprocess.run(
+                    [strace, "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log,
+                     CONVERTER, "--from", "leedsbit", "--to", "unicode", document, output],
+                    capture_output=True, text=True, env=env, timeout=300)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                with open(log, encoding="utf-8", errors="replace") as f:
+                    opens = [line for line in f if '"' + document + '"' in line]
+                self.assertEqual(len(opens), 1, "".join(opens))
+                os.remove(output)
+                os.remove(log)
+
+
 def main():
     global CONVERTER, FAIL_CALLS, SANITIZED, WORK
     parser = argparse.ArgumentParser()

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "byte_sink.h"
 #include "document_error.h"
 #include "platform/posix/unique_fd.h"
+#include "fd_sink.h"
 #include "support/case_name.h"
 #include "support/file_bytes.h"
 #include "support/work_folder.h"
@@ -86,11 +88,11 @@ TEST(ZipPackage, CopyKeepsEveryEntryAndReplacesOnlyTheChangedOnes) {
              {"content.xml", xml},
              {"Pictures/a.png", std::string(300, '\x89'), ZIP_CM_STORE},
              {"styles.xml", xml + "y"}});
-    ZipPackage package(dir.Path("in.zip"));
-    {
-        UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-        package.WriteTo(out.get(), {{1, "<new/>"}});
-    }
+    const std::string input = ReadBytes(dir.Path("in.zip"));
+    ZipPackage package(input);
+    MemorySink out;
+    package.WriteTo(out, {{1, "<new/>"}});
+    test::WriteFileBytes(dir.Path("out.zip"), out.bytes());
 
     int error = 0;
     zip_t* before = zip_open(dir.Path("in.zip").c_str(), ZIP_RDONLY, &error);
@@ -114,27 +116,33 @@ TEST(ZipPackage, CopyKeepsEveryEntryAndReplacesOnlyTheChangedOnes) {
     }
     zip_discard(before);
     zip_discard(after);
-    ZipPackage written(dir.Path("out.zip"));
+    ZipPackage written(out.bytes());
     EXPECT_EQ(written.Read(1), "<new/>");
     EXPECT_EQ(written.Read(3), xml + "y");
 }
 
-// libzip goes back to complete each entry's header, which a pipe cannot take: it gets the same
-// bytes in order.
+// libzip goes back to complete each entry's header, which a pipe cannot take: the command line's
+// sink gives it the same bytes in order, and a file the same bytes as memory.
 TEST(ZipPackage, PipeGetsTheSameArchiveAsAFile) {
     WorkFolder dir;
     MakeZip(dir.Path("in.zip"), {{"content.xml", std::string(3000, 'x')}, {"b.xml", "<b/>"}});
-    ZipPackage package(dir.Path("in.zip"));
+    const std::string input = ReadBytes(dir.Path("in.zip"));
+    ZipPackage package(input);
     {
         UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-        package.WriteTo(out.get(), {{1, "<new/>"}});
+        cli::FdSink sink(out.get());
+        package.WriteTo(sink, {{1, "<new/>"}});
     }
+    MemorySink memory;
+    package.WriteTo(memory, {{1, "<new/>"}});
+    EXPECT_EQ(memory.bytes(), ReadBytes(dir.Path("out.zip")));
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     UniqueFd reader(ends[0]);
     {
         UniqueFd writer(ends[1]);
-        package.WriteTo(writer.get(), {{1, "<new/>"}});
+        cli::FdSink sink(writer.get());
+        package.WriteTo(sink, {{1, "<new/>"}});
     }
     std::string piped;
     char block[4096];
@@ -147,16 +155,47 @@ TEST(ZipPackage, PipeGetsTheSameArchiveAsAFile) {
 TEST(ZipPackage, OutputThatRefusesTheBytesIsReported) {
     WorkFolder dir;
     MakeZip(dir.Path("in.zip"), {{"content.xml", "<a/>"}});
-    ZipPackage package(dir.Path("in.zip"));
+    const std::string input = ReadBytes(dir.Path("in.zip"));
+    ZipPackage package(input);
     UniqueFd full(::open("/dev/full", O_WRONLY));
     ASSERT_TRUE(full.valid());
+    cli::FdSink sink(full.get());
     try {
-        package.WriteTo(full.get(), {});
+        package.WriteTo(sink, {});
         FAIL() << "nothing thrown";
     } catch (const OutputError& error) {
         EXPECT_STREQ(error.what(), "No space left on device");
         EXPECT_EQ(error.systemError(), ENOSPC);
     }
+}
+
+// What a sink throws is what WriteTo throws, and what was written is discarded.
+TEST(ZipPackage, SinkFailureComesBackAsItWasThrown) {
+    struct FailingSink final : ByteSink {
+        void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+            if (offset + bytes.size() > 100) {
+                throw OutputError("Disk quota exceeded", EDQUOT);
+            }
+            written += bytes.size();
+        }
+        void Discard() noexcept override { discarded = true; }
+        std::size_t written = 0;
+        bool discarded = false;
+    };
+    WorkFolder dir;
+    MakeZip(dir.Path("in.zip"), {{"content.xml", std::string(5000, 'x'), ZIP_CM_STORE}});
+    const std::string input = ReadBytes(dir.Path("in.zip"));
+    ZipPackage package(input);
+    FailingSink sink;
+    try {
+        package.WriteTo(sink, {});
+        FAIL() << "nothing thrown";
+    } catch (const OutputError& error) {
+        EXPECT_STREQ(error.what(), "Disk quota exceeded");
+        EXPECT_EQ(error.systemError(), EDQUOT);
+    }
+    EXPECT_GT(sink.written, 0u);
+    EXPECT_TRUE(sink.discarded);
 }
 
 // unzip, Python's zipfile and LibreOffice read an archive with bytes after its end record.
@@ -166,16 +205,14 @@ TEST(ZipPackage, BytesAfterTheEndRecordAreLeftOut) {
     const std::string whole = ReadBytes(dir.Path("in.zip"));
     for (const std::string& tail : {std::string(1, '\0'), std::string("PK\x05\x06 and more")}) {
         SCOPED_TRACE(tail);
-        test::WriteFileBytes(dir.Path("longer.zip"), whole + tail);
-        ZipPackage package(dir.Path("longer.zip"));
+        const std::string longer = whole + tail;
+        ZipPackage package(longer);
         ASSERT_EQ(package.EntryCount(), 2u);
         EXPECT_EQ(package.Read(0), "<a/>");
         EXPECT_EQ(package.Read(1), "<b/>");
-        {
-            UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-            package.WriteTo(out.get(), {});
-        }
-        EXPECT_EQ(ReadBytes(dir.Path("out.zip")).size(), whole.size());
+        MemorySink out;
+        package.WriteTo(out, {});
+        EXPECT_EQ(out.bytes().size(), whole.size());
     }
 }
 
@@ -184,14 +221,15 @@ TEST(ZipPackage, EncryptedEntryToCopyIsRefused) {
     WorkFolder dir;
     MakeZip(dir.Path("in.zip"),
             {{"content.xml", "<a/>"}, {"Thumbnails/t.png", "png", ZIP_CM_STORE, true}});
-    ZipPackage package(dir.Path("in.zip"));
+    const std::string input = ReadBytes(dir.Path("in.zip"));
+    ZipPackage package(input);
     EXPECT_EQ(package.Read(0), "<a/>");
-    UniqueFd out(::open(dir.Path("out.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    MemorySink out;
     EXPECT_EQ(MessageOf([&] {
-                  package.WriteTo(out.get(), {{0, "<b/>"}});
+                  package.WriteTo(out, {{0, "<b/>"}});
               }),
               "is refused: Thumbnails/t.png is encrypted");
-    EXPECT_EQ(ReadBytes(dir.Path("out.zip")), "");
+    EXPECT_EQ(out.bytes(), "");
 }
 
 struct LimitCase {
@@ -212,7 +250,8 @@ TEST_P(ZipLimitsTest, RefusesWhatWouldUnpackPastThem) {
     const LimitCase& c = GetParam();
     WorkFolder dir;
     MakeZip(dir.Path("bomb.zip"), c.entries);
-    ZipPackage package(dir.Path("bomb.zip"), c.limits);
+    const std::string input = ReadBytes(dir.Path("bomb.zip"));
+    ZipPackage package(input, c.limits);
     std::string expected = c.message;
     if (const std::size_t at = expected.find("{packed}"); at != std::string::npos) {
         int error = 0;
@@ -274,7 +313,8 @@ TEST_P(RefusedArchiveTest, SaysWhy) {
     const std::string path = dir.Path("refused.zip");
     GetParam().make(path);
     EXPECT_EQ(MessageOf([&] {
-                  ZipPackage package(path);
+                  const std::string input = ReadBytes(path);
+                  ZipPackage package(input);
                   for (std::uint64_t i = 0; i < package.EntryCount(); ++i) {
                       package.Read(i);
                   }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "document_error.h"
 #include "font_slot.h"
 #include "xml_part.h"
+#include "zip_package.h"
 
 namespace akkharin::document {
 
@@ -870,65 +874,75 @@ void ReadFormatting(ZipPackage& package, const std::vector<Relationship>& relati
     read("fontTable", [&](const XmlPart& part) { formatting.fonts = FontTable(part); });
 }
 
+class Wordprocessing final : public PackageFormat {
+    std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
+                                                      const DocumentConversion& conversion,
+                                                      ProblemLog& problems) const override {
+        const std::optional<std::string> main =
+            TargetOf(ReadRelationships(package, ""), "officeDocument");
+        const std::optional<std::uint64_t> mainIndex =
+            main ? package.Find(*main, true) : std::nullopt;
+        if (!mainIndex) {
+            throw DocumentError("is not a Word document: the ZIP archive holds no " +
+                                main.value_or("word/document.xml"));
+        }
+        const std::vector<Relationship> relationships = ReadRelationships(package, *main);
+        PartFormatting formatting;
+        ReadFormatting(package, relationships, formatting);
+
+        std::vector<std::uint64_t> stories{*mainIndex};
+        for (const Relationship& relationship : relationships) {
+            if (std::ranges::find(kStoryTypes, relationship.type) == std::end(kStoryTypes)) {
+                continue;
+            }
+            const std::optional<std::uint64_t> index = package.Find(relationship.target, true);
+            if (index && std::ranges::find(stories, *index) == stories.end()) {
+                stories.push_back(*index);
+            }
+        }
+
+        std::map<std::uint64_t, std::string> replaced;
+        const auto convert = [&](std::uint64_t index, PartFormatting& with) {
+            const std::string name = package.Name(index);
+            XmlPart part(name, package.Read(index));
+            const std::optional<WordNames> names = WordNamesOf(part);
+            if (!names) {
+                if (index == *mainIndex) {
+                    throw DocumentError("is not a Word document: " + name +
+                                        " is not WordprocessingML");
+                }
+                return;
+            }
+            StoryConverter story(part, *names, with.styles, with.theme, with.fonts, conversion,
+                                 problems);
+            if (story.Convert()) {
+                replaced[index] = part.Serialize();
+            }
+        };
+        for (const std::uint64_t index : stories) {
+            convert(index, formatting);
+        }
+
+        // The glossary (the building blocks: AutoText, Quick Parts, cover pages) is
+        // WordprocessingML of its own, with styles and a font table of its own.
+        if (const std::optional<std::string> glossary =
+                TargetOf(relationships, "glossaryDocument")) {
+            const std::optional<std::uint64_t> index = package.Find(*glossary, true);
+            if (index && std::ranges::find(stories, *index) == stories.end()) {
+                PartFormatting own = formatting;
+                ReadFormatting(package, ReadRelationships(package, *glossary), own);
+                convert(*index, own);
+            }
+        }
+        return replaced;
+    }
+};
+
 }  // namespace
 
-std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
-                                                           const DocumentConversion& conversion,
-                                                           ProblemLog& problems) {
-    const std::optional<std::string> main =
-        TargetOf(ReadRelationships(package, ""), "officeDocument");
-    const std::optional<std::uint64_t> mainIndex = main ? package.Find(*main, true) : std::nullopt;
-    if (!mainIndex) {
-        throw DocumentError("is not a Word document: the ZIP archive holds no " +
-                            main.value_or("word/document.xml"));
-    }
-    const std::vector<Relationship> relationships = ReadRelationships(package, *main);
-    PartFormatting formatting;
-    ReadFormatting(package, relationships, formatting);
-
-    std::vector<std::uint64_t> stories{*mainIndex};
-    for (const Relationship& relationship : relationships) {
-        if (std::ranges::find(kStoryTypes, relationship.type) == std::end(kStoryTypes)) {
-            continue;
-        }
-        const std::optional<std::uint64_t> index = package.Find(relationship.target, true);
-        if (index && std::ranges::find(stories, *index) == stories.end()) {
-            stories.push_back(*index);
-        }
-    }
-
-    std::map<std::uint64_t, std::string> replaced;
-    const auto convert = [&](std::uint64_t index, PartFormatting& with) {
-        const std::string name = package.Name(index);
-        XmlPart part(name, package.Read(index));
-        const std::optional<WordNames> names = WordNamesOf(part);
-        if (!names) {
-            if (index == *mainIndex) {
-                throw DocumentError("is not a Word document: " + name + " is not WordprocessingML");
-            }
-            return;
-        }
-        StoryConverter story(part, *names, with.styles, with.theme, with.fonts, conversion,
-                             problems);
-        if (story.Convert()) {
-            replaced[index] = part.Serialize();
-        }
-    };
-    for (const std::uint64_t index : stories) {
-        convert(index, formatting);
-    }
-
-    // The glossary (the building blocks: AutoText, Quick Parts, cover pages) is WordprocessingML
-    // of its own, with styles and a font table of its own.
-    if (const std::optional<std::string> glossary = TargetOf(relationships, "glossaryDocument")) {
-        const std::optional<std::uint64_t> index = package.Find(*glossary, true);
-        if (index && std::ranges::find(stories, *index) == stories.end()) {
-            PartFormatting own = formatting;
-            ReadFormatting(package, ReadRelationships(package, *glossary), own);
-            convert(*index, own);
-        }
-    }
-    return replaced;
+const DocumentFormat& WordprocessingFormat() {
+    static const Wordprocessing format;
+    return format;
 }
 
 }  // namespace akkharin::document

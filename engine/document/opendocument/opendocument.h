@@ -1,11 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <string>
-
-#include "paragraph_text.h"
-#include "zip_package.h"
+#include "document_format.h"
 
 namespace akkharin::document {
 
@@ -14,10 +9,7 @@ namespace akkharin::document {
 // font is found as LibreOffice finds it: the styles of the spans around it, innermost first, then
 // the paragraph's style, each with its parents, then the default paragraph style. Converted text
 // is put in a span of an automatic style that gives it the new font and nothing else, so that it
-// keeps every other property of the text around it. Returns the new bytes of each part that
-// changed, by its index in the package; throws DocumentError.
-std::map<std::uint64_t, std::string> ConvertOpenDocument(ZipPackage& package,
-                                                         const DocumentConversion& conversion,
-                                                         ProblemLog& problems);
+// keeps every other property of the text around it.
+const DocumentFormat& OpenDocumentFormat();
 
 }  // namespace akkharin::document

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <string>
-
-#include "paragraph_text.h"
-#include "zip_package.h"
+#include "document_format.h"
 
 namespace akkharin::document {
 
@@ -16,10 +11,7 @@ namespace akkharin::document {
 // defaults, theme fonts resolved, and of the run's four fonts the one Word shows the character in
 // (font_slot.h); a w:sym names its own font. Converted text gets the new font as the run's own
 // property, a run split where only part of its text is converted; a run whose text does not
-// change is not touched. Returns the new bytes of each part that changed, by its index in the
-// package; throws DocumentError.
-std::map<std::uint64_t, std::string> ConvertWordprocessing(ZipPackage& package,
-                                                           const DocumentConversion& conversion,
-                                                           ProblemLog& problems);
+// change is not touched.
+const DocumentFormat& WordprocessingFormat();
 
 }  // namespace akkharin::document

@@ -1,7 +1,10 @@
 #include "opendocument.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +12,7 @@
 
 #include "document_error.h"
 #include "xml_part.h"
+#include "zip_package.h"
 
 namespace akkharin::document {
 
@@ -336,8 +340,7 @@ class PartConverter {
                                                                              fonts.back().symbol));
                 piece.breakBefore = pendingBreak;
                 pendingBreak = false;
-                charge.Add(kPieceMemory + piece.text.size() * kPieceCharacterMemory,
-                           m_part.name());
+                charge.Add(kPieceMemory + piece.text.size() * kPieceCharacterMemory, m_part.name());
                 pieces.push_back(std::move(piece));
                 holders.push_back(node);
             } else if (node.type() == pugi::node_element && (IsInline(node) || IsRuby(node))) {
@@ -490,52 +493,61 @@ bool IsEncryptedManifest(const XmlPart& manifest) {
     return encrypted;
 }
 
+class OpenDocument final : public PackageFormat {
+    std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
+                                                      const DocumentConversion& conversion,
+                                                      ProblemLog& problems) const override {
+        if (const std::optional<std::uint64_t> index = package.Find("mimetype", false)) {
+            const std::string type = package.Read(*index);
+            if (std::ranges::find(kTextMimeTypes, type) == std::end(kTextMimeTypes)) {
+                throw DocumentError("is not an OpenDocument text: its mimetype is " + type);
+            }
+        }
+        if (const std::optional<std::uint64_t> index =
+                package.Find("META-INF/manifest.xml", false)) {
+            if (IsEncryptedManifest(XmlPart("META-INF/manifest.xml", package.Read(*index)))) {
+                throw DocumentError(kPasswordProtected);
+            }
+        }
+        const std::optional<std::uint64_t> contentIndex = package.Find("content.xml", false);
+        if (!contentIndex) {
+            throw DocumentError(
+                "is not an OpenDocument text: the ZIP archive holds no content.xml");
+        }
+        const std::optional<std::uint64_t> stylesIndex = package.Find("styles.xml", false);
+
+        std::optional<XmlPart> styles;
+        if (stylesIndex) {
+            styles.emplace("styles.xml", package.Read(*stylesIndex));
+        }
+        XmlPart content("content.xml", package.Read(*contentIndex));
+        if (!NamespacePrefix(content.root(), {kOfficeNamespace})) {
+            throw DocumentError("is not an OpenDocument text: content.xml is not OpenDocument");
+        }
+
+        OdfStyles fonts;
+        if (styles) {
+            fonts.ReadFontFaces(*styles);
+            fonts.ReadCommon(*styles);
+        }
+        fonts.ReadFontFaces(content);
+
+        std::map<std::uint64_t, std::string> replaced;
+        if (PartConverter(content, fonts, conversion, problems).Convert()) {
+            replaced[*contentIndex] = content.Serialize();
+        }
+        if (styles && PartConverter(*styles, fonts, conversion, problems).Convert()) {
+            replaced[*stylesIndex] = styles->Serialize();
+        }
+        return replaced;
+    }
+};
+
 }  // namespace
 
-std::map<std::uint64_t, std::string> ConvertOpenDocument(ZipPackage& package,
-                                                         const DocumentConversion& conversion,
-                                                         ProblemLog& problems) {
-    if (const std::optional<std::uint64_t> index = package.Find("mimetype", false)) {
-        const std::string type = package.Read(*index);
-        if (std::ranges::find(kTextMimeTypes, type) == std::end(kTextMimeTypes)) {
-            throw DocumentError("is not an OpenDocument text: its mimetype is " + type);
-        }
-    }
-    if (const std::optional<std::uint64_t> index = package.Find("META-INF/manifest.xml", false)) {
-        if (IsEncryptedManifest(XmlPart("META-INF/manifest.xml", package.Read(*index)))) {
-            throw DocumentError(kPasswordProtected);
-        }
-    }
-    const std::optional<std::uint64_t> contentIndex = package.Find("content.xml", false);
-    if (!contentIndex) {
-        throw DocumentError("is not an OpenDocument text: the ZIP archive holds no content.xml");
-    }
-    const std::optional<std::uint64_t> stylesIndex = package.Find("styles.xml", false);
-
-    std::optional<XmlPart> styles;
-    if (stylesIndex) {
-        styles.emplace("styles.xml", package.Read(*stylesIndex));
-    }
-    XmlPart content("content.xml", package.Read(*contentIndex));
-    if (!NamespacePrefix(content.root(), {kOfficeNamespace})) {
-        throw DocumentError("is not an OpenDocument text: content.xml is not OpenDocument");
-    }
-
-    OdfStyles fonts;
-    if (styles) {
-        fonts.ReadFontFaces(*styles);
-        fonts.ReadCommon(*styles);
-    }
-    fonts.ReadFontFaces(content);
-
-    std::map<std::uint64_t, std::string> replaced;
-    if (PartConverter(content, fonts, conversion, problems).Convert()) {
-        replaced[*contentIndex] = content.Serialize();
-    }
-    if (styles && PartConverter(*styles, fonts, conversion, problems).Convert()) {
-        replaced[*stylesIndex] = styles->Serialize();
-    }
-    return replaced;
+const DocumentFormat& OpenDocumentFormat() {
+    static const OpenDocument format;
+    return format;
 }
 
 }  // namespace akkharin::document

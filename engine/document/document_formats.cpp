@@ -1,0 +1,73 @@
+// The formats the converter reads, one row each; a format's code is in its own folder.
+
+#include <algorithm>
+#include <array>
+
+#include "document_error.h"
+#include "document_format.h"
+#include "opendocument/opendocument.h"
+#include "wordprocessing/wordprocessing.h"
+
+namespace akkharin::document {
+
+namespace {
+
+struct FormatRow {
+    std::array<std::string_view, 2> extensions;  // lower case, with the dot; unused ones empty
+    const DocumentFormat& (*format)();
+};
+
+constexpr std::array kFormats = {
+    FormatRow{{".docx", ".docm"}, WordprocessingFormat},
+    FormatRow{{".odt", {}}, OpenDocumentFormat},
+};
+
+constexpr std::string_view kOleSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+}  // namespace
+
+std::string LowerExtension(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return {};
+    }
+    std::string extension(path.substr(dot));
+    for (char& c : extension) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return extension;
+}
+
+const DocumentFormat* FormatOfName(std::string_view name) {
+    const std::string extension = LowerExtension(name);
+    if (extension.empty()) {
+        return nullptr;
+    }
+    for (const FormatRow& row : kFormats) {
+        if (std::ranges::find(row.extensions, extension) != row.extensions.end()) {
+            return &row.format();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> DocumentExtensions() {
+    std::vector<std::string_view> extensions;
+    for (const FormatRow& row : kFormats) {
+        for (const std::string_view extension : row.extensions) {
+            if (!extension.empty()) {
+                extensions.push_back(extension);
+            }
+        }
+    }
+    return extensions;
+}
+
+void CheckFirstBytes(std::string_view input) {
+    if (input.starts_with(kOleSignature)) {
+        throw DocumentError(kPasswordProtected);
+    }
+}
+
+}  // namespace akkharin::document
