@@ -14,6 +14,7 @@
 #include "convert_document.h"
 #include "document_error.h"
 #include "input_file.h"
+#include "text/ascii.h"
 
 namespace akkharin::cli {
 
@@ -30,11 +31,7 @@ std::string LowerExtension(const std::string& path) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
         return {};
     }
-    std::string extension = path.substr(dot);
-    for (char& c : extension) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return extension;
+    return AsciiLowered(path.substr(dot));
 }
 
 const std::string& NameOf(const DocumentJob& job) {

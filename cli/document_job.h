@@ -20,7 +20,7 @@ struct DocumentJob {
     document::SourceFonts sources = document::SourceFonts::named;
     const Scheme* to = nullptr;
     ConversionOptions conversion;
-    std::string unicodeFont = "Times New Roman";
+    std::string unicodeFont{document::kFallbackFont};
     std::string onlyFont;  // empty: every run
 };
 

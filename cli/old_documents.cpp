@@ -14,6 +14,7 @@
 #include "libreoffice.h"
 #include "output_file.h"
 #include "private_folder.h"
+#include "text/ascii.h"
 
 namespace akkharin::cli {
 
@@ -41,11 +42,7 @@ std::string LowerExtension(std::string_view path) {
     if (dot == std::string::npos) {
         return {};
     }
-    std::string extension = name.substr(dot);
-    std::ranges::transform(extension, extension.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return extension;
+    return AsciiLowered(name.substr(dot));
 }
 
 bool StartsAsItShould(const OldFormat& format, std::string_view start) {

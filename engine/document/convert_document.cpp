@@ -1,13 +1,13 @@
 #include "convert_document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
 
 #include "document_error.h"
 #include "opendocument.h"
+#include "text/ascii.h"
 #include "wordprocessing.h"
 #include "xml_part.h"
 #include "zip_package.h"
@@ -26,10 +26,7 @@ std::string LowerExtension(std::string_view path) {
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
         return {};
     }
-    std::string extension(path.substr(dot));
-    std::ranges::transform(extension, extension.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return AsciiLowered(path.substr(dot));
 }
 
 // Word keeps an encrypted document, like an old binary .doc, in an OLE compound file.
