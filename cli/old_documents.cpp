@@ -14,6 +14,7 @@
 #include "libreoffice.h"
 #include "output_file.h"
 #include "private_folder.h"
+#include "text/ascii.h"
 
 namespace akkharin::cli {
 

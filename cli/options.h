@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "paragraph_text.h"
 #include "schemes.h"
 #include "stream_converter.h"
 #include "text_converter.h"
@@ -21,11 +22,11 @@ struct Options {
     const Scheme* to = SchemeOfFont(fontLeedsBit);
     ConversionOptions conversion;
     LineEnd lineEnd = LineEnd::crlf;
-    std::string unicodeFont = "Times New Roman";  // the font given to text converted to Unicode
-    std::string onlyFont;                         // documents: convert only text in this font
-    std::string outputDir;                        // set: every input goes to DIR/its own name
-    std::vector<std::string> inputs;              // "-" is standard input; --detect's files
-    std::string output;                           // "-" is standard output
+    std::string unicodeFont{document::kFallbackFont};  // given to text converted to Unicode
+    std::string onlyFont;                              // documents: convert only text in this font
+    std::string outputDir;                             // set: every input goes to DIR/its own name
+    std::vector<std::string> inputs;                   // "-" is standard input; --detect's files
+    std::string output;                                // "-" is standard output
 };
 
 struct ParsedOptions {

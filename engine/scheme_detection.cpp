@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "text/ascii.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -75,10 +76,7 @@ struct Letter {
 
 // The letter of each row of a table, and its pattern.
 std::optional<Letter> LetterOfPattern(std::string_view pattern) {
-    std::string lower(pattern);
-    std::ranges::transform(lower, lower.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::string lower = AsciiLowered(pattern);
     if (lower == "\"m") {
         lower = ".m";
     }

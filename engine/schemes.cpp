@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "text/ascii.h"
 
 namespace akkharin {
 
@@ -194,14 +195,6 @@ constexpr std::array<Scheme, 7> kSchemes{{
 }};
 // clang-format on
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 // Word processors match font names without regard to case; documents typed over the years also
 // spell these names with a space for the underscore, or with hyphens.
 std::string_view::size_type NextSignificant(std::string_view text, std::string_view::size_type at) {
@@ -215,7 +208,7 @@ bool SameFontName(std::string_view a, std::string_view b) {
     std::string_view::size_type i = NextSignificant(a, 0);
     std::string_view::size_type j = NextSignificant(b, 0);
     while (i < a.size() && j < b.size()) {
-        if (Lower(a[i]) != Lower(b[j])) {
+        if (AsciiLower(a[i]) != AsciiLower(b[j])) {
             return false;
         }
         i = NextSignificant(a, i + 1);
@@ -236,9 +229,9 @@ const Scheme* FindScheme(std::string_view nameOrCode) {
         // at.
         const bool isCode = scheme.IsFont() && nameOrCode.size() == 1 &&
                             nameOrCode[0] == static_cast<char>('0' + scheme.font);
-        if (isCode || EqualIgnoringCase(nameOrCode, scheme.name) ||
+        if (isCode || EqualIgnoringAsciiCase(nameOrCode, scheme.name) ||
             std::ranges::any_of(scheme.aliases, [&](std::string_view alias) {
-                return EqualIgnoringCase(nameOrCode, alias);
+                return EqualIgnoringAsciiCase(nameOrCode, alias);
             })) {
             return &scheme;
         }

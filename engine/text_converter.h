@@ -75,10 +75,4 @@ class TextConverter {
     std::shared_ptr<const Tables> m_tables;
 };
 
-// The Windows-1252 character of a byte, the layout the legacy fonts are built on; the five bytes
-// that Windows-1252 leaves undefined give U+0081, U+008D, U+008F, U+0090 and U+009D.
-char32_t Windows1252ToUnicode(unsigned char byte);
-// The byte of a character in that reading, or -1 if none.
-int UnicodeToWindows1252(char32_t character);
-
 }  // namespace akkharin

@@ -6,6 +6,7 @@
 #include "document_error.h"
 #include "document_format.h"
 #include "opendocument/opendocument.h"
+#include "text/ascii.h"
 #include "wordprocessing/wordprocessing.h"
 
 namespace akkharin::document {
@@ -32,11 +33,7 @@ std::string LowerExtension(std::string_view path) {
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
         return {};
     }
-    std::string extension(path.substr(dot));
-    for (char& c : extension) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return extension;
+    return AsciiLowered(path.substr(dot));
 }
 
 const DocumentFormat* FormatOfName(std::string_view name) {

@@ -1,10 +1,10 @@
 #include "paragraph_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <utility>
 
+#include "text/ascii.h"
 #include "unicode_text.h"
 
 namespace akkharin::document {
@@ -38,10 +38,7 @@ bool SameFontName(std::string_view a, std::string_view b) {
     if (known) {
         return known == FindFontByDisplayName(b);
     }
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "document_error.h"
+#include "text/ascii.h"
 #include "unique_resource.h"
 
 namespace akkharin::document {
@@ -22,15 +23,6 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata |
 std::size_t LineAt(const std::string& bytes, std::ptrdiff_t offset) {
     const auto end = bytes.begin() + std::clamp<std::ptrdiff_t>(offset, 0, bytes.size());
     return static_cast<std::size_t>(std::count(bytes.begin(), end, '\n')) + 1;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
 }
 
 // UTF-16 and UTF-32 show themselves by a byte-order mark or by zero bytes around the first '<'.
@@ -116,7 +108,7 @@ void CheckWellFormed(const std::string& name, const std::string& bytes) {
         });
     XML_SetXmlDeclHandler(parser.get(),
                           [](void* data, const XML_Char*, const XML_Char* encoding, int) {
-                              if (encoding && !EqualIgnoringCase(encoding, "UTF-8")) {
+                              if (encoding && !EqualIgnoringAsciiCase(encoding, "UTF-8")) {
                                   static_cast<WellFormedness*>(data)->Stop();
                               }
                           });
@@ -211,7 +203,7 @@ XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) 
         }
         if (node.type() == pugi::node_declaration) {
             const std::string_view encoding = node.attribute("encoding").value();
-            if (!encoding.empty() && !EqualIgnoringCase(encoding, "UTF-8")) {
+            if (!encoding.empty() && !EqualIgnoringAsciiCase(encoding, "UTF-8")) {
                 throw DocumentError("cannot be read: " + m_name + " is in " +
                                     std::string(encoding) + ", not UTF-8");
             }

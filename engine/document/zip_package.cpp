@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document_error.h"
+#include "text/ascii.h"
 
 namespace akkharin::document {
 
@@ -237,12 +238,7 @@ bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
     if (!ignoreCase) {
         return a == b;
     }
-    return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 // Copies what the new entry must keep of the old one besides its bytes.

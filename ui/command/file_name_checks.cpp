@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+
 namespace akkharin {
-
-namespace {
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 std::string_view FileExtension(std::string_view path) {
     const std::size_t lastSeparator = path.find_last_of("\\/");

@@ -1,8 +1,9 @@
 #include "font_slot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
+
+#include "text/ascii.h"
 
 namespace akkharin::document {
 
@@ -120,10 +121,7 @@ bool Within(char32_t c, const Ranges& ranges) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

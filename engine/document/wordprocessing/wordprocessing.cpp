@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -14,6 +13,7 @@
 
 #include "document_error.h"
 #include "font_slot.h"
+#include "text/ascii.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -296,13 +296,6 @@ RunFonts ReadRunFonts(pugi::xml_node rPr, const WordNames& w, const ThemeFonts& 
     return fonts;
 }
 
-std::string Lower(std::string_view name) {
-    std::string lower(name);
-    std::ranges::transform(lower, lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 // The document's table of the fonts it uses (w:fonts), where Word notes each font's character
 // set: 02 (symbol) for a font whose letters are pictures, 86 (GB2312) and 88 (Big5) for the
 // Chinese ones.
@@ -318,8 +311,8 @@ class FontTable {
             const pugi::xml_attribute charset =
                 font.child(names->charset.c_str()).attribute(names->val.c_str());
             if (charset) {
-                m_charsets[Lower(font.attribute(names->name.c_str()).value())] =
-                    Lower(charset.value());
+                m_charsets[AsciiLowered(font.attribute(names->name.c_str()).value())] =
+                    AsciiLowered(charset.value());
             }
         }
     }
@@ -332,7 +325,7 @@ class FontTable {
 
   private:
     std::string_view Charset(std::string_view font) const {
-        const auto found = m_charsets.find(Lower(font));
+        const auto found = m_charsets.find(AsciiLowered(font));
         return found == m_charsets.end() ? std::string_view() : std::string_view(found->second);
     }
 
@@ -635,7 +628,7 @@ class StoryConverter {
             set.fill(true);
             return set;
         }
-        const std::string newFont = Lower(m_conversion.newFont);
+        const std::string newFont = AsciiLowered(m_conversion.newFont);
         for (;;) {
             std::array<std::optional<std::string_view>, kSlotCount> names;
             for (std::size_t s = 0; s < kSlotCount; ++s) {
@@ -650,7 +643,7 @@ class StoryConverter {
                 AsciiThroughout(names[asciiSlot], names[highAnsiSlot], names[eastAsiaSlot]);
             bool moved = false;
             const auto mark = [&](FontSlot slot) {
-                if (!set[slot] && !(names[slot] && Lower(*names[slot]) == newFont)) {
+                if (!set[slot] && !(names[slot] && AsciiLowered(*names[slot]) == newFont)) {
                     set[slot] = true;
                     moved = true;
                 }

@@ -1,14 +1,23 @@
 #pragma once
 
+// Unicode for the conversion: UTF-8 written and read, the bytes of a file read as UTF-8, UTF-16 or
+// a font's bytes, Windows-1252 both ways (windows1252.h) and NFC a piece at a time. All of it is
+// our own but the normalisation itself, which a Unicode library gives (normalization.h), so that
+// the core builds without any one library.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "text_converter.h"
+#include "windows1252.h"
 
 namespace akkharin {
+
+// Text as code points, as the converters hold it (CodeUnits in text_converter.h is the same type).
+using CodePoints = std::u32string;
+using CodePointsView = std::u32string_view;
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t character);
@@ -42,7 +51,7 @@ class InputDecoder {
     // taken (at most 3, a character cut short) must be given again, followed by more, unless last.
     // When damaged is given, each unit appended for damaged input is listed there, its index the
     // one it has in out.
-    std::size_t Decode(std::string_view bytes, bool last, CodeUnits& out,
+    std::size_t Decode(std::string_view bytes, bool last, CodePoints& out,
                        std::vector<DamagedUnit>* damaged = nullptr);
 
     // How many lines held damaged input: bytes that are not UTF-8, or damaged UTF-16.
@@ -52,8 +61,8 @@ class InputDecoder {
 
   private:
     enum class Form { undecided, utf8, utf16le, utf16be };
-    std::size_t DecodeUtf8(std::string_view bytes, bool last, CodeUnits& out);
-    std::size_t DecodeUtf16(std::string_view bytes, bool last, CodeUnits& out);
+    std::size_t DecodeUtf8(std::string_view bytes, bool last, CodePoints& out);
+    std::size_t DecodeUtf16(std::string_view bytes, bool last, CodePoints& out);
     void NoteDamage(DamagedUnit::Kind kind, std::size_t at, std::uint32_t what);
 
     bool m_fontBytes;
@@ -70,26 +79,22 @@ class InputDecoder {
 // with the length of the text alone, however many combining marks follow each other.
 class NfcNormalizer {
   public:
-    NfcNormalizer();
     // Normalises text and appends the result to out; returns how many units of text it took, the
     // rest to be given again with what follows (all of it when last). A stretch that NFC could
     // join and that runs past the whole of text is taken whole once it is longer than 65,536
     // units, so that it is never held longer. When marks is given (indices into text, in order),
     // each is replaced with the index in out of the first unit that the stretch holding it gives.
-    std::size_t Normalize(CodeUnitsView text, bool last, CodeUnits& out,
+    std::size_t Normalize(CodePointsView text, bool last, CodePoints& out,
                           std::vector<std::size_t>* marks = nullptr) const;
     // Normalises all of text; for each unit appended to out, the index in text of the first unit
     // of the stretch it comes from (NFC joins only within stretches that start afresh).
-    void NormalizeTracing(CodeUnitsView text, CodeUnits& out,
+    void NormalizeTracing(CodePointsView text, CodePoints& out,
                           std::vector<std::uint32_t>& origins) const;
 
   private:
-    void NormalizeStretches(CodeUnitsView text, CodeUnits& out, std::size_t* marks,
+    void NormalizeStretches(CodePointsView text, CodePoints& out, std::size_t* marks,
                             std::size_t markCount) const;
-    void NormalizeLongStretch(CodeUnitsView stretch, CodeUnits& out) const;
-
-    const void* m_normalizer;  // icu::Normalizer2, owned by ICU
-    const void* m_decomposer;  // the NFD one
+    void NormalizeLongStretch(CodePointsView stretch, CodePoints& out) const;
 };
 
 }  // namespace akkharin

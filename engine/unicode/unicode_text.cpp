@@ -1,14 +1,9 @@
 #include "unicode_text.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/ucnv.h>
-#include <unicode/unistr.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
-#include <stdexcept>
+
+#include "normalization.h"
 
 namespace akkharin {
 
@@ -17,72 +12,96 @@ namespace {
 constexpr char32_t kLf = U'\n';
 constexpr std::size_t kLongestHeldRun = 1 << 16;
 
-// Windows-1252 as ICU knows it. The five bytes it leaves undefined are taken as the C1 controls
-// of the same value, so that every byte reads as some character and none is lost.
-const std::array<char32_t, 256>& Windows1252Table() {
-    static const std::array<char32_t, 256> table = [] {
-        std::array<char32_t, 256> result{};
-        UErrorCode status = U_ZERO_ERROR;
-        UConverter* const converter = ucnv_open("windows-1252", &status);
-        if (U_FAILURE(status)) {
-            throw std::runtime_error("ICU has no Windows-1252 converter");
-        }
-        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            const char source = static_cast<char>(byte);
-            UChar target[4];
-            status = U_ZERO_ERROR;
-            const int32_t length = ucnv_toUChars(converter, target, 4, &source, 1, &status);
-            result[byte] = U_SUCCESS(status) && length == 1 ? target[0] : byte;
-        }
-        ucnv_close(converter);
-        return result;
-    }();
-    return table;
+// The bytes that may follow a first byte of UTF-8, from the table of well-formed sequences in the
+// Unicode Standard (chapter 3, "UTF-8"): the range of the second byte, which rules out overlong
+// forms, surrogates and code points past U+10FFFF; every later byte is 0x80 to 0xBF.
+struct Utf8Lead {
+    unsigned char length;  // 0: the byte starts no character
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+
+constexpr Utf8Lead LeadOf(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        return {2, 0x80, 0xBF};
+    }
+    if (byte == 0xE0) {
+        return {3, 0xA0, 0xBF};
+    }
+    if (byte == 0xED) {
+        return {3, 0x80, 0x9F};
+    }
+    if (byte >= 0xE1 && byte <= 0xEF) {
+        return {3, 0x80, 0xBF};
+    }
+    if (byte == 0xF0) {
+        return {4, 0x90, 0xBF};
+    }
+    if (byte >= 0xF1 && byte <= 0xF3) {
+        return {4, 0x80, 0xBF};
+    }
+    if (byte == 0xF4) {
+        return {4, 0x80, 0x8F};
+    }
+    return {0, 0, 0};
+}
+
+bool IsLeadSurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsTrailSurrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 }  // namespace
 
-char32_t Windows1252ToUnicode(unsigned char byte) {
-    return Windows1252Table()[byte];
-}
-
-int UnicodeToWindows1252(char32_t character) {
-    if (character < 0x80) {
-        return static_cast<int>(character);
-    }
-    const auto& table = Windows1252Table();
-    for (unsigned byte = 0x80; byte < 256; ++byte) {
-        if (table[byte] == character) {
-            return static_cast<int>(byte);
-        }
-    }
-    return -1;
-}
-
 void AppendUtf8(std::string& out, char32_t character) {
-    char bytes[U8_MAX_LENGTH];
-    int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(character));
-    out.append(bytes, static_cast<std::size_t>(length));
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (character < 0x80) {
+        out.push_back(byte(character));
+    } else if (character < 0x800) {
+        const char bytes[] = {byte(0xC0 | (character >> 6)), byte(0x80 | (character & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    } else if (character < 0x10000) {
+        const char bytes[] = {byte(0xE0 | (character >> 12)),
+                              byte(0x80 | ((character >> 6) & 0x3F)),
+                              byte(0x80 | (character & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    } else {
+        const char bytes[] = {
+            byte(0xF0 | (character >> 18)), byte(0x80 | ((character >> 12) & 0x3F)),
+            byte(0x80 | ((character >> 6) & 0x3F)), byte(0x80 | (character & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    }
 }
 
 int DecodeUtf8At(std::string_view text, std::size_t at, char32_t* character) {
-    const auto* const bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    auto index = static_cast<int32_t>(at);
-    UChar32 c = 0;
-    U8_NEXT(bytes, index, length, c);
-    if (c >= 0) {
-        *character = static_cast<char32_t>(c);
-        return index - static_cast<int32_t>(at);
+    const auto first = static_cast<unsigned char>(text[at]);
+    if (first < 0x80) {
+        *character = first;
+        return 1;
     }
-    // Cut short only if the bytes so far are a valid beginning that runs into the end.
-    if (index == length && U8_IS_LEAD(bytes[at]) &&
-        length - static_cast<int32_t>(at) < U8_COUNT_TRAIL_BYTES(bytes[at]) + 1) {
-        return -1;
+    const Utf8Lead lead = LeadOf(first);
+    if (lead.length == 0) {
+        return 0;
     }
-    return 0;
+    char32_t value = first & (0x7F >> lead.length);
+    for (std::size_t i = 1; i < lead.length; ++i) {
+        if (at + i >= text.size()) {
+            // Every byte so far was right: the character is cut short by the end of text.
+            return -1;
+        }
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        const unsigned char low = i == 1 ? lead.secondLow : 0x80;
+        const unsigned char high = i == 1 ? lead.secondHigh : 0xBF;
+        if (next < low || next > high) {
+            return 0;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    *character = value;
+    return lead.length;
 }
 
 void InputDecoder::NoteDamage(DamagedUnit::Kind kind, std::size_t at, std::uint32_t what) {
@@ -95,7 +114,7 @@ void InputDecoder::NoteDamage(DamagedUnit::Kind kind, std::size_t at, std::uint3
     }
 }
 
-std::size_t InputDecoder::Decode(std::string_view bytes, bool last, CodeUnits& out,
+std::size_t InputDecoder::Decode(std::string_view bytes, bool last, CodePoints& out,
                                  std::vector<DamagedUnit>* damaged) {
     if (m_fontBytes) {
         for (const char byte : bytes) {
@@ -129,7 +148,7 @@ std::size_t InputDecoder::Decode(std::string_view bytes, bool last, CodeUnits& o
     return taken;
 }
 
-std::size_t InputDecoder::DecodeUtf8(std::string_view bytes, bool last, CodeUnits& out) {
+std::size_t InputDecoder::DecodeUtf8(std::string_view bytes, bool last, CodePoints& out) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
@@ -155,7 +174,7 @@ std::size_t InputDecoder::DecodeUtf8(std::string_view bytes, bool last, CodeUnit
     return at;
 }
 
-std::size_t InputDecoder::DecodeUtf16(std::string_view bytes, bool last, CodeUnits& out) {
+std::size_t InputDecoder::DecodeUtf16(std::string_view bytes, bool last, CodePoints& out) {
     const bool little = m_form == Form::utf16le;
     auto unitAt = [&](std::size_t at) {
         const auto first = static_cast<unsigned char>(bytes[at]);
@@ -165,18 +184,19 @@ std::size_t InputDecoder::DecodeUtf16(std::string_view bytes, bool last, CodeUni
     std::size_t at = 0;
     while (at + 2 <= bytes.size()) {
         const char16_t unit = unitAt(at);
-        if (U16_IS_LEAD(unit)) {
+        if (IsLeadSurrogate(unit)) {
             if (at + 4 > bytes.size()) {
                 if (!last) {
                     break;
                 }
-            } else if (const char16_t trail = unitAt(at + 2); U16_IS_TRAIL(trail)) {
-                out.push_back(static_cast<char32_t>(U16_GET_SUPPLEMENTARY(unit, trail)));
+            } else if (const char16_t trail = unitAt(at + 2); IsTrailSurrogate(trail)) {
+                out.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                              (static_cast<char32_t>(trail) - 0xDC00));
                 at += 4;
                 continue;
             }
         }
-        if (U16_IS_SURROGATE(unit)) {
+        if (IsLeadSurrogate(unit) || IsTrailSurrogate(unit)) {
             // A surrogate without its partner stands for no character.
             NoteDamage(DamagedUnit::loneSurrogate, out.size(), unit);
             out.push_back(U'\uFFFD');
@@ -194,51 +214,29 @@ std::size_t InputDecoder::DecodeUtf16(std::string_view bytes, bool last, CodeUni
     return at;
 }
 
-NfcNormalizer::NfcNormalizer() {
-    UErrorCode status = U_ZERO_ERROR;
-    m_normalizer = icu::Normalizer2::getNFCInstance(status);
-    m_decomposer = icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status)) {
-        throw std::runtime_error("ICU has no NFC data");
-    }
-}
-
 namespace {
 
-void AppendNormal(const icu::Normalizer2& nfc, CodeUnitsView text, CodeUnits& out) {
-    if (text.empty()) {
-        return;
-    }
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF32(
-        reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString normal = nfc.normalize(source, status);
-    if (U_FAILURE(status)) {
-        throw std::runtime_error("text could not be normalised");
-    }
-    for (int32_t i = 0; i < normal.length();) {
-        const UChar32 c = normal.char32At(i);
-        out.push_back(static_cast<char32_t>(c));
-        i += U16_LENGTH(c);
+void AppendNormal(CodePointsView text, CodePoints& out) {
+    if (!text.empty()) {
+        normalization::AppendNfc(text, out);
     }
 }
 
-bool StartsAfresh(const icu::Normalizer2& nfc, char32_t c) {
+bool StartsAfresh(char32_t c) {
     // Every character below U+0300 does, which spares the call for most text.
-    return c < 0x300 || nfc.hasBoundaryBefore(static_cast<UChar32>(c));
+    return c < 0x300 || normalization::HasBoundaryBefore(c);
 }
 
 }  // namespace
 
-std::size_t NfcNormalizer::Normalize(CodeUnitsView text, bool last, CodeUnits& out,
+std::size_t NfcNormalizer::Normalize(CodePointsView text, bool last, CodePoints& out,
                                      std::vector<std::size_t>* marks) const {
-    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
     std::size_t end = text.size();
     if (!last) {
         // Cut before the last character that NFC never joins to what precedes it. A run of
         // combining marks longer than any real text would be is taken whole rather than held.
         std::size_t cut = text.size();
-        while (cut > 1 && !StartsAfresh(nfc, text[cut - 1])) {
+        while (cut > 1 && !StartsAfresh(text[cut - 1])) {
             --cut;
         }
         end = cut - 1;
@@ -264,56 +262,46 @@ std::size_t NfcNormalizer::Normalize(CodeUnitsView text, bool last, CodeUnits& o
 // all that real text has; a stretch longer than a letter and the 30 marks that Unicode's
 // stream-safe text allows is put in order here first, after which each insertion is at the end.
 // Marks are cut out of the ICU calls as stretches of their own, so that where each goes is known.
-void NfcNormalizer::NormalizeStretches(CodeUnitsView text, CodeUnits& out, std::size_t* marks,
+void NfcNormalizer::NormalizeStretches(CodePointsView text, CodePoints& out, std::size_t* marks,
                                        std::size_t markCount) const {
     constexpr std::size_t kLongestPlainStretch = 31;
-    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
     std::size_t given = 0;  // text before it is in out
     std::size_t stretch = 0;
     std::size_t mark = 0;
     for (std::size_t at = 1; at <= text.size(); ++at) {
-        if (at < text.size() && !StartsAfresh(nfc, text[at])) {
+        if (at < text.size() && !StartsAfresh(text[at])) {
             continue;
         }
         // text[stretch, at) is a stretch: NFC joins nothing across either end.
         const bool marked = mark < markCount && marks[mark] < at;
         if (marked || at - stretch > kLongestPlainStretch) {
-            AppendNormal(nfc, text.substr(given, stretch - given), out);
+            AppendNormal(text.substr(given, stretch - given), out);
             for (; mark < markCount && marks[mark] < at; ++mark) {
                 marks[mark] = out.size();
             }
             if (at - stretch > kLongestPlainStretch) {
                 NormalizeLongStretch(text.substr(stretch, at - stretch), out);
             } else {
-                AppendNormal(nfc, text.substr(stretch, at - stretch), out);
+                AppendNormal(text.substr(stretch, at - stretch), out);
             }
             given = at;
         }
         stretch = at;
     }
-    AppendNormal(nfc, text.substr(given), out);
+    AppendNormal(text.substr(given), out);
 }
 
 // The canonical order is a stable sort of each run of marks by combining class, which a count of
 // each class does in one pass; ICU then has only to compose.
-void NfcNormalizer::NormalizeLongStretch(CodeUnitsView stretch, CodeUnits& out) const {
-    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
-    const auto& nfd = *static_cast<const icu::Normalizer2*>(m_decomposer);
-    CodeUnits decomposed;
+void NfcNormalizer::NormalizeLongStretch(CodePointsView stretch, CodePoints& out) const {
+    CodePoints decomposed;
     decomposed.reserve(stretch.size());
-    icu::UnicodeString mapping;
     for (const char32_t c : stretch) {
-        if (!nfd.getDecomposition(static_cast<UChar32>(c), mapping)) {
+        if (!normalization::AppendCanonicalDecomposition(c, decomposed)) {
             decomposed.push_back(c);
-            continue;
-        }
-        for (int32_t i = 0; i < mapping.length();) {
-            const UChar32 unit = mapping.char32At(i);
-            decomposed.push_back(static_cast<char32_t>(unit));
-            i += U16_LENGTH(unit);
         }
     }
-    CodeUnits sorted;
+    CodePoints sorted;
     std::array<std::size_t, 257> first{};
     std::size_t run = 0;
     auto sortRun = [&](std::size_t end) {
@@ -322,40 +310,38 @@ void NfcNormalizer::NormalizeLongStretch(CodeUnitsView stretch, CodeUnits& out) 
         }
         first.fill(0);
         for (std::size_t i = run; i < end; ++i) {
-            ++first[nfd.getCombiningClass(static_cast<UChar32>(decomposed[i])) + 1u];
+            ++first[normalization::CombiningClass(decomposed[i]) + 1u];
         }
         for (std::size_t k = 1; k < first.size(); ++k) {
             first[k] += first[k - 1];
         }
         sorted.resize(end - run);
         for (std::size_t i = run; i < end; ++i) {
-            sorted[first[nfd.getCombiningClass(static_cast<UChar32>(decomposed[i]))]++] =
-                decomposed[i];
+            sorted[first[normalization::CombiningClass(decomposed[i])]++] = decomposed[i];
         }
         std::copy(sorted.begin(), sorted.end(),
                   decomposed.begin() + static_cast<std::ptrdiff_t>(run));
     };
     for (std::size_t i = 0; i < decomposed.size(); ++i) {
-        if (nfd.getCombiningClass(static_cast<UChar32>(decomposed[i])) == 0) {
+        if (normalization::CombiningClass(decomposed[i]) == 0) {
             sortRun(i);
             run = i + 1;
         }
     }
     sortRun(decomposed.size());
-    AppendNormal(nfc, decomposed, out);
+    AppendNormal(decomposed, out);
 }
 
 }  // namespace akkharin
 
 namespace akkharin {
 
-void NfcNormalizer::NormalizeTracing(CodeUnitsView text, CodeUnits& out,
+void NfcNormalizer::NormalizeTracing(CodePointsView text, CodePoints& out,
                                      std::vector<std::uint32_t>& origins) const {
-    const auto& nfc = *static_cast<const icu::Normalizer2*>(m_normalizer);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = start + 1;
-        while (end < text.size() && !StartsAfresh(nfc, text[end])) {
+        while (end < text.size() && !StartsAfresh(text[end])) {
             ++end;
         }
         const std::size_t before = out.size();
