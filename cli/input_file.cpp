@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "cli_error.h"
-#include "posix_io.h"
+#include "platform/posix/posix_io.h"
 #include "standard_descriptors.h"
 
 namespace akkharin::cli {

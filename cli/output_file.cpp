@@ -11,7 +11,7 @@
 
 #include "cli_error.h"
 #include "ending_signals.h"
-#include "posix_io.h"
+#include "platform/posix/posix_io.h"
 #include "raw_file.h"
 #include "standard_descriptors.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "schemes/compiled_pair.h"
 #include "unicode_text.h"
@@ -61,6 +62,12 @@ std::size_t CountLineEnds(const char* bytes, std::size_t size) {
 
 bool IsSpecialByte(unsigned char byte) {
     return byte == kCr || byte == kLf || byte == kEndOfInput;
+}
+
+// The last LF of the bytes, or null: memrchr, which not every C library has.
+const char* LastLineFeed(const char* bytes, std::size_t size) {
+    const std::size_t at = std::string_view(bytes, size).rfind(kLf);
+    return at == std::string_view::npos ? nullptr : bytes + at;
 }
 
 }  // namespace
@@ -293,7 +300,7 @@ StreamProblem StreamConverter::Where(std::size_t at) const {
     const std::size_t position = m_runBase + at;  // in the block given to Convert
     const char* const begin = m_block;
     const std::size_t line = m_line + CountLineEnds(begin, position);
-    const void* lastLf = position > 0 ? ::memrchr(begin, kLf, position) : nullptr;
+    const void* lastLf = LastLineFeed(begin, position);
     const std::size_t column =
         lastLf ? position - static_cast<std::size_t>(static_cast<const char*>(lastLf) - begin)
                : m_offset + position - m_lineStart + 1;
@@ -499,7 +506,7 @@ std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last
         m_anyByte = true;
         m_lastByte = in[taken - 1];
     }
-    if (const void* lastLf = m_countLines ? ::memrchr(in, kLf, taken) : nullptr) {
+    if (const void* lastLf = m_countLines ? LastLineFeed(in, taken) : nullptr) {
         m_line += CountLineEnds(in, taken);
         m_lineStart =
             m_offset + static_cast<std::size_t>(static_cast<const char*>(lastLf) - in) + 1;
