@@ -8,12 +8,14 @@ namespace akkharin {
 
 // Owns one handle of an operating-system resource and releases it once, on every way out.
 //   using UniqueFd = UniqueResource<int, CloseFd, -1>;
-//   using UniqueFile = UniqueResource<HANDLE, CloseKernelHandle, -1>;  // INVALID_HANDLE_VALUE
+//   using UniqueHandle = UniqueResource<HANDLE, CloseKernelHandle, nullptr, -1>;
 // Close is a type whose call operator releases a valid handle. Most are empty; one that needs more
 // than the handle to release it (the window a device context was borrowed from) carries that and
 // is handed to the constructor. kInvalid marks "holds nothing": a value of Handle, or, for a handle
 // that is a pointer, the integer that the system casts to one (-1 for INVALID_HANDLE_VALUE).
-template <typename Handle, typename Close, auto kInvalid = Handle{}>
+// kAlsoEmpty is a second such value, for a kind of handle that some calls answer with null on
+// failure and others with INVALID_HANDLE_VALUE (Win32's kernel handles): neither is closed.
+template <typename Handle, typename Close, auto kInvalid = Handle{}, auto kAlsoEmpty = kInvalid>
 class UniqueResource {
   public:
     UniqueResource() = default;
@@ -32,27 +34,30 @@ class UniqueResource {
     UniqueResource& operator=(const UniqueResource&) = delete;
     ~UniqueResource() { reset(); }
 
-    static Handle Invalid() {
-        if constexpr (std::is_pointer_v<Handle> && std::is_integral_v<decltype(kInvalid)>) {
-            return reinterpret_cast<Handle>(static_cast<std::intptr_t>(kInvalid));
-        } else {
-            return static_cast<Handle>(kInvalid);
-        }
-    }
+    static Handle Invalid() { return AsHandle(kInvalid); }
 
     Handle get() const { return m_handle; }
-    bool valid() const { return m_handle != Invalid(); }
+    bool valid() const { return m_handle != Invalid() && m_handle != AsHandle(kAlsoEmpty); }
     explicit operator bool() const { return valid(); }
 
     Handle release() { return std::exchange(m_handle, Invalid()); }
     void reset(Handle handle = Invalid()) {
         const Handle old = std::exchange(m_handle, handle);
-        if (old != Invalid()) {
+        if (old != Invalid() && old != AsHandle(kAlsoEmpty)) {
             m_close(old);
         }
     }
 
   private:
+    template <typename Value>
+    static Handle AsHandle(Value value) {
+        if constexpr (std::is_pointer_v<Handle> && std::is_integral_v<Value>) {
+            return reinterpret_cast<Handle>(static_cast<std::intptr_t>(value));
+        } else {
+            return static_cast<Handle>(value);
+        }
+    }
+
     Handle m_handle = Invalid();
     [[no_unique_address]] Close m_close{};
 };

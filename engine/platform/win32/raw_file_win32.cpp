@@ -36,7 +36,8 @@ using Held = HeldFiles<Identity>;
 struct CloseKernelHandle {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
-using UniqueHandle = UniqueResource<HANDLE, CloseKernelHandle, -1>;
+// CreateFile answers INVALID_HANDLE_VALUE on failure; null holds nothing either.
+using UniqueHandle = UniqueResource<HANDLE, CloseKernelHandle, -1, nullptr>;
 
 // The largest piece handed to ReadFile or WriteFile at once; their counts are 32-bit.
 constexpr std::size_t kMaxTransfer = 1u << 30;

@@ -9,9 +9,9 @@ namespace akkharin::wine {
 struct CloseKernelHandle {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
-// A kernel handle (process, thread, event) closed once; null holds nothing.
-using UniqueHandle = UniqueResource<HANDLE, CloseKernelHandle>;
-// A file opened with CreateFile, which answers INVALID_HANDLE_VALUE (-1) on failure, not null.
-using UniqueFile = UniqueResource<HANDLE, CloseKernelHandle, -1>;
+// A kernel handle (process, thread, event, file) closed once. Calls answer a failure with null
+// (CreateProcess, CreateEvent) or with INVALID_HANDLE_VALUE (CreateFile): neither holds anything.
+using UniqueHandle = UniqueResource<HANDLE, CloseKernelHandle, nullptr, -1>;
+using UniqueFile = UniqueHandle;
 
 }  // namespace akkharin::wine
