@@ -81,7 +81,7 @@ std::optional<Letter> LetterOfPattern(std::string_view pattern) {
         lower = ".m";
     }
     const auto use = std::find_if(std::begin(kLetterUse), std::end(kLetterUse),
-                                  [&lower](const LetterUse& use) { return use.typed == lower; });
+                                  [&lower](const LetterUse& row) { return row.typed == lower; });
     if (use == std::end(kLetterUse)) {
         return std::nullopt;
     }

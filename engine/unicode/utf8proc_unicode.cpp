@@ -79,19 +79,17 @@ bool HasBoundaryBefore(char32_t c) {
     if (c > kLastCodePoint) {
         return true;
     }
-    const utf8proc_property_t* const property =
-        utf8proc_get_property(static_cast<utf8proc_int32_t>(c));
-    if (property->combining_class != 0 || IsHangulVowelOrTrail(c)) {
+    // NFC joins c to what is before it only through the first character of its decomposition
+    // (U+0958 is U+0915 U+093C; U+0344 begins with a mark): that one must start afresh and be
+    // the second character of no composition.
+    std::vector<utf8proc_int32_t> decomposed;
+    Decompose(c, decomposed);
+    const utf8proc_int32_t first = decomposed.front();
+    const utf8proc_property_t* const property = utf8proc_get_property(first);
+    if (property->combining_class != 0 || IsHangulVowelOrTrail(static_cast<char32_t>(first))) {
         return false;
     }
-    // The second character of a composition may join what comes before it.
-    if (property->comb_index != UINT16_MAX && property->comb_index >= 0x8000) {
-        return false;
-    }
-    // A character that NFC does not keep (a singleton, an excluded composition) starts nothing.
-    std::u32string self;
-    AppendNfc(std::u32string_view(&c, 1), self);
-    return self.size() == 1 && self[0] == c;
+    return property->comb_index == UINT16_MAX || property->comb_index < 0x8000;
 }
 
 bool AppendCanonicalDecomposition(char32_t c, std::u32string& out) {
