@@ -3,76 +3,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "cli_error.h"
 #include "document_error.h"
+#include "document_messages.h"
 #include "fd_sink.h"
 
 namespace akkharin::cli {
 
 namespace {
-
-std::string Place(const std::string& name, const document::PlacedProblem& where) {
-    return name + ": " + where.part + ", paragraph " + std::to_string(where.paragraph);
-}
-
-// What a problem's character was in: its own font when each font was read by its table.
-const Scheme& SourceOf(const document::DocumentOptions& options,
-                       const document::PlacedProblem& where) {
-    return where.source ? *where.source : *options.from;
-}
-
-// "converted 412 characters from LeedsBit PaliTranslit and 56 from CSX".
-std::string Summary(const document::DocumentReport& report) {
-    std::vector<std::pair<std::size_t, const Scheme*>> counts;
-    for (const auto& [scheme, count] : report.convertedFrom) {
-        counts.emplace_back(count, scheme);
-    }
-    std::ranges::sort(counts, std::greater{});
-    if (counts.empty()) {
-        return "converted nothing: no text is in one of the fonts";
-    }
-    std::string text = "converted ";
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        text += i == 0 ? "" : i + 1 == counts.size() ? " and " : ", ";
-        text += std::to_string(counts[i].first) +
-                (i == 0 ? counts[i].first == 1 ? " character" : " characters" : "") + " from " +
-                std::string(counts[i].second->displayName);
-    }
-    return text;
-}
-
-int Report(const document::DocumentOptions& options, const std::string& name,
-           const document::DocumentReport& report) {
-    if (report.unknown) {
-        Complain(
-            CannotWriteMessage(Place(name, *report.unknown),
-                               DescribeUnit(SourceOf(options, *report.unknown), options.conversion,
-                                            report.unknown->problem.character),
-                               *options.to));
-        return 1;
-    }
-    for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
-        Complain(AmbiguousMessage(
-            Place(name, report.ambiguous[i]),
-            DescribeLetter(SourceOf(options, report.ambiguous[i]), options.conversion,
-                           report.ambiguous[i].problem.character)));
-    }
-    if (report.ambiguous.size() > kMostWarningsShown) {
-        Complain(MoreAmbiguousMessage(name, report.ambiguous.size()));
-    }
-    if (report.replaced > 0) {
-        Complain(ReplacedMessage(name, report.replaced, *options.to));
-    }
-    if (options.sources == document::SourceFonts::any) {
-        Complain(name + ": " + Summary(report));
-    }
-    return 0;
-}
 
 // The whole input, read once from its descriptor: a document is read at offsets, from memory. The
 // package on disk is at most a few MB for a real document, and what it may unpack to is limited.
@@ -157,7 +99,11 @@ int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input,
     try {
         const std::string bytes = ReadWhole(input);
         FdSink sink(output.fd());
-        return Report(options, name, document::ConvertDocument(format, bytes, sink, options));
+        document::SayDocumentReport(
+            options, name, document::ConvertDocument(format, bytes, sink, options), Complain);
+        return 0;
+    } catch (const ConversionFailure& failure) {
+        Complain(failure.what());
     } catch (const CliError& error) {
         Complain(error.what());
     } catch (const document::DocumentError& error) {

@@ -93,30 +93,13 @@ void RequireRegularFile(const std::string& path) {
     }
 }
 
-std::string NamesOf(const std::vector<const Scheme*>& schemes) {
-    std::string names;
-    for (const Scheme* scheme : schemes) {
-        names += (names.empty() ? "" : ", ") + std::string(scheme->name);
-    }
-    return names;
-}
-
 // What the text is in, from its first bytes; said when it was not plain.
 const Scheme* DetectedScheme(InputFile& input) {
-    const SchemeGuess guess = DetectScheme(input.Peek(kDetectionSample));
-    if (guess.scheme == nullptr) {
-        throw CliError(UndecidedMessage(guess, input.name()));
+    try {
+        return &DetectTextScheme(input.Peek(kDetectionSample), input.name(), Complain);
+    } catch (const ConversionFailure& failure) {
+        throw CliError(failure.what());
     }
-    if (!guess.alike.empty()) {
-        Complain(input.name() + ": read as " + std::string(guess.scheme->name) + "; " +
-                 (guess.alike.size() + 1 == Schemes().size() ? std::string("every scheme")
-                                                             : NamesOf(guess.alike)) +
-                 " would read it the same");
-    } else if (!guess.sure) {
-        Complain(input.name() + ": read as " + std::string(guess.scheme->name) +
-                 ", which is likely (" + guess.evidence + ") but not sure");
-    }
-    return guess.scheme;
 }
 
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
@@ -152,9 +135,10 @@ int Detect(const Options& options) {
                 continue;
             }
             if (const OldFormat* old = OldFormatOfPath(file)) {
-                std::printf("%s: %s, which --detect does not open; --from auto converts it "
-                            "through LibreOffice, each of the fonts by its own table\n",
-                            file.c_str(), std::string(old->name).c_str());
+                std::printf(
+                    "%s: %s, which --detect does not open; --from auto converts it "
+                    "through LibreOffice, each of the fonts by its own table\n",
+                    file.c_str(), std::string(old->name).c_str());
                 continue;
             }
             InputFile input(file);

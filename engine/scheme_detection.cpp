@@ -80,7 +80,8 @@ std::optional<Letter> LetterOfPattern(std::string_view pattern) {
     if (lower == "\"m") {
         lower = ".m";
     }
-    const auto use = std::ranges::find(kLetterUse, lower, &LetterUse::typed);
+    const auto use = std::find_if(std::begin(kLetterUse), std::end(kLetterUse),
+                                  [&lower](const LetterUse& row) { return row.typed == lower; });
     if (use == std::end(kLetterUse)) {
         return std::nullopt;
     }
@@ -232,8 +233,8 @@ std::string Count(std::string_view what, std::size_t n) {
 // The letters that are most often in the text, "ā×412 ṃ×198 ṭ×51".
 std::string MostUsed(const std::map<std::string_view, std::size_t>& counts) {
     std::vector<std::pair<std::string_view, std::size_t>> sorted(counts.begin(), counts.end());
-    std::ranges::stable_sort(sorted,
-                             [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(std::begin(sorted), std::end(sorted),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string text;
     for (std::size_t i = 0; i < sorted.size() && i < 3; ++i) {
         text += (i ? " " : "") + Count(sorted[i].first, sorted[i].second);
@@ -316,7 +317,8 @@ std::optional<SchemeGuess> AsUnicode(std::string_view sample) {
 }
 
 std::optional<SchemeGuess> AsTyped(std::string_view sample) {
-    if (std::ranges::any_of(sample, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    if (std::any_of(std::begin(sample), std::end(sample),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         return std::nullopt;
     }
     std::map<std::string_view, std::size_t> patterns;
@@ -397,8 +399,9 @@ SchemeGuess AsFont(std::string_view sample) {
     for (const FontBytes& font : Fonts()) {
         scores.push_back(Score(font, sample));
     }
-    std::ranges::stable_sort(
-        scores, [](const FontScore& a, const FontScore& b) { return a.logChance > b.logChance; });
+    std::stable_sort(
+        std::begin(scores), std::end(scores),
+        [](const FontScore& a, const FontScore& b) { return a.logChance > b.logChance; });
     const FontScore& best = scores.front();
     SchemeGuess guess;
     double margin = INFINITY;

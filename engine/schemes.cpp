@@ -230,9 +230,10 @@ const Scheme* FindScheme(std::string_view nameOrCode) {
         const bool isCode = scheme.IsFont() && nameOrCode.size() == 1 &&
                             nameOrCode[0] == static_cast<char>('0' + scheme.font);
         if (isCode || EqualIgnoringAsciiCase(nameOrCode, scheme.name) ||
-            std::ranges::any_of(scheme.aliases, [&](std::string_view alias) {
-                return EqualIgnoringAsciiCase(nameOrCode, alias);
-            })) {
+            std::any_of(std::begin(scheme.aliases), std::end(scheme.aliases),
+                        [&](std::string_view alias) {
+                            return EqualIgnoringAsciiCase(nameOrCode, alias);
+                        })) {
             return &scheme;
         }
     }
@@ -250,9 +251,8 @@ const Scheme* SchemeOfFont(TargetFont font) {
 
 const Scheme* FindFontByDisplayName(std::string_view name) {
     for (const Scheme& scheme : kSchemes) {
-        if (std::ranges::any_of(scheme.fontNameSpellings, [&](std::string_view spelling) {
-                return SameFontName(name, spelling);
-            })) {
+        if (std::any_of(std::begin(scheme.fontNameSpellings), std::end(scheme.fontNameSpellings),
+                        [&](std::string_view spelling) { return SameFontName(name, spelling); })) {
             return &scheme;
         }
     }

@@ -80,8 +80,7 @@ bool StreamConverter::Handles(const Scheme& from, const Scheme& to) {
 StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOptions options)
     : m_pairs(from.kind == SchemeKind::typed),
       m_toUnicode(to.kind == SchemeKind::unicode),
-      m_lineEnd(options.lineEnd),
-      m_replaceUnknown(options.conversion.replaceUnknown) {
+      m_lineEnd(options.lineEnd) {
     if (!Handles(from, to)) {
         throw std::logic_error("no stream conversion between these schemes");
     }

@@ -102,7 +102,6 @@ class StreamConverter {
     bool m_pairs;  // reading the typed scheme: entries are by pair
     bool m_toUnicode;
     LineEnd m_lineEnd;
-    bool m_replaceUnknown;
     bool m_vectors = false;       // the windows of sixteen bytes may be used
     bool m_plainWindows = false;  // and a window without line ends is converted in one go
     bool m_countLines = false;

@@ -15,7 +15,6 @@ constexpr char32_t kNiggahita = 0x1E43;
 constexpr char32_t kNiggahitaAbove = 0x1E41;
 constexpr char32_t kCapitalNiggahita = 0x1E42;
 constexpr char32_t kCapitalNiggahitaAbove = 0x1E40;
-constexpr int kNoLetter = -1;
 
 char32_t LetterOf(std::string_view utf8) {
     char32_t letter = 0;

@@ -9,7 +9,8 @@ void MemorySink::WriteAt(std::uint64_t offset, std::string_view bytes) {
     if (m_bytes.size() < at + bytes.size()) {
         m_bytes.resize(at + bytes.size());
     }
-    std::ranges::copy(bytes, m_bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(std::begin(bytes), std::end(bytes),
+              m_bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace akkharin::document

@@ -42,7 +42,8 @@ const DocumentFormat* FormatOfName(std::string_view name) {
         return nullptr;
     }
     for (const FormatRow& row : kFormats) {
-        if (std::ranges::find(row.extensions, extension) != row.extensions.end()) {
+        if (std::find(std::begin(row.extensions), std::end(row.extensions), extension) !=
+            row.extensions.end()) {
             return &row.format();
         }
     }

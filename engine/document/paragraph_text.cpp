@@ -102,8 +102,8 @@ bool IsSymbolFontName(std::string_view font) {
         "Symbol",   "Wingdings",     "Wingdings 2", "Wingdings 3",
         "Webdings", "Zapf Dingbats", "MT Extra",    "Marlett",
     };
-    return std::ranges::any_of(kSymbolFonts,
-                               [font](std::string_view name) { return SameFontName(font, name); });
+    return std::any_of(std::begin(kSymbolFonts), std::end(kSymbolFonts),
+                       [font](std::string_view name) { return SameFontName(font, name); });
 }
 
 void ProblemLog::Add(const std::string& part, std::size_t paragraph,

@@ -230,7 +230,8 @@ std::optional<std::string> NamespacePrefix(pugi::xml_node root,
                                            std::initializer_list<std::string_view> uris) {
     for (const pugi::xml_attribute attribute : root.attributes()) {
         const std::string_view name = attribute.name();
-        if (std::ranges::find(uris, std::string_view(attribute.value())) == uris.end()) {
+        if (std::find(std::begin(uris), std::end(uris), std::string_view(attribute.value())) ==
+            uris.end()) {
             continue;
         }
         if (name == "xmlns") {

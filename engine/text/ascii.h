@@ -15,12 +15,13 @@ constexpr char AsciiLower(char c) {
 
 inline std::string AsciiLowered(std::string_view text) {
     std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), AsciiLower);
+    std::transform(std::begin(lower), std::end(lower), lower.begin(), AsciiLower);
     return lower;
 }
 
 constexpr bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 }  // namespace akkharin

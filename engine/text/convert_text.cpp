@@ -120,7 +120,9 @@ class LineConverter {
     // A character the target cannot show, at index at of the whole text: named as the input
     // holds it when it was read from damaged input.
     [[noreturn]] void Unknown(std::size_t at, std::size_t column, char32_t character) {
-        const auto found = std::ranges::lower_bound(m_damaged, at, {}, &PlacedDamage::at);
+        const auto found =
+            std::lower_bound(m_damaged.begin(), m_damaged.end(), at,
+                             [](const PlacedDamage& d, std::size_t i) { return d.at < i; });
         if (found != m_damaged.end() && found->at == at && ReadingOf(found->damage) == character) {
             throw UnshowableCharacter({m_line, column}, character, found->damage);
         }

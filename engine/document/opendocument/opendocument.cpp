@@ -306,8 +306,8 @@ class PartConverter {
         if (!name.starts_with(m_names.textPrefix)) {
             return false;
         }
-        return std::ranges::find(kTextMarkers, name.substr(m_names.textPrefix.size())) !=
-               std::end(kTextMarkers);
+        return std::find(std::begin(kTextMarkers), std::end(kTextMarkers),
+                         name.substr(m_names.textPrefix.size())) != std::end(kTextMarkers);
     }
 
     bool IsInline(pugi::xml_node node) const {
@@ -387,12 +387,14 @@ class PartConverter {
     }
 
     void Apply(pugi::xml_node text, const std::vector<Segment>& segments) {
-        if (std::ranges::none_of(segments, &Segment::converted)) {
+        if (std::none_of(segments.begin(), segments.end(),
+                         [](const Segment& s) { return s.converted; })) {
             return;
         }
         m_changed = true;
         pugi::xml_node parent = text.parent();
-        if (std::ranges::all_of(segments, [](const Segment& s) { return s.text.empty(); })) {
+        if (std::all_of(std::begin(segments), std::end(segments),
+                        [](const Segment& s) { return s.text.empty(); })) {
             // A pattern that began before took all of this text: a span left empty goes too.
             parent.remove_child(text);
             while (IsNamed(parent, m_names.span) && !parent.first_child()) {
@@ -499,7 +501,8 @@ class OpenDocument final : public PackageFormat {
                                                       ProblemLog& problems) const override {
         if (const std::optional<std::uint64_t> index = package.Find("mimetype", false)) {
             const std::string type = package.Read(*index);
-            if (std::ranges::find(kTextMimeTypes, type) == std::end(kTextMimeTypes)) {
+            if (std::find(std::begin(kTextMimeTypes), std::end(kTextMimeTypes), type) ==
+                std::end(kTextMimeTypes)) {
                 throw DocumentError("is not an OpenDocument text: its mimetype is " + type);
             }
         }

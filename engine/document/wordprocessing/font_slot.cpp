@@ -117,7 +117,8 @@ constexpr Range kLatin1Chinese[] = {{0xE0, 0xE1}, {0xE8, 0xEA}, {0xEC, 0xED},
 
 template <typename Ranges>
 bool Within(char32_t c, const Ranges& ranges) {
-    return std::ranges::any_of(ranges, [c](const auto& r) { return c >= r.first && c <= r.last; });
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [c](const auto& r) { return c >= r.first && c <= r.last; });
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -135,8 +136,8 @@ FontSlot SlotOf(char32_t c, const SlotRules& rules) {
     if (rules.asciiThroughout) {
         return asciiSlot;
     }
-    const auto row =
-        std::ranges::find_if(kBlocks, [c](const Row& r) { return c >= r.first && c <= r.last; });
+    const auto row = std::find_if(std::begin(kBlocks), std::end(kBlocks),
+                                  [c](const Row& r) { return c >= r.first && c <= r.last; });
     if (row == std::end(kBlocks)) {
         return highAnsiSlot;
     }

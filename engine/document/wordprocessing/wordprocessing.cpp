@@ -664,7 +664,7 @@ class StoryConverter {
     }
 
     void SetFonts(pugi::xml_node run, const Slots& slots) const {
-        if (std::ranges::none_of(slots, [](bool set) { return set; })) {
+        if (std::none_of(std::begin(slots), std::end(slots), [](bool set) { return set; })) {
             return;
         }
         pugi::xml_node rPr = run.child(w.rPr.c_str());
@@ -885,11 +885,13 @@ class Wordprocessing final : public PackageFormat {
 
         std::vector<std::uint64_t> stories{*mainIndex};
         for (const Relationship& relationship : relationships) {
-            if (std::ranges::find(kStoryTypes, relationship.type) == std::end(kStoryTypes)) {
+            if (std::find(std::begin(kStoryTypes), std::end(kStoryTypes), relationship.type) ==
+                std::end(kStoryTypes)) {
                 continue;
             }
             const std::optional<std::uint64_t> index = package.Find(relationship.target, true);
-            if (index && std::ranges::find(stories, *index) == stories.end()) {
+            if (index &&
+                std::find(std::begin(stories), std::end(stories), *index) == stories.end()) {
                 stories.push_back(*index);
             }
         }
@@ -921,7 +923,8 @@ class Wordprocessing final : public PackageFormat {
         if (const std::optional<std::string> glossary =
                 TargetOf(relationships, "glossaryDocument")) {
             const std::optional<std::uint64_t> index = package.Find(*glossary, true);
-            if (index && std::ranges::find(stories, *index) == stories.end()) {
+            if (index &&
+                std::find(std::begin(stories), std::end(stories), *index) == stories.end()) {
                 PartFormatting own = formatting;
                 ReadFormatting(package, ReadRelationships(package, *glossary), own);
                 convert(*index, own);

@@ -1,0 +1,66 @@
+#pragma once
+
+// What a conversion says, in the words of the command line, so that every front end (the command
+// line, the browser package) says the same of the same input. A front end puts its own name first
+// ("akkharin-convert: "), or nothing.
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "schemes.h"
+#include "text/convert_text.h"
+#include "text_converter.h"
+
+namespace akkharin {
+
+// A conversion that stopped; the text names the file and says why.
+class ConversionFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Takes each warning as the conversion meets it.
+using Say = std::function<void(const std::string&)>;
+
+// A character as messages name it, "U+015B".
+std::string CodePoint(char32_t character);
+
+// A unit of text in a scheme as messages name it: a code point, or for a font the byte with the
+// character it stands for, "byte 0xA9 (U+00A9)".
+std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit);
+
+// A unit of text as a warning about the letter it is names it: for a font, the character it
+// stands for and the byte, "Ā (byte 0xEE)"; otherwise the code point.
+std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& options, char32_t unit);
+
+// The warnings and refusals that text files and documents share. PLACE is "notes.txt:3:14" or
+// "notes.docx: word/document.xml, paragraph 12", NAME the file's name, TARGET the scheme written.
+inline constexpr std::size_t kMostWarningsShown = 20;  // ambiguous places told one by one
+// "PLACE: U+015F cannot be written in CSX (--replace-unknown writes '?')"
+std::string CannotWriteMessage(const std::string& place, const std::string& what,
+                               const Scheme& target);
+// "PLACE: Ā (byte 0xEE) is written as typed text that reads back differently"
+std::string AmbiguousMessage(const std::string& place, const std::string& letter);
+// "NAME: 3 more places written ambiguously", for all those past kMostWarningsShown of total.
+std::string MoreAmbiguousMessage(const std::string& name, std::size_t total);
+// "NAME: replaced 2 characters that CSX cannot show with '?'"
+std::string ReplacedMessage(const std::string& name, std::size_t replaced, const Scheme& target);
+
+// Scheme names joined by commas: "leedsbit, times-norman".
+std::string NamesOf(const std::vector<const Scheme*>& schemes);
+
+// The scheme of the text named name, decided from sample, its first kDetectionSample bytes; says
+// how it was decided when that was not plain. Throws ConversionFailure when it is not decided.
+const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say);
+
+// Converts the text named name as ConvertText does, saying each warning through say: the places
+// written ambiguously as they come, then the damaged lines read, the characters replaced and the
+// ambiguous places not told one by one. Throws ConversionFailure for a character the target cannot
+// show, after saying the damaged lines read until then, and whatever source and sink throw.
+TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                            const std::string& name, const Say& say);
+
+}  // namespace akkharin

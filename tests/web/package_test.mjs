@@ -1,0 +1,208 @@
+// The JavaScript package against the native command line: the same input, options and name give
+// the same bytes, the same warnings and, for a failure, the same message.
+//     node --test tests/web/package_test.mjs   (AKKHARIN_CONVERT: the native akkharin-convert)
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync, execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { createHash } from 'node:crypto';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const cli = process.env.AKKHARIN_CONVERT ?? join(root, 'build/native/cli/akkharin-convert');
+const packageDir = process.env.AKKHARIN_PACKAGE ?? join(root, 'build/web/package');
+const { createAkkharin } = await import(pathToFileURL(join(packageDir, 'index.js')).href);
+const ak = await createAkkharin();
+
+const work = mkdtempSync(join(tmpdir(), 'akkharin-package-'));
+process.on('exit', () => rmSync(work, { recursive: true, force: true }));
+
+// The command line on a file named name in the work folder: its output and what it said.
+function runCli(name, bytes, args) {
+  writeFileSync(join(work, name), bytes);
+  const output = join(work, `out-${name}`);
+  rmSync(output, { force: true });
+  const run = spawnSync(cli, [...args, name, `out-${name}`], { cwd: work });
+  const said = run.stderr.toString().split('\n').filter(Boolean)
+    .map((line) => line.replace(/^akkharin-convert: /, ''));
+  return { status: run.status, said, bytes: existsSync(output) ? readFileSync(output) : null };
+}
+
+function cliArgs(options) {
+  const args = [];
+  if (options.from) args.push('--from', options.from);
+  if (options.to) args.push('--to', options.to);
+  if (options.mDot) args.push('--m-dot', options.mDot);
+  if (options.lineEnd) args.push('--line-end', options.lineEnd);
+  if (options.replaceUnknown) args.push('--replace-unknown');
+  if (options.unicodeFont) args.push('--unicode-font', options.unicodeFont);
+  if (options.onlyFont) args.push('--only-font', options.onlyFont);
+  return args;
+}
+
+// The package and the command line on one input: equal bytes and warnings, or equal failures.
+function assertSame(name, bytes, options, convert) {
+  const native = runCli(name, bytes, cliArgs(options));
+  let ours;
+  try {
+    ours = convert();
+  } catch (error) {
+    assert.notEqual(native.status, 0, `the package failed where the command line did not: ${error.message}`);
+    assert.deepEqual([...error.warnings, error.message], native.said);
+    return 'failed';
+  }
+  assert.equal(native.status, 0, `the command line failed: ${native.said.join('; ')}`);
+  assert.deepEqual(ours.warnings, native.said);
+  assert.ok(Buffer.from(ours.bytes).equals(native.bytes), `${name} ${JSON.stringify(options)}: bytes differ`);
+  return 'converted';
+}
+
+const schemes = ak.schemes().map((scheme) => scheme.name);
+const dhammapada = readFileSync(join(root, 'samples/dhammapada.txt'));
+// Typed text with every pattern, capitals, marks before other letters, a lone LF and CR LF, and
+// what reads back differently.
+const typed = Buffer.from(
+  'Aananda .thaana ~naa.na "nga.m "m Eva.m me suta.m\r\nAaa .Taa .Dii .Nuu .Laa ~Naa "Naa .Maa\n' +
+  'aA AA .x ~ "q  bhagavaa aa.t.t 1+1\n');
+
+test('schemes are listed with their aliases and fonts\' names', () => {
+  assert.deepEqual(ak.schemes().find((scheme) => scheme.name === 'leedsbit'),
+    { name: 'leedsbit', aliases: ['2'], display: 'LeedsBit PaliTranslit', font: true });
+  assert.deepEqual(schemes, ['ascii', 'unicode', 'csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times']);
+});
+
+test('every direction gives the command line\'s bytes and warnings', () => {
+  for (const [label, source] of [['dhammapada', dhammapada], ['typed', typed]]) {
+    for (const from of schemes) {
+      // Each scheme's text is what the command line makes of the typed text.
+      const input = from === 'ascii' ? source : runCli('source.txt', source, ['--to', from, '--line-end', 'lf']).bytes;
+      for (const to of schemes.filter((scheme) => scheme !== from)) {
+        for (const mDot of ['below', 'above']) {
+          for (const lineEnd of ['crlf', 'lf']) {
+            const options = { from, to, mDot, lineEnd, name: `${label}.txt` };
+            assertSame(`${label}.txt`, input, options, () => ak.convertText(input, options));
+          }
+        }
+      }
+    }
+  }
+});
+
+test('unknown, damaged and undecided text says what the command line says', () => {
+  const cases = [
+    ['ś and Œ', Buffer.from('ok\nsa ś Œ\n'), { from: 'unicode', to: 'leedsbit' }],
+    ['ś replaced', Buffer.from('ok\nsa ś Œ\n'), { from: 'unicode', to: 'csx', replaceUnknown: true }],
+    ['not UTF-8', Buffer.from([0x61, 0x8c, 0x0a, 0x9a, 0x0a]), { from: 'unicode', to: 'csx' }],
+    ['UTF-16', Buffer.from([0xff, 0xfe, 0x01, 0x01, 0x00, 0xdc, 0x0a, 0x00]), { from: 'unicode', to: 'leedsbit' }],
+    ['ambiguous', Buffer.from('\u0100a '.repeat(30)), { from: 'unicode', to: 'ascii' }],
+    ['auto, a font', runCli('s.txt', dhammapada, ['--to', 'csx']).bytes, { from: 'auto', to: 'unicode' }],
+    ['auto, ASCII', Buffer.from('plain words\n'), { from: 'auto', to: 'unicode' }],
+    ['auto, undecided', Buffer.from([0xf1, 0x20, 0x61, 0xf1]), { from: 'auto', to: 'unicode' }],
+    ['NFC', Buffer.from('a\u0304 n\u0323\u0307 \u1e0d\u0307 A\u0301\u0323 \uac00\u11a8\n'), { from: 'unicode', to: 'ascii' }],
+  ];
+  for (const [label, input, options] of cases) {
+    const named = { ...options, name: 'in.txt' };
+    assertSame('in.txt', input, named, () => ak.convertText(input, named));
+  }
+});
+
+test('a text is named "text" unless a name is given', () => {
+  assert.throws(() => ak.convertText(Buffer.from('ś'), { from: 'unicode', to: 'csx' }),
+    { message: "text:1:1: U+015B cannot be written in CSX (--replace-unknown writes '?')" });
+});
+
+test('options the command line refuses are refused in its words', () => {
+  const input = Buffer.from('a');
+  assert.throws(() => ak.convertText(input, { to: 'klingon' }), { message: "unknown scheme 'klingon' (see --list-schemes)" });
+  assert.throws(() => ak.convertText(input, { mDot: 'middle' }), { message: "--m-dot takes below or above, not 'middle'" });
+  assert.throws(() => ak.convertText(input, { lineEnd: 'cr' }), { message: "--line-end takes crlf or lf, not 'cr'" });
+  assert.throws(() => ak.convertText(input, { onlyFont: 'Arial', name: 'a.txt' }),
+    { message: '--only-font applies to documents (.docx, .docm, .odt), not to a.txt' });
+});
+
+// Documents made by python-docx and odfpy (tests/documents/fixtures.py).
+function makeDocuments() {
+  const script = `
+import sys
+sys.path.insert(0, ${JSON.stringify(join(root, 'tests/documents'))})
+import fixtures
+folder = ${JSON.stringify(work)}
+fixtures.make_styles_docx(folder + "/styles.docx")
+fixtures.make_typed_docx(folder + "/typed.docx")
+fixtures.make_unknown_docx(folder + "/unknown.docx")
+fixtures.make_mixed_docx(folder + "/mixed.docx")
+fixtures.make_stories_odt(folder + "/stories.odt")
+`;
+  execFileSync('/usr/bin/python3', ['-c', script]);
+  return ['styles.docx', 'typed.docx', 'unknown.docx', 'mixed.docx', 'stories.odt']
+    .map((name) => [name, readFileSync(join(work, name))]);
+}
+
+test('documents give the command line\'s bytes', () => {
+  const documents = makeDocuments();
+  const optionSets = [
+    { from: 'leedsbit', to: 'unicode' },
+    { from: 'leedsbit', to: 'csx', mDot: 'above' },
+    { from: 'ascii', to: 'unicode', unicodeFont: 'Gentium' },
+    { from: 'ascii', to: 'skt-times', onlyFont: 'Arial' },
+    { from: 'auto', to: 'unicode' },
+    { from: 'unicode', to: 'csx' },
+    { from: 'unicode', to: 'csx', replaceUnknown: true },
+  ];
+  const outcomes = new Set();
+  for (const [name, bytes] of documents) {
+    for (const options of optionSets) {
+      outcomes.add(assertSame(`in-${name}`, bytes, options, () => ak.convertDocument(bytes, `in-${name}`, options)));
+    }
+  }
+  assert.deepEqual([...outcomes].sort(), ['converted', 'failed']);
+});
+
+test('a bad document throws the command line\'s message', () => {
+  const [, good] = makeDocuments().find(([name]) => name === 'typed.docx');
+  // The good document with its main part replaced, through Python's zipfile.
+  const withPart = (xml) => {
+    const script = `
+import sys, zipfile
+source = zipfile.ZipFile(sys.argv[1])
+with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as out:
+    for item in source.infolist():
+        data = source.read(item.filename)
+        out.writestr(item, sys.argv[3].encode() if item.filename == "word/document.xml" else data)
+`;
+    execFileSync('/usr/bin/python3', ['-c', script, join(work, 'typed.docx'), join(work, 'part.docx'), xml]);
+    return readFileSync(join(work, 'part.docx'));
+  };
+  const body = '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p><w:r><w:t>';
+  const cases = [
+    ['not a ZIP archive', Buffer.from('just some text\n')],
+    ['cut short', good.subarray(0, Math.floor(good.length / 2))],
+    ['malformed XML', withPart(`<?xml version="1.0"?>\n${body}&xxe;</w:t></w:r></w:p></w:body></w:document>`)],
+    ['a DOCTYPE', withPart(`<?xml version="1.0"?>\n<!DOCTYPE w:document [<!ENTITY a "b">]>\n${body}a</w:t></w:r></w:p></w:body></w:document>`)],
+    ['an empty file', Buffer.alloc(0)],
+  ];
+  for (const [label, bytes] of cases) {
+    const options = { from: 'ascii', to: 'unicode' };
+    assert.equal(assertSame('bad.docx', bytes, options, () => ak.convertDocument(bytes, 'bad.docx', options)),
+      'failed', label);
+  }
+});
+
+test('zip packs the files for Python\'s zipfile to read back', () => {
+  const files = [
+    { name: 'verses.txt', bytes: Buffer.from('Eva\xb5 me', 'latin1') },
+    { name: 'ānanda.docx', bytes: readFileSync(join(root, 'samples/dhammapada.txt')) },
+  ];
+  writeFileSync(join(work, 'all.zip'), ak.zip(files));
+  const listing = execFileSync('/usr/bin/python3', ['-c', `
+import sys, zipfile, hashlib
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    for i in z.infolist():
+        print(i.filename, hashlib.sha256(z.read(i)).hexdigest())
+`, join(work, 'all.zip')]).toString();
+  assert.equal(listing, files.map((f) => `${f.name} ${createHash('sha256').update(f.bytes).digest('hex')}\n`).join(''));
+  assert.throws(() => ak.zip([files[0], files[0]]), { message: 'cannot make the archive: two files are named verses.txt' });
+});
