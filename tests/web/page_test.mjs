@@ -153,7 +153,11 @@ async function choose(page, { from, to, mDot = 'below', lineEnd = 'crlf' }) {
 }
 
 async function download(page, locator) {
-  const [file] = await Promise.all([page.waitForEvent('download'), locator.click({ timeout: 10_000 })]);
+  // Headless Chromium here drops a download clicked within about a second of the previous one
+  // once the options have replaced the links (the cause is not known; it is not the page's
+  // archive or links, which download when clicked a second later); a person is slower.
+  await page.waitForTimeout(1000);
+  const [file] = await Promise.all([page.waitForEvent('download'), locator.click()]);
   return fs.readFileSync(await file.path());
 }
 
