@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -19,6 +17,7 @@
 #include "cli_error.h"
 #include "convert_text.h"
 #include "document_job.h"
+#include "document_messages.h"
 #include "ending_signals.h"
 #include "file_identity.h"
 #include "input_file.h"
@@ -110,14 +109,9 @@ std::string DocumentFonts(const std::string& path) {
     if (counts.empty()) {
         return path + ": no text in one of the fonts (--from FONT --all-text reads it as one)";
     }
-    std::vector<std::pair<std::size_t, const Scheme*>> sorted;
-    for (const auto& [scheme, count] : counts) {
-        sorted.emplace_back(count, scheme);
-    }
-    std::ranges::sort(sorted, std::greater{});
     std::string names;
     std::string evidence;
-    for (const auto& [count, scheme] : sorted) {
+    for (const auto& [count, scheme] : document::MostConvertedFirst(counts)) {
         names += (names.empty() ? "" : " ") + std::string(scheme->name);
         evidence += (evidence.empty() ? "" : " ") + std::string(scheme->name) + "\xC3\x97" +
                     std::to_string(count);

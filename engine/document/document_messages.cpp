@@ -20,11 +20,7 @@ const Scheme& SourceOf(const DocumentOptions& options, const PlacedProblem& wher
 
 // "converted 412 characters from LeedsBit PaliTranslit and 56 from CSX".
 std::string Summary(const DocumentReport& report) {
-    std::vector<std::pair<std::size_t, const Scheme*>> counts;
-    for (const auto& [scheme, count] : report.convertedFrom) {
-        counts.emplace_back(count, scheme);
-    }
-    std::sort(std::begin(counts), std::end(counts), std::greater{});
+    const auto counts = MostConvertedFirst(report.convertedFrom);
     if (counts.empty()) {
         return "converted nothing: no text is in one of the fonts";
     }
@@ -39,6 +35,16 @@ std::string Summary(const DocumentReport& report) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
+    const std::map<const Scheme*, std::size_t>& convertedFrom) {
+    std::vector<std::pair<std::size_t, const Scheme*>> counts;
+    for (const auto& [scheme, count] : convertedFrom) {
+        counts.emplace_back(count, scheme);
+    }
+    std::sort(std::begin(counts), std::end(counts), std::greater{});
+    return counts;
+}
 
 void SayDocumentReport(const DocumentOptions& options, const std::string& name,
                        const DocumentReport& report, const Say& say) {

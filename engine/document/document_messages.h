@@ -2,12 +2,19 @@
 
 // What a document's conversion says, in the words of the command line (text/messages.h).
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "convert_document.h"
 #include "text/messages.h"
 
 namespace akkharin::document {
+
+// The schemes that text was converted from, the most characters first.
+std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
+    const std::map<const Scheme*, std::size_t>& convertedFrom);
 
 // Says the warnings of a finished conversion of the document named name through say: the places
 // written ambiguously, the characters replaced and, from every font, what was converted from each
