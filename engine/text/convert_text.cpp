@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <string_view>
 #include <vector>
+
+#include "text/unicode_stream.h"
 
 namespace akkharin {
 
@@ -244,15 +247,59 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     report.linesNotUtf8 = decoder.damagedLines();
 }
 
+// The bytes read to tell UTF-16 from UTF-8, given again before the rest of the source.
+class ReadAgain : public ByteSource {
+  public:
+    ReadAgain(std::string_view start, ByteSource& rest) : m_start(start), m_rest(rest) {}
+    std::size_t Read(std::span<char> buffer) override {
+        if (m_start.empty()) {
+            return m_rest.Read(buffer);
+        }
+        const std::size_t count = std::min(buffer.size(), m_start.size());
+        std::copy_n(m_start.data(), count, buffer.data());
+        m_start.remove_prefix(count);
+        return count;
+    }
+
+  private:
+    std::string_view m_start;
+    ByteSource& m_rest;
+};
+
 }  // namespace
 
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report) {
     if (StreamConverter::Handles(*options.from, *options.to)) {
         ConvertStream(source, sink, options, report);
-    } else {
-        ConvertByLine(source, sink, options, events, report);
+        return;
     }
+    if (options.from->kind != SchemeKind::unicode) {
+        ConvertByLine(source, sink, options, events, report);
+        return;
+    }
+    // A byte order mark tells UTF-16, which is read by line; UTF-8 goes by block.
+    char start[3];
+    std::size_t known = 0;
+    while (known < sizeof start) {
+        const std::size_t read = source.Read(std::span(start).subspan(known));
+        if (read == 0) {
+            break;
+        }
+        known += read;
+    }
+    const std::string_view first(start, known);
+    if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
+        ReadAgain again(first, source);
+        ConvertByLine(again, sink, options, events, report);
+    } else {
+        ConvertUnicodeStream(first, source, sink, options, events, report);
+    }
+}
+
+void ConvertTextByLine(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                       TextEvents& events, TextReport& report) {
+    ConvertByLine(source, sink, options, events, report);
 }
 
 }  // namespace akkharin

@@ -64,4 +64,9 @@ class UnshowableCharacter : public std::runtime_error {
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report);
 
+// The same conversion character by character, a line at a time, for every pair of schemes: what
+// the block conversions are held to, and how UTF-16 is read.
+void ConvertTextByLine(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                       TextEvents& events, TextReport& report);
+
 }  // namespace akkharin
