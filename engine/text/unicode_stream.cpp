@@ -127,6 +127,9 @@ class UnicodeStream {
     bool m_asciiStays = false;
 
     Progress m_progress;
+    Progress m_blockStart;          // as the block being converted found it
+    const char* m_block = nullptr;  // its bytes as read
+    std::size_t m_blockSize = 0;
     std::vector<Told> m_told;
     bool m_normalised = false;  // mapping text already in NFC
     bool m_again = false;       // the block needs NFC and is to be done again
@@ -289,7 +292,26 @@ void UnicodeStream::Damaged() {
 }
 
 void UnicodeStream::Unknown(char32_t character, bool damaged, unsigned char byte) {
-    m_report.linesNotUtf8 = m_progress.damagedLines;
+    // The lines told as damaged are those of all the input read, as when every block is read
+    // through before it is converted.
+    std::size_t line = m_blockStart.line;
+    std::size_t last = m_blockStart.lastDamagedLine;
+    std::size_t lines = m_blockStart.damagedLines;
+    for (std::size_t at = 0; at < m_blockSize;) {
+        const auto first = static_cast<unsigned char>(m_block[at]);
+        char32_t c = 0;
+        const int length = first < 0x80 ? 1 : DecodeUtf8At({m_block, m_blockSize}, at, &c);
+        if (length < 0) {
+            break;  // a character that the next read completes
+        }
+        if (length == 0 && last != line) {
+            last = line;
+            ++lines;
+        }
+        line += first == kLf;
+        at += length > 0 ? static_cast<std::size_t>(length) : 1;
+    }
+    m_report.linesNotUtf8 = lines;
     std::optional<DamagedUnit> damage;
     if (damaged) {
         damage = DamagedUnit{DamagedUnit::notUtf8, 0, byte};
@@ -396,6 +418,8 @@ char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
     if (m_asciiStays) {
         // A local: a store through out could otherwise be the table's address changing.
         const Letter* const table = m_table.data();
+        // Damaged input that NFC joined is noted as each such character is stepped over.
+        const bool quickAllowed = m_composedDamage.empty() || !m_normalised;
         const __m128i lf = _mm_set1_epi8('\n');
         const __m128i cr = _mm_set1_epi8('\r');
         while (at + 16 <= end) {
@@ -438,7 +462,8 @@ char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
                 out += position - done;
                 column += position - done;
                 done = position;
-                if (char* const quick = Quick(table, in, done, out)) {
+                char* const quick = quickAllowed ? Quick(table, in, done, out) : nullptr;
+                if (quick) {
                     out = quick;
                     ++column;
                 } else {
@@ -567,12 +592,17 @@ void UnicodeStream::Normalise(const char* in, std::size_t end, std::size_t size)
     m_work.assign(work.begin(), work.end());
     m_work.insert(m_work.end(), in + end, in + size);
     m_work.resize(m_work.size() + kPadding, '\0');
+    m_normalised = true;
 }
 
 void UnicodeStream::ConvertBlock(const char* in, std::size_t end, std::size_t size,
                                  ByteSink& sink) {
     const Progress before = m_progress;
+    m_blockStart = before;
+    m_block = in;
+    m_blockSize = size;
     m_told.clear();
+    m_composedDamage.clear();
     m_normalised = false;
     m_again = false;
     const char* from = in;

@@ -1,0 +1,259 @@
+// Unicode text converted by block is held to the conversion line by line: the same bytes, report,
+// ambiguous places and failures, for every target and option, wherever the reads end.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/convert_text.h"
+
+namespace akkharin {
+namespace {
+
+class MemorySource : public ByteSource {
+  public:
+    MemorySource(std::string bytes, std::size_t step) : m_bytes(std::move(bytes)), m_step(step) {}
+    std::size_t Read(std::span<char> buffer) override {
+        const std::size_t count = std::min({buffer.size(), m_step, m_bytes.size() - m_at});
+        std::copy_n(m_bytes.data() + m_at, count, buffer.data());
+        m_at += count;
+        return count;
+    }
+
+  private:
+    std::string m_bytes;
+    std::size_t m_step;
+    std::size_t m_at = 0;
+};
+
+struct MemorySink : ByteSink {
+    void Write(std::string_view bytes) override { written += bytes; }
+    std::string written;
+};
+
+struct Recorded : TextEvents {
+    void Ambiguous(TextPlace place, char32_t character, std::size_t number) override {
+        told.push_back({place.line, place.column, character, number});
+    }
+    std::vector<std::tuple<std::size_t, std::size_t, char32_t, std::size_t>> told;
+};
+
+// Everything a conversion gives back.
+struct Outcome {
+    std::string output;
+    std::size_t linesNotUtf8 = 0, replaced = 0, ambiguous = 0;
+    std::vector<std::tuple<std::size_t, std::size_t, char32_t, std::size_t>> told;
+    std::optional<std::tuple<std::size_t, std::size_t, char32_t, bool, std::uint32_t>> failure;
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* os) {
+    const std::string& text = outcome.output;
+    *os << (text.size() > 200 ? ::testing::PrintToString(text.size()) + " bytes"
+                              : ::testing::PrintToString(text))
+        << " not UTF-8 " << outcome.linesNotUtf8
+        << " replaced " << outcome.replaced << " ambiguous " << outcome.ambiguous << " told";
+    for (const auto& [line, column, character, number] : outcome.told) {
+        *os << " " << line << ":" << column << " U+" << std::hex
+            << static_cast<unsigned>(character) << std::dec << " #" << number;
+    }
+    if (outcome.failure) {
+        const auto& [line, column, character, damaged, what] = *outcome.failure;
+        *os << " failed at " << line << ":" << column << " U+" << std::hex
+            << static_cast<unsigned>(character) << std::dec << (damaged ? " damaged " : " ")
+            << what;
+    }
+}
+
+// After a failure, the lines told as damaged are those of the input read so far, which depends on
+// how much each read gives; with the whole input in one read both conversions have read it all.
+// The conversion by line also counts the damaged lines after a 0x1A, which the block conversion,
+// which never looks past it, does not (a test of its own below).
+Outcome Comparable(Outcome outcome, std::size_t step, const std::string& input) {
+    if ((outcome.failure && step < (1u << 20)) || input.find('\x1A') != std::string::npos) {
+        outcome.linesNotUtf8 = 0;
+    }
+    return outcome;
+}
+
+template <typename Convert>
+Outcome OutcomeOf(Convert convert, const std::string& input, std::size_t step,
+            const TextOptions& options) {
+    MemorySource source(input, step);
+    MemorySink sink;
+    Recorded events;
+    TextReport report;
+    Outcome outcome;
+    try {
+        convert(source, sink, options, events, report);
+        outcome.output = sink.written;
+    } catch (const UnshowableCharacter& unshowable) {
+        outcome.failure = {unshowable.place.line, unshowable.place.column, unshowable.character,
+                           unshowable.damage.has_value(),
+                           unshowable.damage ? unshowable.damage->what : 0};
+    }
+    outcome.linesNotUtf8 = report.linesNotUtf8;
+    outcome.replaced = report.replaced;
+    outcome.ambiguous = report.ambiguous;
+    outcome.told = events.told;
+    return outcome;
+}
+
+// Pieces of text that put every way of the block conversion to work: Pali in NFC and NFD, marks
+// out of order, what the typed scheme reads as patterns, line ends of every kind, bytes that are
+// not UTF-8 (one of which NFC joins to a mark), characters past the arrays, and the end of input.
+const std::vector<std::string>& Pieces() {
+    static const std::vector<std::string> pieces{
+        "a", "b", "k", "t", " ", "aa", "ii", "Aa", "Aaa", "Uu", ".", ".t", "~n", "\"n", "\t",
+        "\xC4\x81",              // ā
+        "\xC4\x80",              // Ā
+        "\xE1\xB9\x83",          // ṃ
+        "\xE1\xB9\x81",          // ṁ
+        "\xE1\xB9\x82",          // Ṃ
+        "\xE1\xB9\xAD",          // ṭ
+        "\xE1\xB8\x8D",          // ḍ
+        "\xE1\xB9\x87",          // ṇ
+        "\xC3\xB1",              // ñ
+        "\xE1\xB9\x85",          // ṅ
+        "\xE1\xB8\xB7",          // ḷ
+        "\xC3\xA9",              // é
+        "a\xCC\x84",             // a and a combining macron
+        "t\xCC\xA3",             // t and a combining dot below
+        "m\xCC\xA3\xCC\x87",     // marks in canonical order
+        "n\xCC\x87\xCC\xA3",     // and out of it
+        "\xCC\x84",              // a mark alone
+        "\xE0\xA5\x98",          // a composition exclusion: NFC changes it alone
+        "\xEA\xB0\x80\xE1\x86\xA8",  // a Hangul syllable and a trailing jamo
+        "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x93", "\xE2\x82\xAC",  // “ ” – €
+        "\xE0\xB8\x81",          // Thai
+        "\xF0\x9F\x98\x80",      // past the Basic Multilingual Plane
+        "\xEF\xBB\xBF",          // U+FEFF inside the text
+        "\x80", "\xBF", "\xFF", "\xC3", "\xE1\xB8", "\xF0\x9F\x98",  // not UTF-8
+        "\xC2\xCC\x81",          // not UTF-8, read as Â, which NFC joins to the acute after it
+        "\n", "\r\n", "\r", "\r\r\n", std::string(1, '\0'),
+    };
+    return pieces;
+}
+
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const std::size_t at = static_cast<std::size_t>(a - actual.begin());
+    const std::size_t from = at > 40 ? at - 40 : 0;
+    return "; first difference at byte " + std::to_string(at) + ": " +
+           ::testing::PrintToString(actual.substr(from, 60)) + " against " +
+           ::testing::PrintToString(expected.substr(from, 60));
+}
+
+std::string RandomText(std::mt19937& random, std::size_t pieces) {
+    std::string text;
+    if (random() % 8 == 0) {
+        text = "\xEF\xBB\xBF";
+    }
+    const auto& all = Pieces();
+    for (std::size_t i = 0; i < pieces; ++i) {
+        text += all[random() % all.size()];
+        if (random() % 2000 == 0) {
+            text += '\x1A';
+        }
+    }
+    return text;
+}
+
+std::vector<TextOptions> EveryTarget() {
+    std::vector<TextOptions> all;
+    for (const Scheme& to : Schemes()) {
+        if (to.kind == SchemeKind::typed && to.name != "ascii") {
+            continue;
+        }
+        for (const NiggahitaForm form : {NiggahitaForm::dotBelow, NiggahitaForm::dotAbove}) {
+            for (const bool replace : {false, true}) {
+                for (const LineEnd end : {LineEnd::crlf, LineEnd::lf}) {
+                    all.push_back({FindScheme("unicode"), &to, end, {form, replace}});
+                }
+            }
+        }
+    }
+    return all;
+}
+
+std::string Describe(const TextOptions& options, std::size_t step) {
+    return std::string(options.to->name) +
+           (options.conversion.niggahita == NiggahitaForm::dotAbove ? " m-dot above" : "") +
+           (options.conversion.replaceUnknown ? " replace" : "") +
+           (options.lineEnd == LineEnd::lf ? " lf" : "") + ", reads of " + std::to_string(step);
+}
+
+TEST(UnicodeStream, IsTheLineByLineConversionForEveryTargetAndWhereverTheReadsEnd) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 60; ++round) {
+        const std::string input = RandomText(random, 1 + random() % 400);
+        for (const TextOptions& options : EveryTarget()) {
+            const Outcome expected = OutcomeOf(ConvertTextByLine, input, 1 << 20, options);
+            for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
+                ASSERT_EQ(Comparable(OutcomeOf(ConvertText, input, step, options), step, input),
+                          Comparable(expected, step, input))
+                    << Describe(options, step) << ", round " << round;
+            }
+        }
+    }
+}
+
+// Text longer than a block, with lines longer than one, cut wherever the reads end.
+TEST(UnicodeStream, IsTheLineByLineConversionAcrossBlocks) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        std::string input = RandomText(random, 60000);
+        input.erase(std::remove(input.begin(), input.end(), '\x1A'), input.end());
+        if (round % 2 == 1) {
+            input.erase(std::remove(input.begin(), input.end(), '\n'), input.end());
+        }
+        for (const TextOptions& options : EveryTarget()) {
+            if (options.conversion.niggahita == NiggahitaForm::dotAbove) {
+                continue;
+            }
+            const Outcome expected = OutcomeOf(ConvertTextByLine, input, 1 << 20, options);
+            for (const std::size_t step : {std::size_t{4093}, std::size_t{1} << 20}) {
+                const Outcome actual = OutcomeOf(ConvertText, input, step, options);
+                ASSERT_EQ(Comparable(actual, step, input), Comparable(expected, step, input))
+                    << Describe(options, step) << ", round " << round
+                                            << FirstDifference(actual.output, expected.output);
+            }
+        }
+    }
+}
+
+TEST(UnicodeStream, CountsOnlyTheDamagedLinesBeforeTheEndOfInput) {
+    const std::string input = "a\xFF\nb\n\xC3\xCC\x81\n\x1A\xFF\n\xFF\n";
+    const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::lf, {}};
+    const Outcome outcome = OutcomeOf(ConvertText, input, 1 << 20, options);
+    EXPECT_EQ(outcome.output, "a\xC3\xBF\nb\n\xC3\x83\xCC\x81\n");
+    EXPECT_EQ(outcome.linesNotUtf8, 2u);
+}
+
+// Combining marks that go on past where a block is cut are taken in pieces: nothing is held
+// without bound, and the letter before them still takes the first.
+TEST(UnicodeStream, ALongRunOfMarksGoesThroughInBoundedPieces) {
+    const std::string marks = "a\xCC\x84" + [] {
+        std::string run;
+        for (int i = 0; i < 200000; ++i) {
+            run += "\xCC\xA3";
+        }
+        return run;
+    }() + "b";
+    MemorySource source(marks, 1 << 20);
+    MemorySink sink;
+    Recorded events;
+    TextReport report;
+    TextOptions options{FindScheme("unicode"), FindScheme("unicode"), LineEnd::lf, {}};
+    ConvertText(source, sink, options, events, report);
+    // A few bytes at most are joined into the letter; no mark is lost.
+    EXPECT_GE(sink.written.size() + 4, marks.size() + 1);
+    EXPECT_TRUE(sink.written.ends_with("b\n"));
+}
+
+}  // namespace
+}  // namespace akkharin
