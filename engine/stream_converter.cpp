@@ -44,14 +44,23 @@ char* CopyUpTo(char* out, const char* in, std::size_t from, std::size_t to) {
 }
 #endif
 
+// The LFs of the bytes. Each comparison's -1 is subtracted into byte counters, which are summed
+// by psadbw before they can wrap: no popcount, which the baseline x86-64 build has only as a
+// library call.
 std::size_t CountLineEnds(const char* bytes, std::size_t size) {
     std::size_t count = 0;
     std::size_t at = 0;
 #if AKKHARIN_STREAM_VECTORS
-    for (; at + 16 <= size; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        count += static_cast<std::size_t>(
-            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(Equal(block, kLf)))));
+    constexpr std::size_t kMostSteps = 255;  // a byte counter holds this many
+    while (at + 16 <= size) {
+        __m128i counters = _mm_setzero_si128();
+        for (std::size_t step = 0; step < kMostSteps && at + 16 <= size; ++step, at += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            counters = _mm_sub_epi8(counters, Equal(block, kLf));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
     }
 #endif
     for (; at < size; ++at) {
