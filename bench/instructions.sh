@@ -30,6 +30,7 @@ count() {  # count LABEL INPUT ARGS...
 
 echo "10 MB corpus ($bytes bytes):"
 count "ascii -> leedsbit" "$work/corpus.txt"
+echo "  (target for typed text into a font: at most 3 per input byte)"
 count "ascii -> unicode" "$work/corpus.txt" --to unicode
 count "leedsbit -> unicode" "$work/corpus.leedsbit.txt" --from leedsbit --to unicode
 count "leedsbit -> csx" "$work/corpus.leedsbit.txt" --from leedsbit --to csx

@@ -69,7 +69,10 @@ cmp -s "$work/decode.out" "$work/unicode.out" || echo "  warning: decoding Leeds
 awk -v tc="$t_cat" -v tf="$t_font" -v tu="$t_unicode" -v td="$t_decode" -v tr="$t_recode" -v ts="$t_sed" '
 function verdict(ok) { return ok ? "met" : "MISSED" }
 BEGIN {
-    printf "ascii -> leedsbit / cat:          %5.2fx (target <= 2.5x: %s)\n", tf / tc, verdict(tf / tc <= 2.5)
+    printf "ascii -> leedsbit / cat:          %5.2fx (target <= 1.5x: %s)\n", tf / tc, verdict(tf / tc <= 1.5)
+    printf "ascii -> unicode / cat:           %5.2fx (target <= 1.5x: %s)\n", tu / tc, verdict(tu / tc <= 1.5)
+    printf "leedsbit -> unicode / cat:        %5.2fx (target <= 1.5x: %s)\n", td / tc, verdict(td / tc <= 1.5)
+    printf "leedsbit -> csx / cat:            %5.2fx (target <= 1.5x: %s)\n", tr / tc, verdict(tr / tc <= 1.5)
     printf "sed / ascii -> leedsbit:          %5.1fx\n", ts / tf
     printf "ascii -> unicode / ascii -> font: %5.2fx (target <= 1.5x: %s)\n", tu / tf, verdict(tu / tf <= 1.5)
     printf "leedsbit -> unicode / ascii->font:%5.2fx (target <= 1.5x: %s)\n", td / tf, verdict(td / tf <= 1.5)

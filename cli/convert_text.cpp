@@ -21,6 +21,8 @@ class OutputSink : public ByteSink {
   public:
     explicit OutputSink(OutputFile& file) : m_file(file) {}
     void Write(std::string_view bytes) override { m_file.Write(bytes); }
+    std::span<char> Room(std::size_t size) override { return m_file.Room(size); }
+    void Wrote(std::size_t count) override { m_file.Wrote(count); }
 
   private:
     OutputFile& m_file;

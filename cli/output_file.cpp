@@ -19,7 +19,9 @@ namespace akkharin::cli {
 
 namespace {
 
+// Written out at 256 KiB; a converter's block (up to three times 64 KiB) may come on top.
 constexpr std::size_t kBufferSize = 256 << 10;
+constexpr std::size_t kBufferRoom = kBufferSize + (256 << 10);
 
 // Where a chain of symbolic links ends: the path itself when it is no link.
 std::string EndOfLinks(const std::string& path) {
@@ -48,7 +50,7 @@ mode_t NewFileMode() {
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : m_name(path) {
-    m_buffer.reserve(kBufferSize);
+    m_buffer = std::make_unique_for_overwrite<char[]>(kBufferRoom);
     if (path == "-") {
         m_name = "standard output";
         if (WasClosedAtStart(STDOUT_FILENO)) {
@@ -127,8 +129,22 @@ void OutputFile::WriteFailed(int error) const {
     throw CliError("cannot write " + m_name + ": " + SystemReason(error));
 }
 
+std::span<char> OutputFile::Room(std::size_t size) {
+    if (size > kBufferRoom) {
+        return {};
+    }
+    if (m_buffered >= kBufferSize || m_buffered + size > kBufferRoom) {
+        Flush();
+    }
+    return {m_buffer.get() + m_buffered, size};
+}
+
+void OutputFile::Wrote(std::size_t count) {
+    m_buffered += count;
+}
+
 void OutputFile::Write(std::string_view bytes) {
-    if (m_buffer.size() + bytes.size() > kBufferSize) {
+    if (m_buffered + bytes.size() > kBufferSize) {
         Flush();
     }
     // A large piece goes out as it is, rather than copied into the buffer first.
@@ -138,15 +154,16 @@ void OutputFile::Write(std::string_view bytes) {
         }
         return;
     }
-    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+    std::memcpy(m_buffer.get() + m_buffered, bytes.data(), bytes.size());
+    m_buffered += bytes.size();
 }
 
 void OutputFile::Flush() {
-    if (m_buffer.empty()) {
+    if (m_buffered == 0) {
         return;
     }
-    const int error = WriteAll(fd(), m_buffer);
-    m_buffer.clear();
+    const int error = WriteAll(fd(), std::span<const char>(m_buffer.get(), m_buffered));
+    m_buffered = 0;
     if (error) {
         WriteFailed(error);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,10 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(std::string_view bytes);
+    // Room for size bytes at the end of the buffer, written out once they are taken by Wrote;
+    // empty when size is more than the buffer holds.
+    std::span<char> Room(std::size_t size);
+    void Wrote(std::size_t count);
     // Writes out what is buffered; with a temporary file, flushes it to the disk and puts it in
     // the place of the output. Throws CliError naming the file.
     void Commit();
@@ -57,7 +63,8 @@ class OutputFile {
     PendingFile m_temporary;  // empty when written directly
     UniqueFd m_fd;            // empty for standard output
     UniqueFd m_lock;          // the existing output, held so that no other run writes it meanwhile
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;  // not cleared first: Room hands it out to be written
+    std::size_t m_buffered = 0;
 };
 
 }  // namespace akkharin::cli

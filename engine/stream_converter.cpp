@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "schemes/compiled_pair.h"
+#include "stream_windows_body.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -44,14 +45,23 @@ char* CopyUpTo(char* out, const char* in, std::size_t from, std::size_t to) {
 }
 #endif
 
+// The LFs of the bytes. Each comparison's -1 is subtracted into byte counters, which are summed
+// by psadbw before they can wrap: no popcount, which the baseline x86-64 build has only as a
+// library call.
 std::size_t CountLineEnds(const char* bytes, std::size_t size) {
     std::size_t count = 0;
     std::size_t at = 0;
 #if AKKHARIN_STREAM_VECTORS
-    for (; at + 16 <= size; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        count += static_cast<std::size_t>(
-            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(Equal(block, kLf)))));
+    constexpr std::size_t kMostSteps = 255;  // a byte counter holds this many
+    while (at + 16 <= size) {
+        __m128i counters = _mm_setzero_si128();
+        for (std::size_t step = 0; step < kMostSteps && at + 16 <= size; ++step, at += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            counters = _mm_sub_epi8(counters, Equal(block, kLf));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
     }
 #endif
     for (; at < size; ++at) {
@@ -171,9 +181,17 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
             m_entryOf[byte] = entry.kind == special ? kSpecial : add(entry);
         }
     }
-    m_vectors = kVectorsBuiltIn && EveryStepIsSeen();
-    // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
-    m_plainWindows = m_vectors && EveryPatternIsSeen() && !(m_pairs && m_toUnicode);
+    m_vectors = kVectorsBuiltIn && options.vectors != StreamVectors::none && EveryStepIsSeen();
+    if (m_vectors && EveryPatternIsSeen() && MakeFastEntries()) {
+        // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
+        m_plain = {m_fast.data(), m_pairs, m_lineEnd == LineEnd::crlf, m_pairs && m_toUnicode};
+        m_plainWindows = stream_windows::PlainWindowsSse2;
+#if AKKHARIN_STREAM_AVX2
+        if (options.vectors == StreamVectors::widest && __builtin_cpu_supports("avx2")) {
+            m_plainWindows = stream_windows::PlainWindowsAvx2;
+        }
+#endif
+    }
     // Only a direction that can find something to report needs to know where it is.
     m_countLines = to.IsFont() ? from.IsFont() : true;
 }
@@ -212,44 +230,35 @@ bool StreamConverter::EveryPatternIsSeen() const {
     return true;
 }
 
-#if AKKHARIN_STREAM_VECTORS
-// A window that holds no line end to rewrite, and no two patterns that could overlap: every
-// pattern in it is taken, so each becomes its bytes and the bytes between are copied in one go.
-// For a font's bytes, starts are the bytes of 0x80 or more, each looked up.
-template <bool kPairs>
-inline char* StreamConverter::ConvertPlainWindow(const Lookup& lookup, const char* in,
-                                                 std::size_t& at, std::size_t size, unsigned starts,
-                                                 char* out) {
-    std::size_t done = at;
-    while (starts != 0) {
-        const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(starts));
-        starts &= starts - 1;
-        out = CopyUpTo(out, in, done, position);
-        const std::uint8_t index = kPairs
-                                       ? lookup.entryOf[PairAt(in + position)]
-                                       : lookup.entryOf[static_cast<unsigned char>(in[position])];
-        const Entry& entry = lookup.entries[index];
-        if (entry.kind != replace && entry.kind != capital) {
-            done = position;
-            if (index == kCopy) {
-                *out++ = in[done++];  // a mark before no letter, a byte that stays
-            } else {
-                out = Special(in, done, size, in[done - 1], out);  // a byte the target lacks
+// The table of the plain windows: for each candidate of a window, a pair that may be a pattern
+// or a byte of 0x80 or more of a font, what it becomes. Outside plain windows, Step decides.
+bool StreamConverter::MakeFastEntries() {
+    using stream_windows::Fast;
+    m_fast.assign(m_pairs ? 65536 : 256, Fast{{}, stream_windows::kSlow});
+    // By pair in the machine's order, as PairAt reads it.
+    for (std::size_t key = 0; key < m_fast.size(); ++key) {
+        const std::uint16_t pair = static_cast<std::uint16_t>(key);
+        char bytes[2];
+        std::memcpy(bytes, &pair, sizeof bytes);
+        const char first = m_pairs ? bytes[0] : static_cast<char>(key);
+        const std::uint8_t index = m_entryOf[key];
+        const Entry& entry = m_entries[index];
+        Fast& fast = m_fast[key];
+        if (index == kCopy) {
+            fast = {{first}, 1};
+        } else if (entry.kind == replace || entry.kind == capital) {
+            if (entry.length > sizeof fast.bytes) {
+                return false;
             }
-            continue;
+            std::memcpy(fast.bytes, entry.bytes, entry.length);
+            fast.meta = static_cast<std::uint8_t>(
+                entry.length | (entry.taken == 2 ? stream_windows::kTakesTwo : 0));
         }
-        std::memcpy(out, entry.bytes, sizeof entry.bytes);
-        out += entry.length;
-        done = position + entry.taken;
     }
-    if (done < at + 16) {
-        out = CopyUpTo(out, in, done, at + 16);
-        done = at + 16;
-    }
-    at = done;
-    return out;
+    return true;
 }
 
+#if AKKHARIN_STREAM_VECTORS
 template <bool kPairs>
 inline unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const {
     __m128i lineEnd = Equal(first, kLf);
@@ -408,33 +417,14 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
     // loads and for the steps' lookahead.
     if (m_vectors) {
         while (at + 32 <= end) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
-            if (m_plainWindows && at > begin) {
-                // Line ends need no rewriting where LF follows CR and CR LF is written.
-                const __m128i before =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at - 1));
-                const __m128i lineEnds =
-                    lookup.crlf ? _mm_andnot_si128(Equal(before, kCr), Equal(first, kLf))
-                                : _mm_or_si128(Equal(first, kCr), Equal(first, kLf));
-                if (_mm_movemask_epi8(lineEnds) == 0) {
-                    const unsigned starts = kPairs
-                                                ? PatternShape::MayBeAt(first, second)
-                                                : static_cast<unsigned>(_mm_movemask_epi8(first));
-                    // Two patterns side by side (a run of one vowel, a capital before its doubled
-                    // vowel) need the scan's order; so does one that ends past the window.
-                    const bool plain =
-                        !kPairs ||
-                        ((starts & (starts >> 1)) == 0 &&
-                         ((starts & 0x8000) == 0 ||
-                          !PatternShape::MayBe(static_cast<unsigned char>(in[at + 16]),
-                                               static_cast<unsigned char>(in[at + 17]))));
-                    if (plain) {
-                        out = ConvertPlainWindow<kPairs>(lookup, in, at, size, starts, out);
-                        continue;
-                    }
+            if (m_plainWindows != nullptr && at > begin) {
+                out = m_plainWindows(m_plain, in, at, end, out);
+                if (at + 32 > end) {
+                    break;
                 }
             }
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
             unsigned mask = MayStartAt<kPairs>(first, second);
             if (mask == 0) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
@@ -520,5 +510,21 @@ std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last
     *written = static_cast<std::size_t>(out - start);
     return m_finished ? given : taken;
 }
+
+namespace stream_windows {
+
+char* PlainWindowsSse2(const Plain& plain, const char* in, std::size_t& at, std::size_t end,
+                       char* out) {
+#if AKKHARIN_STREAM_VECTORS
+    return ConvertPlainWindows<Sse2>(plain, in, at, end, out);
+#else
+    static_cast<void>(plain);
+    static_cast<void>(in);
+    static_cast<void>(end);
+    return out;
+#endif
+}
+
+}  // namespace stream_windows
 
 }  // namespace akkharin

@@ -14,15 +14,21 @@
 #endif
 
 #include "schemes.h"
+#include "stream_windows.h"
 #include "text_converter.h"
 
 namespace akkharin {
 
 enum class LineEnd { crlf, lf };
 
+// The widest vectors the conversion may use: the widest the processor has, or narrower, which the
+// tests choose to hold each width to the same bytes.
+enum class StreamVectors { widest, sse2, none };
+
 struct StreamOptions {
     LineEnd lineEnd = LineEnd::crlf;
     ConversionOptions conversion;
+    StreamVectors vectors = StreamVectors::widest;
 };
 
 // A character that the target cannot show, where it stands in the input.
@@ -89,12 +95,10 @@ class StreamConverter {
     bool MayStart(unsigned char first, unsigned char second) const;
     bool EveryStepIsSeen() const;
     bool EveryPatternIsSeen() const;
+    bool MakeFastEntries();
 #if AKKHARIN_STREAM_VECTORS
     template <bool kPairs>
     unsigned MayStartAt(__m128i first, __m128i second) const;
-    template <bool kPairs>
-    char* ConvertPlainWindow(const Lookup& lookup, const char* in, std::size_t& at,
-                             std::size_t size, unsigned starts, char* out);
 #endif
     char* LineEndAt(char* out);
     void Unknown(std::size_t at, unsigned char byte);
@@ -102,8 +106,11 @@ class StreamConverter {
     bool m_pairs;  // reading the typed scheme: entries are by pair
     bool m_toUnicode;
     LineEnd m_lineEnd;
-    bool m_vectors = false;       // the windows of sixteen bytes may be used
-    bool m_plainWindows = false;  // and a window without line ends is converted in one go
+    bool m_vectors = false;  // the windows of sixteen bytes may be used
+    // A plain window (stream_windows.h) is converted by its table, when one is made.
+    stream_windows::PlainWindows m_plainWindows = nullptr;
+    stream_windows::Plain m_plain{};
+    std::vector<stream_windows::Fast> m_fast;
     bool m_countLines = false;
     std::vector<std::uint8_t> m_entryOf;  // pair or byte -> index in m_entries
     std::vector<Entry> m_entries;

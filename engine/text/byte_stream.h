@@ -18,6 +18,14 @@ struct ByteSink {
     virtual ~ByteSink() = default;
     // Takes all of bytes, or throws.
     virtual void Write(std::string_view bytes) = 0;
+    // Room for size bytes in the sink's own buffer, to be written there and then taken by Wrote,
+    // so that they are not copied once more; empty when the sink has no such buffer (then Write).
+    virtual std::span<char> Room(std::size_t size) {
+        static_cast<void>(size);
+        return {};
+    }
+    // Takes the first count bytes of the last Room as written.
+    virtual void Wrote(std::size_t count) { static_cast<void>(count); }
 };
 
 }  // namespace akkharin

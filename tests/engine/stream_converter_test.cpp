@@ -98,6 +98,69 @@ TEST(StreamConverter, TypedToEveryFontIsTheLineByLineConversionWhereverTheBlocks
     }
 }
 
+// Text in which plain windows of every width are common: words with patterns a few bytes apart,
+// with now and then what ends a plain window (a run of a vowel, a line end to rewrite, a byte of
+// 0x80 or more, a byte the target lacks).
+std::string WindowText(std::mt19937& random, std::size_t length) {
+    static constexpr std::string_view kWords[] = {
+        "eva.m ", "me ",  "suta.m ",   "Aananda ",   "bhagavaa ", ".thaana ", "~naa.na ",
+        "\"nga ", "kho ", "pana ",     "bhikkhave ", ". ",        "\"",       "Uu",
+        "Ii",     "aaa",  "Aaa",       "\r\n",       "\n",        "\r",       "\xE0",
+        "\xB5",   "\xA9", "\x8C\xCA ", "\xC3\xA9",   "\xFF",      "ii",       "uu"};
+    std::string text;
+    while (text.size() < length) {
+        const std::size_t pick = random() % 100;
+        // Mostly the words of ordinary text; the rest is any of the list.
+        text += kWords[pick < 85 ? pick % 12 : random() % std::size(kWords)];
+    }
+    return text;
+}
+
+// Every width of vector gives the bytes of the plain byte-by-byte steps, in every direction,
+// wherever the blocks end; typed text into a font is also the line-by-line model.
+TEST(StreamConverter, EveryWidthOfVectorGivesTheBytesOfTheSteps) {
+    std::mt19937 random(20261223);
+    std::vector<std::pair<const Scheme*, const Scheme*>> directions;
+    for (const Scheme& from : Schemes()) {
+        for (const Scheme& to : Schemes()) {
+            if (StreamConverter::Handles(from, to)) {
+                directions.emplace_back(&from, &to);
+            }
+        }
+    }
+    for (int round = 0; round < 60; ++round) {
+        const std::string input = WindowText(random, 200 + random() % 6000);
+        const std::vector<std::size_t> sizes{1 + random() % 300, 64 + random() % 5000};
+        StreamOptions options;
+        options.lineEnd = round % 2 ? LineEnd::lf : LineEnd::crlf;
+        options.conversion.replaceUnknown = true;
+        options.conversion.niggahita =
+            round % 3 ? NiggahitaForm::dotBelow : NiggahitaForm::dotAbove;
+        for (const auto& [from, to] : directions) {
+            options.vectors = StreamVectors::none;
+            StreamConverter steps(*from, *to, options);
+            const std::string expected = ConvertInBlocks(steps, input, sizes);
+            if (from->kind == SchemeKind::typed && to->IsFont() &&
+                options.conversion.niggahita == NiggahitaForm::dotBelow) {
+                ASSERT_EQ(expected, LineModel(to->font, input, options.lineEnd)) << to->name;
+            }
+            for (const StreamVectors vectors : {StreamVectors::sse2, StreamVectors::widest}) {
+                options.vectors = vectors;
+                StreamConverter converter(*from, *to, options);
+                ASSERT_EQ(ConvertInBlocks(converter, input, sizes), expected)
+                    << from->name << " -> " << to->name << ", round " << round << ", vectors "
+                    << static_cast<int>(vectors);
+                ASSERT_EQ(converter.problems().size(), steps.problems().size());
+                for (std::size_t i = 0; i < steps.problems().size(); ++i) {
+                    EXPECT_EQ(converter.problems()[i].line, steps.problems()[i].line);
+                    EXPECT_EQ(converter.problems()[i].column, steps.problems()[i].column);
+                }
+                EXPECT_EQ(converter.linesNotUtf8(), steps.linesNotUtf8());
+            }
+        }
+    }
+}
+
 // A font's text read into Unicode is what the typed text it came from gives in Unicode.
 TEST(StreamConverter, FontToUnicodeOfTypedTextIsTypedToUnicode) {
     std::mt19937 random(7);
