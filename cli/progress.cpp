@@ -148,7 +148,8 @@ void Progress::Draw() {
     if (!MayWriteToTerminal()) {
         return;
     }
-    std::string line = Line(now - m_start);
+    std::string line = ProgressText({m_files, m_filesDone, m_done, m_totalBytes,
+                                     std::chrono::duration<double>(now - m_start).count()});
     line.resize(std::min({line.size(), TerminalWidth() - 1, kWidestLine}));
     const std::size_t width = line.size();
     std::string bytes = "\r" + line;
@@ -166,27 +167,27 @@ void Progress::Draw() {
     lineUpWidth = static_cast<std::sig_atomic_t>(m_drawnWidth);
 }
 
-std::string Progress::Line(Clock::duration elapsed) const {
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    const double rate = seconds > 0 ? static_cast<double>(m_done) / seconds : 0;
+std::string ProgressText(const ProgressFigures& figures) {
+    const std::uint64_t done = figures.bytesDone;
+    const std::optional<std::uint64_t> total = figures.totalBytes;
     std::string line = "  ";
-    if (m_files > 1) {
-        line += std::to_string(m_filesDone) + " of " + std::to_string(m_files) + " files, " +
-                SizeText(static_cast<double>(m_done));
+    if (figures.files > 1) {
+        line += std::to_string(figures.filesDone) + " of " + std::to_string(figures.files) +
+                " files, " + SizeText(static_cast<double>(done));
     } else {
-        line += SizeText(static_cast<double>(m_done));
-        if (m_totalBytes) {
+        line += SizeText(static_cast<double>(done));
+        if (total) {
             const std::uint64_t percent =
-                *m_totalBytes == 0 ? 100
-                                   : std::min<std::uint64_t>(100, m_done * 100 / *m_totalBytes);
-            line += " of " + SizeText(static_cast<double>(*m_totalBytes)) + " (" +
+                *total == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / *total);
+            line += " of " + SizeText(static_cast<double>(*total)) + " (" +
                     std::to_string(percent) + "%)";
         }
     }
-    if (m_done > 0) {
+    if (done > 0 && figures.seconds > 0) {
+        const double rate = static_cast<double>(done) / figures.seconds;
         line += ", " + SizeText(rate) + "/s";
-        if (m_totalBytes) {
-            const std::uint64_t left = *m_totalBytes > m_done ? *m_totalBytes - m_done : 0;
+        if (total) {
+            const std::uint64_t left = *total > done ? *total - done : 0;
             line += ", " + DurationText(static_cast<double>(left) / rate) + " left";
         }
     }

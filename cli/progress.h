@@ -49,7 +49,6 @@ class Progress {
 
   private:
     void Draw();
-    std::string Line(Clock::duration elapsed) const;
 
     bool m_shown;
     std::size_t m_files;
@@ -61,6 +60,18 @@ class Progress {
     Clock::time_point m_nextDraw;
     std::size_t m_drawnWidth = 0;  // of the line on the terminal; 0 when none is up
 };
+
+// What the line says, from where the run stands.
+struct ProgressFigures {
+    std::size_t files = 1;  // in the run
+    std::size_t filesDone = 0;
+    std::uint64_t bytesDone = 0;
+    std::optional<std::uint64_t> totalBytes;  // unknown for a pipe
+    double seconds = 0;                       // since the run began
+};
+// "  412 MB of 1.0 GB (40%), 690 MB/s, 1 s left", "  412 MB, 690 MB/s" when the total is not
+// known, "  7 of 20 files, 120 MB, 650 MB/s, 2 s left" for several files.
+std::string ProgressText(const ProgressFigures& figures);
 
 // Whether a progress line may be shown at all: standard error is a terminal and not --quiet, and
 // neither the text read (typed at the terminal) nor the text written (to standard output, on the
