@@ -281,9 +281,10 @@ int main(int argc, char** argv) {
         return kUsageFailure;
     }
     const document::DocumentOptions documentOptions = DocumentOptionsOf(options);
+    std::vector<std::optional<std::uint64_t>> sizes;
     std::optional<std::uint64_t> totalBytes = 0;
     for (const Job& job : jobs) {
-        const std::optional<std::uint64_t> size = InputSize(job.input);
+        const std::optional<std::uint64_t> size = sizes.emplace_back(InputSize(job.input));
         totalBytes = size && totalBytes ? std::optional(*totalBytes + *size) : std::nullopt;
     }
     const bool readsStandardInput = jobs.front().input == "-";
@@ -292,16 +293,16 @@ int main(int argc, char** argv) {
                       jobs.size(), totalBytes);
     int status = kSuccess;
     std::vector<Job> oldDocuments;
-    for (const Job& job : jobs) {
-        if (OldFormatOfPath(job.input) != nullptr) {
-            oldDocuments.push_back(job);  // all through one run of LibreOffice, after the others
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (OldFormatOfPath(jobs[i].input) != nullptr) {
+            oldDocuments.push_back(
+                jobs[i]);  // all through one run of LibreOffice, after the others
             continue;
         }
-        const std::optional<std::uint64_t> size = InputSize(job.input);
-        if (Convert(options, documentOptions, job, progress) != kSuccess) {
+        if (Convert(options, documentOptions, jobs[i], progress) != kSuccess) {
             status = kFileFailure;  // the others still go on
         }
-        progress.FileDone(size);
+        progress.FileDone(sizes[i]);
     }
     if (ConvertOldDocuments(documentOptions, oldDocuments, progress) != kSuccess) {
         status = kFileFailure;
