@@ -7,6 +7,7 @@ import os
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import termios
 import threading
@@ -19,6 +20,26 @@ CHUNK = b"Eva.m me suta.m\r\nbhagavaa\r\n" * 200  # 5.4 KB
 CHUNKS = 6                                       # one each 0.3 s: 1.8 s in all
 EXPECTED = subprocess.run([CONVERT, "-", "-"], input=CHUNK * CHUNKS, capture_output=True,
                           check=True).stdout
+
+
+# Runs the command after "fg" or "bg" with the terminal on standard error as its controlling
+# terminal, in the foreground process group or in a group of its own in the background, as a
+# shell's job control puts it; exits as the command did.
+JOB = """
+import fcntl, os, sys, termios
+os.setsid()
+fcntl.ioctl(2, termios.TIOCSCTTY, 0)
+child = os.fork()
+if child == 0:
+    if sys.argv[1] == "bg":
+        os.setpgid(0, 0)
+    os.execv(sys.argv[2], sys.argv[2:])
+os._exit(os.waitstatus_to_exitcode(os.waitpid(child, 0)[1]))
+"""
+
+
+def as_job(where):
+    return [sys.executable, "-c", JOB, where]
 
 
 def feed_slowly(fd, last=CHUNK):
@@ -61,9 +82,10 @@ class Terminal(unittest.TestCase):
         self.folder.cleanup()
 
     def run_on_terminal(self, args, columns=80, stdin=None, last=CHUNK, on_terminal=("stderr",),
-                        during=None):
+                        during=None, job=()):
         """Runs the converter with the named streams on a terminal of `columns` columns, the
-        rest of the output to a file, the input from a slowly written pipe unless stdin is given.
+        rest of the output to a file, the input from a slowly written pipe unless stdin is given,
+        started by `job` when given.
         Returns the exit status, what the terminal received and the output file's bytes."""
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
@@ -75,7 +97,7 @@ class Terminal(unittest.TestCase):
             streams = {"stdout": out, "stderr": subprocess.PIPE}
             for name in on_terminal:
                 streams[name] = slave
-            child = subprocess.Popen([CONVERT, *args], stdin=stdin, **streams)
+            child = subprocess.Popen([*job, CONVERT, *args], stdin=stdin, **streams)
         os.close(slave)
         if writer is not None:
             os.close(stdin)
@@ -112,9 +134,11 @@ class Terminal(unittest.TestCase):
             received += data
 
     def test_a_long_run_shows_a_line_within_the_terminal_and_takes_it_off_at_the_end(self):
-        for columns in (80, 12):
+        # Also as the foreground job of a terminal that is the controlling one.
+        for columns, job in ((80, ()), (12, as_job("fg"))):
             with self.subTest(columns=columns):
-                status, terminal, output = self.run_on_terminal(["-", "-"], columns=columns)
+                status, terminal, output = self.run_on_terminal(["-", "-"], columns=columns,
+                                                                job=job)
                 self.assertEqual(status, 0)
                 self.assertEqual(output, EXPECTED)
                 self.assertIn(b"\r  ", terminal)
@@ -126,13 +150,15 @@ class Terminal(unittest.TestCase):
 
     def test_no_line_where_it_would_not_be_read_alone(self):
         cases = {
-            "Quiet": (["--quiet", "-", "-"], ("stderr",)),
-            "StderrIsAPipe": (["-", "-"], ()),
-            "OutputOnTheTerminal": (["-", "-"], ("stdout", "stderr")),
+            "Quiet": (["--quiet", "-", "-"], ("stderr",), ()),
+            "StderrIsAPipe": (["-", "-"], (), ()),
+            "OutputOnTheTerminal": (["-", "-"], ("stdout", "stderr"), ()),
+            "InTheBackground": (["-", "-"], ("stderr",), as_job("bg")),
         }
-        for name, (args, on_terminal) in cases.items():
+        for name, (args, on_terminal, job) in cases.items():
             with self.subTest(name):
-                status, terminal, output = self.run_on_terminal(args, on_terminal=on_terminal)
+                status, terminal, output = self.run_on_terminal(args, on_terminal=on_terminal,
+                                                                job=job)
                 self.assertEqual(status, 0)
                 if "stdout" in on_terminal:  # the text itself, as the terminal's LF becomes CR LF
                     self.assertEqual(terminal, EXPECTED.replace(b"\n", b"\r\n"))
