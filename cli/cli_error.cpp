@@ -4,11 +4,15 @@
 #include <cstdio>
 
 #include "file_error.h"
+#include "progress.h"
 #include "raw_file.h"
 
 namespace akkharin::cli {
 
 void Complain(const std::string& message) {
+    if (Progress* const progress = Progress::Current()) {
+        progress->Clear();  // a message never starts in the middle of the line
+    }
     std::fputs(("akkharin-convert: " + message + "\n").c_str(), stderr);
 }
 

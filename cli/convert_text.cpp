@@ -7,14 +7,20 @@ namespace akkharin::cli {
 
 namespace {
 
-// The converter's input and output are the command's files.
+// The converter's input and output are the command's files. The input is where the progress
+// of a text is counted: the engine reads it block by block and knows nothing of terminals.
 class InputSource : public ByteSource {
   public:
-    explicit InputSource(InputFile& file) : m_file(file) {}
-    std::size_t Read(std::span<char> buffer) override { return m_file.Read(buffer); }
+    InputSource(InputFile& file, Progress& progress) : m_file(file), m_progress(progress) {}
+    std::size_t Read(std::span<char> buffer) override {
+        const std::size_t n = m_file.Read(buffer);
+        m_progress.Read(n);
+        return n;
+    }
 
   private:
     InputFile& m_file;
+    Progress& m_progress;
 };
 
 class OutputSink : public ByteSink {
@@ -30,8 +36,9 @@ class OutputSink : public ByteSink {
 
 }  // namespace
 
-TextReport ConvertText(InputFile& input, OutputFile& output, const Options& options) {
-    InputSource source(input);
+TextReport ConvertText(InputFile& input, OutputFile& output, const Options& options,
+                       Progress& progress) {
+    InputSource source(input, progress);
     OutputSink sink(output);
     try {
         return ConvertNamedText(source, sink,

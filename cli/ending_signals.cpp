@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "progress.h"
+
 namespace akkharin::cli {
 
 namespace {
@@ -29,6 +31,7 @@ extern "C" void OnEndingSignal(int signal) {
     if (havePendingTemporary) {
         ::unlink(pendingTemporary);
     }
+    ClearProgressFromSignal();  // the shell's prompt comes next, on a clean line
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -97,6 +100,7 @@ bool SignalArrived() {
 
 void EndBySignalIfOne() {
     if (arrived) {
+        ClearProgressFromSignal();
         std::signal(arrived, SIG_DFL);
         std::raise(arrived);
     }

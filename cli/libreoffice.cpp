@@ -14,6 +14,7 @@
 
 #include "cli_error.h"
 #include "ending_signals.h"
+#include "progress.h"
 
 extern char** environ;
 
@@ -102,6 +103,9 @@ class OfficeProcess {
             if (done == m_pid || (done < 0 && errno != EINTR)) {
                 m_waited = true;
                 return true;
+            }
+            if (Progress* const progress = Progress::Current()) {
+                progress->Tick();  // the time goes on while LibreOffice works
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "old_documents.h"
 #include "options.h"
 #include "output_file.h"
+#include "progress.h"
 #include "scheme_detection.h"
 #include "schemes.h"
 #include "standard_descriptors.h"
@@ -160,7 +163,7 @@ int Detect(const Options& options) {
 }
 
 int Convert(const Options& options, const document::DocumentOptions& documentOptions,
-            const Job& job) {
+            const Job& job, Progress& progress) {
     try {
         const document::DocumentFormat* const format = document::FormatOfName(job.input);
         if (format != nullptr) {
@@ -181,9 +184,9 @@ int Convert(const Options& options, const document::DocumentOptions& documentOpt
             if (options.fromAuto) {
                 Options detected = options;
                 detected.from = DetectedScheme(input);
-                ConvertText(input, output, detected);
+                ConvertText(input, output, detected, progress);
             } else {
-                ConvertText(input, output, options);
+                ConvertText(input, output, options, progress);
             }
         }
         output.Commit();
@@ -278,16 +281,30 @@ int main(int argc, char** argv) {
         return kUsageFailure;
     }
     const document::DocumentOptions documentOptions = DocumentOptionsOf(options);
+    std::vector<std::optional<std::uint64_t>> sizes;
+    std::optional<std::uint64_t> totalBytes = 0;
+    for (const Job& job : jobs) {
+        const std::optional<std::uint64_t> size = sizes.emplace_back(InputSize(job.input));
+        totalBytes = size && totalBytes ? std::optional(*totalBytes + *size) : std::nullopt;
+    }
+    const bool readsStandardInput = jobs.front().input == "-";
+    const bool writesStandardOutput = jobs.front().output == "-";
+    Progress progress(ShowsProgress(options.quiet, readsStandardInput, writesStandardOutput),
+                      jobs.size(), totalBytes);
     int status = kSuccess;
     std::vector<Job> oldDocuments;
-    for (const Job& job : jobs) {
-        if (OldFormatOfPath(job.input) != nullptr) {
-            oldDocuments.push_back(job);  // all through one run of LibreOffice, after the others
-        } else if (Convert(options, documentOptions, job) != kSuccess) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (OldFormatOfPath(jobs[i].input) != nullptr) {
+            oldDocuments.push_back(
+                jobs[i]);  // all through one run of LibreOffice, after the others
+            continue;
+        }
+        if (Convert(options, documentOptions, jobs[i], progress) != kSuccess) {
             status = kFileFailure;  // the others still go on
         }
+        progress.FileDone(sizes[i]);
     }
-    if (ConvertOldDocuments(documentOptions, oldDocuments) != kSuccess) {
+    if (ConvertOldDocuments(documentOptions, oldDocuments, progress) != kSuccess) {
         status = kFileFailure;
     }
     EndBySignalIfOne();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -50,7 +51,19 @@ struct Item {
     std::string imported;
     std::string converted;  // when the output is an old format too
     enum class State { going, done, failed } state = State::going;
+    std::optional<std::uint64_t> size;  // of the input, for the progress line
+    bool told = false;                  // to the progress line, once it is no longer going
 };
+
+// The items that have come to their end since the last time, told as files done.
+void TellFinished(std::vector<Item>& items, Progress& progress) {
+    for (Item& item : items) {
+        if (item.state != Item::State::going && !item.told) {
+            item.told = true;
+            progress.FileDone(item.size);
+        }
+    }
+}
 
 std::string Names(const std::vector<Item*>& items) {
     if (items.size() == 1) {
@@ -108,7 +121,7 @@ void CopyToOutput(const std::string& from, const std::string& to) {
 
 // Runs fn for each item that has not failed, reporting and marking each that does.
 template <typename Step>
-void ForEach(std::vector<Item>& items, Step&& step) {
+void ForEach(std::vector<Item>& items, Progress& progress, Step&& step) {
     for (Item& item : items) {
         if (item.state != Item::State::going) {
             continue;
@@ -121,6 +134,7 @@ void ForEach(std::vector<Item>& items, Step&& step) {
             }
             item.state = Item::State::failed;
         }
+        TellFinished(items, progress);
         if (SignalArrived()) {
             throw CliError("stopped by a signal; nothing more was converted");
         }
@@ -198,7 +212,8 @@ std::string OldFormatMismatch(const Job& job) {
            ", must be a .docx, .odt, .doc or .rtf file";
 }
 
-int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs) {
+int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs,
+                        Progress& progress) {
     if (jobs.empty()) {
         return 0;
     }
@@ -219,6 +234,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
         Item& item = items.emplace_back();
         item.job = &job;
         item.format = OldFormatOfPath(job.input);
+        item.size = InputSize(job.input);
     }
     try {
         const PrivateFolder folder;
@@ -226,7 +242,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
                                  LibreOfficeTimeLimit(jobs.size())};
         const std::string copies = folder.Inside("in", true);
         std::size_t number = 0;
-        ForEach(items, [&](Item& item) {
+        ForEach(items, progress, [&](Item& item) {
             CopyInput(item, copies + "/" + std::to_string(++number) +
                                 std::string(item.format->extension));
         });
@@ -239,7 +255,8 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
                        : document::LowerExtension(item.job->output).substr(1);
         };
         RunFor(office, items, importAs, folder, "imported", &Item::copy);
-        ForEach(items, [&](Item& item) {
+        TellFinished(items, progress);
+        ForEach(items, progress, [&](Item& item) {
             item.imported = ResultOf(folder, "imported", item.copy, importAs(item));
             if (!std::filesystem::exists(item.imported)) {
                 throw CliError("LibreOffice could not read " + item.job->input + " as " +
@@ -262,7 +279,8 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
             return output ? std::string(output->exportFilter) : std::string();
         };
         RunFor(office, items, exportAs, folder, "exported", &Item::converted);
-        ForEach(items, [&](Item& item) {
+        TellFinished(items, progress);
+        ForEach(items, progress, [&](Item& item) {
             const std::string exported =
                 ResultOf(folder, "exported", item.converted, exportAs(item));
             if (!std::filesystem::exists(exported)) {

@@ -6,6 +6,7 @@
 
 #include "batch.h"
 #include "convert_document.h"
+#include "progress.h"
 
 namespace akkharin::cli {
 
@@ -28,7 +29,9 @@ std::string OldFormatMismatch(const Job& job);
 // Converts every job, each of whose inputs is an old document: LibreOffice reads all of them in
 // one run into a folder of our own, each is converted as a .docx or .odt is, and those whose
 // output is an old format are written by one more run. Every failure is reported naming its file;
-// the others go on. Returns 0 when all were converted, else 1.
-int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs);
+// the others go on. Each is told to progress as a file once it is converted or has failed.
+// Returns 0 when all were converted, else 1.
+int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs,
+                        Progress& progress);
 
 }  // namespace akkharin::cli

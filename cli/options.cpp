@@ -83,6 +83,11 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
             anyConversionOption = true;
             continue;
         }
+        if (arg == "--quiet" || arg == "-q") {
+            options.quiet = true;
+            anyConversionOption = true;
+            continue;
+        }
         if (arg == "--detect") {
             detect = true;
             continue;
@@ -250,6 +255,10 @@ std::string HelpText() {
         "  --all-text           documents from a font: convert all text as if it were in it,\n"
         "                       whatever font it names\n"
         "  -d, --output-dir DIR convert each INPUT to DIR/its own file name\n"
+        "  -q, --quiet          show no progress line; without it a run that lasts past a\n"
+        "                       second shows one on standard error when that is a terminal:\n"
+        "                       \"412 MB of 1.0 GB (41%), 687 MB/s, 1 s left\", with -d\n"
+        "                       \"7 of 20 files, 120 MB, 649 MB/s, 1 s left\"\n"
         "  --detect             print the scheme that each FILE is in, how sure, and why\n"
         "  --list-fonts         print the code, name and display name of each font\n"
         "  --list-schemes       print the name and description of every scheme\n"

@@ -19,6 +19,7 @@ struct Options {
     const Scheme* from = &TypedScheme();
     bool fromAuto = false;  // --from auto: each input's scheme is found from its bytes
     bool allText = false;   // documents: all text is in --from's font, whatever font it names
+    bool quiet = false;     // --quiet: no progress line
     const Scheme* to = SchemeOfFont(fontLeedsBit);
     ConversionOptions conversion;
     LineEnd lineEnd = LineEnd::crlf;

@@ -117,7 +117,7 @@ TEST_P(UsageError, ExitsTwoWithReasonAndUsageTouchingNoFile) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, UsageError, ::testing::Values(
-    UsageCase{"UnknownOption", {"--quiet", "IN", "OUT"},         "unknown option '--quiet'"},
+    UsageCase{"UnknownOption", {"--verbose", "IN", "OUT"},       "unknown option '--verbose'"},
     UsageCase{"UnknownFont",   {"--font", "9", "IN", "OUT"},     "unknown font '9' (see --list-fonts)"},
     UsageCase{"UnknownName",   {"--font", "leeds", "IN", "OUT"}, "unknown font 'leeds' (see --list-fonts)"},
     UsageCase{"NoOutput",      {"IN"},                           "missing OUTPUT"},

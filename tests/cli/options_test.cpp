@@ -152,9 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
 
 TEST(ParseOptions, TakesTheConversionOptions) {
     const std::vector<std::string_view> args{
-        "--m-dot", "above", "--line-end=lf", "--replace-unknown", "-d", "out", "x.txt", "y.txt"};
+        "--m-dot", "above", "--line-end=lf", "--replace-unknown", "--quiet", "-d", "out", "x.txt",
+        "y.txt"};
     const ParsedOptions parsed = ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.quiet);
     EXPECT_EQ(parsed.options.conversion.niggahita, NiggahitaForm::dotAbove);
     EXPECT_EQ(parsed.options.lineEnd, LineEnd::lf);
     EXPECT_TRUE(parsed.options.conversion.replaceUnknown);
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"BadLineEnd",         {"--line-end", "cr", "a", "b"},       "--line-end takes crlf or lf, not 'cr'"},
     RefuseCase{"OutputDirNoInput",   {"-d", "out"},                        "missing INPUT"},
     RefuseCase{"OutputDirStdin",     {"-d", "out", "-"},                   "--output-dir takes named inputs, not '-'"},
-    RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"}
+    RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"},
+    RefuseCase{"DetectQuiet",        {"--detect", "-q", "a"},              "--detect takes only files"}
 ), test::ByCaseName{});
 // clang-format on
 
