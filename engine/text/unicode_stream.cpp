@@ -319,18 +319,19 @@ void UnicodeStream::Unknown(char32_t character, bool damaged, unsigned char byte
     throw UnshowableCharacter({m_progress.line, m_progress.column}, character, damage);
 }
 
-// A character of two or three bytes that has been met before and is written as it is, without a
-// call: most letters of Pali. Returns null, taking nothing, for any other.
-inline char* Quick(const Letter* table, const char* in, std::size_t& at, char* out) {
+// A character of two or three bytes that has been met before, found without a call: most letters
+// of Pali. Null for any other, which takes a step.
+inline const Letter* Known(const Letter* table, const char* in, std::size_t at,
+                           std::size_t* length) {
     const auto first = static_cast<unsigned char>(in[at]);
     const auto second = static_cast<unsigned char>(in[at + 1]);
     if ((second & 0xC0) != 0x80) {
         return nullptr;
     }
     char32_t c = 0;
-    std::size_t length = 2;
     if (first >= 0xC2 && first <= 0xDF) {
         c = (static_cast<char32_t>(first & 0x1F) << 6) | (second & 0x3F);
+        *length = 2;
     } else if (first >= 0xE1 && first <= 0xE2) {
         // Only these lead bytes reach the array.
         const auto third = static_cast<unsigned char>(in[at + 2]);
@@ -339,20 +340,64 @@ inline char* Quick(const Letter* table, const char* in, std::size_t& at, char* o
         }
         c = (static_cast<char32_t>(first & 0x0F) << 12) |
             (static_cast<char32_t>(second & 0x3F) << 6) | (third & 0x3F);
-        length = 3;
+        *length = 3;
     } else {
         return nullptr;
     }
-    if (c >= kArrayed) {
+    if (c >= kArrayed || !table[c].resolved) {
         return nullptr;
     }
-    const Letter& letter = table[c];
-    if (!letter.quick) {
+    return &table[c];
+}
+
+// Writes a known character that is written as it is, whatever is around it; returns null, taking
+// nothing, for any other.
+inline char* Quick(const Letter* table, const char* in, std::size_t& at, char* out) {
+    std::size_t length = 0;
+    const Letter* const letter = Known(table, in, at, &length);
+    if (letter == nullptr || !letter->quick) {
         return nullptr;
     }
-    std::memcpy(out, letter.bytes, sizeof letter.bytes);
+    std::memcpy(out, letter->bytes, sizeof letter->bytes);
     at += length;
-    return out + letter.length;
+    return out + letter->length;
+}
+
+// Into the typed scheme: writes an ASCII character that cannot be read as the start of a pattern
+// with the first unit after it, and the character after it too when Quick would; returns null,
+// taking nothing, when that takes a closer look. *characters is set to the characters taken.
+inline char* QuickUnit(const Letter* table, const CompiledPair& reading, const char* in,
+                       std::size_t& at, char* out, std::size_t* characters) {
+    const auto unit = static_cast<unsigned char>(in[at]);
+    const auto next = static_cast<unsigned char>(in[at + 1]);
+    if (unit >= 0x80 || unit == '\r' || unit == '\n') {
+        return nullptr;
+    }
+    if (next < 0x80) {
+        if (reading.RowOfPair(CompiledPair::PairIndex(unit, next)) != CompiledPair::kNone) {
+            return nullptr;
+        }
+        *out = static_cast<char>(unit);
+        ++at;
+        *characters = 1;
+        return out + 1;
+    }
+    std::size_t length = 0;
+    const Letter* const letter = Known(table, in, at + 1, &length);
+    if (letter == nullptr ||
+        reading.RowOfPair(CompiledPair::PairIndex(unit, letter->units[0])) != CompiledPair::kNone) {
+        return nullptr;
+    }
+    *out++ = static_cast<char>(unit);
+    ++at;
+    *characters = 1;
+    if (letter->quick) {
+        std::memcpy(out, letter->bytes, sizeof letter->bytes);
+        out += letter->length;
+        at += length;
+        *characters = 2;
+    }
+    return out;
 }
 
 // One character at in[at], or a line end. Sets m_again, and leaves out as it was, when the
@@ -462,10 +507,28 @@ char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
                 out += position - done;
                 column += position - done;
                 done = position;
-                char* const quick = quickAllowed ? Quick(table, in, done, out) : nullptr;
+                const auto byte = static_cast<unsigned char>(in[done]);
+                if (byte == kLf || (byte == kCr && in[done + 1] == '\n')) {
+                    // A line end: the CR before an LF goes, the LF writes the line's end.
+                    if (byte == kLf) {
+                        out = LineEnd(out);
+                        ++m_progress.line;
+                        column = 0;
+                    }
+                    ++done;
+                    mask = done >= windowEnd ? 0 : mask & (~0u << (done - at));
+                    continue;
+                }
+                std::size_t characters = 1;
+                char* quick = quickAllowed ? Quick(table, in, done, out) : nullptr;
+                if constexpr (kTarget == Target::typed) {
+                    if (quick == nullptr && quickAllowed) {
+                        quick = QuickUnit(table, m_reading, in, done, out, &characters);
+                    }
+                }
                 if (quick) {
                     out = quick;
-                    ++column;
+                    column += characters;
                 } else {
                     m_progress.column = column;
                     out = Step<kTarget>(in, done, out);
@@ -608,11 +671,14 @@ void UnicodeStream::ConvertBlock(const char* in, std::size_t end, std::size_t si
     const char* from = in;
     std::size_t count = end;
     for (;;) {
+        // Into the sink's own buffer where it has one, else into ours and copied.
         const std::size_t room = 3 * count + kPadding;
-        if (m_out.size() < room) {
+        const std::span<char> given = sink.Room(room);
+        const bool inSink = given.size() >= room;
+        if (!inSink && m_out.size() < room) {
             m_out.resize(room);
         }
-        char* const out = m_out.data();
+        char* const out = inSink ? given.data() : m_out.data();
         char* written = nullptr;
         switch (m_target) {
             case Target::font:
@@ -632,7 +698,12 @@ void UnicodeStream::ConvertBlock(const char* in, std::size_t end, std::size_t si
                 m_events.Ambiguous(told.place, told.character, told.number);
             }
             m_report.ambiguous = m_progress.ambiguous;
-            sink.Write(std::string_view(out, static_cast<std::size_t>(written - out)));
+            const auto length = static_cast<std::size_t>(written - out);
+            if (inSink) {
+                sink.Wrote(length);
+            } else {
+                sink.Write(std::string_view(out, length));
+            }
             break;
         }
         // A character that NFC could change: the block again, in NFC.
