@@ -364,10 +364,11 @@ inline char* Quick(const Letter* table, const char* in, std::size_t& at, char* o
 }
 
 // Into the typed scheme: writes an ASCII character that cannot be read as the start of a pattern
-// with the first unit after it, and the character after it too when Quick would; returns null,
-// taking nothing, when that takes a closer look. *characters is set to the characters taken.
+// with the first unit after it, and the character after it too, when Quick would and it is before
+// end; returns null, taking nothing, when that takes a closer look. *characters is set to the
+// characters taken.
 inline char* QuickUnit(const Letter* table, const CompiledPair& reading, const char* in,
-                       std::size_t& at, char* out, std::size_t* characters) {
+                       std::size_t& at, std::size_t end, char* out, std::size_t* characters) {
     const auto unit = static_cast<unsigned char>(in[at]);
     const auto next = static_cast<unsigned char>(in[at + 1]);
     if (unit >= 0x80 || unit == '\r' || unit == '\n') {
@@ -391,7 +392,7 @@ inline char* QuickUnit(const Letter* table, const CompiledPair& reading, const c
     *out++ = static_cast<char>(unit);
     ++at;
     *characters = 1;
-    if (letter->quick) {
+    if (letter->quick && at < end) {  // the character after it may be the next block's
         std::memcpy(out, letter->bytes, sizeof letter->bytes);
         out += letter->length;
         at += length;
@@ -523,7 +524,7 @@ char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
                 char* quick = quickAllowed ? Quick(table, in, done, out) : nullptr;
                 if constexpr (kTarget == Target::typed) {
                     if (quick == nullptr && quickAllowed) {
-                        quick = QuickUnit(table, m_reading, in, done, out, &characters);
+                        quick = QuickUnit(table, m_reading, in, done, end, out, &characters);
                     }
                 }
                 if (quick) {

@@ -226,6 +226,16 @@ TEST(UnicodeStream, IsTheLineByLineConversionAcrossBlocks) {
     }
 }
 
+// Inputs the fuzzer found (tests/engine/fuzz_convert_text.cpp), each the one read it came in.
+TEST(UnicodeStream, IsTheLineByLineConversionWhereTheFuzzerFoundItWasNot) {
+    // A block cut before a letter, with an "i" before the cut: the letter is the next block's.
+    const std::string cutBeforeALetter =
+        "\"n\0\xC7\xC7\xC7\xC7\0\0\xFD\xFD\xFD\xB6\xFD\xE1i\xC4\x9A\xE0\xE1\xB9\xAD";
+    const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::crlf, {}};
+    EXPECT_EQ(OutcomeOf(ConvertText, cutBeforeALetter, 260, options),
+              OutcomeOf(ConvertTextByLine, cutBeforeALetter, 260, options));
+}
+
 TEST(UnicodeStream, CountsOnlyTheDamagedLinesBeforeTheEndOfInput) {
     const std::string input = "a\xFF\nb\n\xC3\xCC\x81\n\x1A\xFF\n\xFF\n";
     const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::lf, {}};
