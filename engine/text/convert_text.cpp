@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/unicode_stream.h"
+#include "text/letter_stream.h"
 
 namespace akkharin {
 
@@ -284,6 +284,10 @@ void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options,
         ConvertStream(source, sink, options, report);
         return;
     }
+    if (options.from->IsFont()) {
+        ConvertLetterStream({}, source, sink, options, events, report);  // into the typed scheme
+        return;
+    }
     if (options.from->kind != SchemeKind::unicode) {
         ConvertByLine(source, sink, options, events, report);
         return;
@@ -303,7 +307,7 @@ void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options,
         ReadAgain again(first, source);
         ConvertByLine(again, sink, options, events, report);
     } else {
-        ConvertUnicodeStream(first, source, sink, options, events, report);
+        ConvertLetterStream(first, source, sink, options, events, report);
     }
 }
 

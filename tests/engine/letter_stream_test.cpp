@@ -1,5 +1,6 @@
-// Unicode text converted by block is held to the conversion line by line: the same bytes, report,
-// ambiguous places and failures, for every target and option, wherever the reads end.
+// Text converted a letter at a time by block (Unicode into any scheme, a font into the typed scheme)
+// is held to the conversion line by line: the same bytes, report, ambiguous places and failures,
+// for every target and option, wherever the reads end.
 
 #include <gtest/gtest.h>
 
@@ -163,16 +164,23 @@ std::string RandomText(std::mt19937& random, std::size_t pieces) {
     return text;
 }
 
+// Unicode into every scheme, and every font into the typed scheme, with every option.
 std::vector<TextOptions> EveryTarget() {
-    std::vector<TextOptions> all;
-    for (const Scheme& to : Schemes()) {
-        if (to.kind == SchemeKind::typed && to.name != "ascii") {
-            continue;
+    std::vector<std::pair<const Scheme*, const Scheme*>> directions;
+    for (const Scheme& scheme : Schemes()) {
+        if (scheme.kind != SchemeKind::typed || scheme.name == "ascii") {
+            directions.emplace_back(FindScheme("unicode"), &scheme);
         }
+        if (scheme.IsFont()) {
+            directions.emplace_back(&scheme, FindScheme("ascii"));
+        }
+    }
+    std::vector<TextOptions> all;
+    for (const auto& [from, to] : directions) {
         for (const NiggahitaForm form : {NiggahitaForm::dotBelow, NiggahitaForm::dotAbove}) {
             for (const bool replace : {false, true}) {
                 for (const LineEnd end : {LineEnd::crlf, LineEnd::lf}) {
-                    all.push_back({FindScheme("unicode"), &to, end, {form, replace}});
+                    all.push_back({from, to, end, {form, replace}});
                 }
             }
         }
@@ -181,13 +189,13 @@ std::vector<TextOptions> EveryTarget() {
 }
 
 std::string Describe(const TextOptions& options, std::size_t step) {
-    return std::string(options.to->name) +
+    return std::string(options.from->name) + " -> " + std::string(options.to->name) +
            (options.conversion.niggahita == NiggahitaForm::dotAbove ? " m-dot above" : "") +
            (options.conversion.replaceUnknown ? " replace" : "") +
            (options.lineEnd == LineEnd::lf ? " lf" : "") + ", reads of " + std::to_string(step);
 }
 
-TEST(UnicodeStream, IsTheLineByLineConversionForEveryTargetAndWhereverTheReadsEnd) {
+TEST(LetterStream, IsTheLineByLineConversionForEveryTargetAndWhereverTheReadsEnd) {
     std::mt19937 random(19);
     for (int round = 0; round < 60; ++round) {
         const std::string input = RandomText(random, 1 + random() % 400);
@@ -203,7 +211,7 @@ TEST(UnicodeStream, IsTheLineByLineConversionForEveryTargetAndWhereverTheReadsEn
 }
 
 // Text longer than a block, with lines longer than one, cut wherever the reads end.
-TEST(UnicodeStream, IsTheLineByLineConversionAcrossBlocks) {
+TEST(LetterStream, IsTheLineByLineConversionAcrossBlocks) {
     std::mt19937 random(7);
     for (int round = 0; round < 6; ++round) {
         std::string input = RandomText(random, 60000);
@@ -227,7 +235,7 @@ TEST(UnicodeStream, IsTheLineByLineConversionAcrossBlocks) {
 }
 
 // Inputs the fuzzer found (tests/engine/fuzz_convert_text.cpp), each the one read it came in.
-TEST(UnicodeStream, IsTheLineByLineConversionWhereTheFuzzerFoundItWasNot) {
+TEST(LetterStream, IsTheLineByLineConversionWhereTheFuzzerFoundItWasNot) {
     // A block cut before a letter, with an "i" before the cut: the letter is the next block's.
     const std::string cutBeforeALetter =
         "\"n\0\xC7\xC7\xC7\xC7\0\0\xFD\xFD\xFD\xB6\xFD\xE1i\xC4\x9A\xE0\xE1\xB9\xAD";
@@ -236,7 +244,7 @@ TEST(UnicodeStream, IsTheLineByLineConversionWhereTheFuzzerFoundItWasNot) {
               OutcomeOf(ConvertTextByLine, cutBeforeALetter, 260, options));
 }
 
-TEST(UnicodeStream, CountsOnlyTheDamagedLinesBeforeTheEndOfInput) {
+TEST(LetterStream, CountsOnlyTheDamagedLinesBeforeTheEndOfInput) {
     const std::string input = "a\xFF\nb\n\xC3\xCC\x81\n\x1A\xFF\n\xFF\n";
     const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::lf, {}};
     const Outcome outcome = OutcomeOf(ConvertText, input, 1 << 20, options);
@@ -246,7 +254,7 @@ TEST(UnicodeStream, CountsOnlyTheDamagedLinesBeforeTheEndOfInput) {
 
 // Combining marks that go on past where a block is cut are taken in pieces: nothing is held
 // without bound, and the letter before them still takes the first.
-TEST(UnicodeStream, ALongRunOfMarksGoesThroughInBoundedPieces) {
+TEST(LetterStream, ALongRunOfMarksGoesThroughInBoundedPieces) {
     const std::string marks = "a\xCC\x84" + [] {
         std::string run;
         for (int i = 0; i < 200000; ++i) {

@@ -1,4 +1,4 @@
-#include "text/unicode_stream.h"
+#include "text/letter_stream.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -53,7 +53,12 @@ struct Letter {
     unsigned char units[2] = {};  // the typed scheme: what a reader sees first
 };
 
-enum class Target { font, typed, unicode };
+// What is written: a font, the typed scheme (from Unicode, or from a font), Unicode.
+enum class Target { font, typed, typedFromFont, unicode };
+
+constexpr bool IsTyped(Target target) {
+    return target == Target::typed || target == Target::typedFromFont;
+}
 
 // A place written ambiguously, told once its block is done.
 struct Told {
@@ -72,17 +77,18 @@ struct Progress {
     std::size_t ambiguous = 0;
 };
 
-class UnicodeStream {
+class LetterStream {
   public:
-    UnicodeStream(const TextOptions& options, TextEvents& events, TextReport& report)
+    LetterStream(const TextOptions& options, TextEvents& events, TextReport& report)
         : m_options(options),
           m_events(events),
           m_report(report),
-          m_letters(UnicodeScheme(), *options.to, options.conversion),
+          m_letters(*options.from, *options.to, options.conversion),
           m_reading(CompiledPair::For(UnicodeScheme())),
           m_target(options.to->IsFont()                     ? Target::font
-                   : options.to->kind == SchemeKind::typed ? Target::typed
-                                                           : Target::unicode),
+                   : options.to->kind != SchemeKind::typed ? Target::unicode
+                   : options.from->IsFont()                ? Target::typedFromFont
+                                                           : Target::typed),
           m_table(kArrayed) {
         m_asciiStays = true;
         for (char32_t c = 0; c < 0x80; ++c) {
@@ -142,10 +148,10 @@ class UnicodeStream {
     char m_lastByte = '\n';
 };
 
-Letter UnicodeStream::Resolve(char32_t c) const {
+Letter LetterStream::Resolve(char32_t c) const {
     Letter letter;
     letter.resolved = true;
-    if (c < 0x300) {
+    if (c < 0x300 || m_target == Target::typedFromFont) {
         letter.plain = true;  // NFC joins nothing below U+0300 to what comes before
     } else if (normalization::HasBoundaryBefore(c)) {
         std::u32string normal;
@@ -161,7 +167,7 @@ Letter UnicodeStream::Resolve(char32_t c) const {
     }
     if (m_target == Target::font) {
         bytes.push_back(static_cast<char>(converted.at(0)));
-    } else if (m_target == Target::typed && converted.size() == 2) {
+    } else if (IsTyped(m_target) && converted.size() == 2) {
         letter.spelt = true;
         bytes = {static_cast<char>(converted[0]), static_cast<char>(converted[1])};
         letter.units[0] = static_cast<unsigned char>(converted[0]);
@@ -181,14 +187,14 @@ Letter UnicodeStream::Resolve(char32_t c) const {
     return letter;
 }
 
-inline const Letter& UnicodeStream::Of(char32_t c) {
+inline const Letter& LetterStream::Of(char32_t c) {
     if (c < kArrayed && m_table[c].resolved) {
         return m_table[c];
     }
     return OfNew(c);
 }
 
-const Letter& UnicodeStream::OfNew(char32_t c) {
+const Letter& LetterStream::OfNew(char32_t c) {
     if (c < kArrayed) {
         return m_table[c] = Resolve(c);
     }
@@ -204,11 +210,15 @@ const Letter& UnicodeStream::OfNew(char32_t c) {
 
 // The character at in[at], which has bytes after it to read (the block's look-ahead or padding).
 // A byte that is not UTF-8 is its Windows-1252 character.
-inline char32_t UnicodeStream::Decode(const char* in, std::size_t at, std::size_t* length,
+inline char32_t LetterStream::Decode(const char* in, std::size_t at, std::size_t* length,
                                       bool* damaged) const {
     const auto first = static_cast<unsigned char>(in[at]);
     const auto second = static_cast<unsigned char>(in[at + 1]);
     *damaged = false;
+    if (m_target == Target::typedFromFont) {
+        *length = 1;  // a font's byte is its character
+        return first;
+    }
     if (first >= 0xC2 && first <= 0xDF && (second & 0xC0) == 0x80) {
         *length = 2;
         return (static_cast<char32_t>(first & 0x1F) << 6) | (second & 0x3F);
@@ -224,7 +234,7 @@ inline char32_t UnicodeStream::Decode(const char* in, std::size_t at, std::size_
     return Windows1252ToUnicode(first);
 }
 
-char* UnicodeStream::LineEnd(char* out) const {
+char* LetterStream::LineEnd(char* out) const {
     if (m_options.lineEnd == LineEnd::crlf) {
         *out++ = '\r';
     }
@@ -232,7 +242,7 @@ char* UnicodeStream::LineEnd(char* out) const {
     return out;
 }
 
-bool UnicodeStream::PlainAt(const char* in, std::size_t at) {
+bool LetterStream::PlainAt(const char* in, std::size_t at) {
     if (IsAscii(in[at])) {
         return true;
     }
@@ -243,7 +253,7 @@ bool UnicodeStream::PlainAt(const char* in, std::size_t at) {
 
 // The first two units that a reader of the typed scheme sees after in[at], to the end of the line;
 // 0 where there are none.
-void UnicodeStream::Following(const char* in, std::size_t at, unsigned char ahead[2]) {
+void LetterStream::Following(const char* in, std::size_t at, unsigned char ahead[2]) {
     ahead[0] = ahead[1] = 0;
     for (int got = 0; got < 2;) {
         const auto byte = static_cast<unsigned char>(in[at]);
@@ -269,7 +279,7 @@ void UnicodeStream::Following(const char* in, std::size_t at, unsigned char ahea
 // A reader of the typed scheme takes pairs from the left: a letter is written ambiguously when its
 // pattern and what follows do not read back as the pattern, any other character when it and what
 // follows read as one ("a" before "a", "." before "t", "Ā" before "a").
-void UnicodeStream::CheckSpelling(const Letter& letter, unsigned char unit, const char* in,
+void LetterStream::CheckSpelling(const Letter& letter, unsigned char unit, const char* in,
                                   std::size_t next, char32_t character) {
     unsigned char ahead[2];
     Following(in, next, ahead);
@@ -284,14 +294,14 @@ void UnicodeStream::CheckSpelling(const Letter& letter, unsigned char unit, cons
     }
 }
 
-void UnicodeStream::Damaged() {
+void LetterStream::Damaged() {
     if (m_progress.lastDamagedLine != m_progress.line) {
         m_progress.lastDamagedLine = m_progress.line;
         ++m_progress.damagedLines;
     }
 }
 
-void UnicodeStream::Unknown(char32_t character, bool damaged, unsigned char byte) {
+void LetterStream::Unknown(char32_t character, bool damaged, unsigned char byte) {
     // The lines told as damaged are those of all the input read, as when every block is read
     // through before it is converted.
     std::size_t line = m_blockStart.line;
@@ -363,10 +373,23 @@ inline char* Quick(const Letter* table, const char* in, std::size_t& at, char* o
     return out + letter->length;
 }
 
+// A font's byte of 0x80 or more that has been met before and is written as it is, whatever is
+// around it; null, taking nothing, for any other.
+inline char* QuickByte(const Letter* table, const char* in, std::size_t& at, char* out) {
+    const Letter& letter = table[static_cast<unsigned char>(in[at])];
+    if (!letter.quick) {
+        return nullptr;
+    }
+    std::memcpy(out, letter.bytes, sizeof letter.bytes);
+    ++at;
+    return out + letter.length;
+}
+
 // Into the typed scheme: writes an ASCII character that cannot be read as the start of a pattern
 // with the first unit after it, and the character after it too, when Quick would and it is before
 // end; returns null, taking nothing, when that takes a closer look. *characters is set to the
 // characters taken.
+template <bool kFontBytes>
 inline char* QuickUnit(const Letter* table, const CompiledPair& reading, const char* in,
                        std::size_t& at, std::size_t end, char* out, std::size_t* characters) {
     const auto unit = static_cast<unsigned char>(in[at]);
@@ -383,8 +406,9 @@ inline char* QuickUnit(const Letter* table, const CompiledPair& reading, const c
         *characters = 1;
         return out + 1;
     }
-    std::size_t length = 0;
-    const Letter* const letter = Known(table, in, at + 1, &length);
+    std::size_t length = 1;
+    const Letter* const letter =
+        kFontBytes ? (table[next].resolved ? &table[next] : nullptr) : Known(table, in, at + 1, &length);
     if (letter == nullptr ||
         reading.RowOfPair(CompiledPair::PairIndex(unit, letter->units[0])) != CompiledPair::kNone) {
         return nullptr;
@@ -404,7 +428,7 @@ inline char* QuickUnit(const Letter* table, const CompiledPair& reading, const c
 // One character at in[at], or a line end. Sets m_again, and leaves out as it was, when the
 // character shows that the block is not in NFC.
 template <Target kTarget>
-inline char* UnicodeStream::Step(const char* in, std::size_t& at, char* out) {
+inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
     const auto byte = static_cast<unsigned char>(in[at]);
     if (byte == kLf) {
         ++at;
@@ -433,7 +457,7 @@ inline char* UnicodeStream::Step(const char* in, std::size_t& at, char* out) {
         m_nextComposed += !damaged;
         Damaged();
     }
-    if constexpr (kTarget == Target::typed) {
+    if constexpr (IsTyped(kTarget)) {
         CheckSpelling(letter, letter.units[0], in, at + length, c);
     }
     if (kTarget == Target::font && letter.unknown) {
@@ -455,7 +479,7 @@ inline char* UnicodeStream::Step(const char* in, std::size_t& at, char* out) {
 // Converts the characters of in[0, end) into out, which has room for 3 * end + kPadding bytes, and
 // returns the end of what it wrote. The bytes of in from end on are the look-ahead, then padding.
 template <Target kTarget>
-char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
+char* LetterStream::Map(const char* in, std::size_t end, char* out) {
     std::size_t at = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: ASCII that stays as it is is copied, and each position where a
@@ -473,7 +497,7 @@ char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
             __m128i stops = _mm_or_si128(first, _mm_or_si128(_mm_cmpeq_epi8(first, lf),
                                                              _mm_cmpeq_epi8(first, cr)));
             unsigned mask = 0;
-            if constexpr (kTarget == Target::typed) {
+            if constexpr (IsTyped(kTarget)) {
                 const __m128i second =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 1));
                 // A mark or a vowel before a character that is not ASCII may be read with the
@@ -521,10 +545,19 @@ char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
                     continue;
                 }
                 std::size_t characters = 1;
-                char* quick = quickAllowed ? Quick(table, in, done, out) : nullptr;
-                if constexpr (kTarget == Target::typed) {
-                    if (quick == nullptr && quickAllowed) {
-                        quick = QuickUnit(table, m_reading, in, done, end, out, &characters);
+                char* quick = nullptr;
+                if constexpr (kTarget == Target::typedFromFont) {
+                    quick = QuickByte(table, in, done, out);
+                    if (quick == nullptr) {
+                        quick = QuickUnit<true>(table, m_reading, in, done, end, out, &characters);
+                    }
+                } else {
+                    quick = quickAllowed ? Quick(table, in, done, out) : nullptr;
+                    if constexpr (kTarget == Target::typed) {
+                        if (quick == nullptr && quickAllowed) {
+                            quick =
+                                QuickUnit<false>(table, m_reading, in, done, end, out, &characters);
+                        }
                     }
                 }
                 if (quick) {
@@ -563,7 +596,7 @@ char* UnicodeStream::Map(const char* in, std::size_t end, char* out) {
 }
 
 // Whether three whole characters that NFC leaves alone start at in[at], within size.
-bool UnicodeStream::StartsThreePlain(const char* in, std::size_t at, std::size_t size) {
+bool LetterStream::StartsThreePlain(const char* in, std::size_t at, std::size_t size) {
     for (int count = 0; count < 3; ++count) {
         if (at >= size) {
             return false;
@@ -587,9 +620,12 @@ bool UnicodeStream::StartsThreePlain(const char* in, std::size_t at, std::size_t
 // Where the conversion of a block that is not the last stops: before three characters that NFC
 // leaves alone, so that what comes before is in its final form, and the typed scheme's look-ahead
 // is there to read. 0 when the block is too short to tell.
-std::size_t UnicodeStream::Cut(const char* in, std::size_t size) {
+std::size_t LetterStream::Cut(const char* in, std::size_t size) {
     if (size < 3) {
         return 0;
+    }
+    if (m_target == Target::typedFromFont) {
+        return size - 2;  // each byte a character that NFC has no part in
     }
     const std::size_t floor = size > kCutSearch ? size - kCutSearch : 0;
     for (std::size_t at = size - 3; at + 1 > floor + 1; --at) {
@@ -617,7 +653,7 @@ std::size_t UnicodeStream::Cut(const char* in, std::size_t size) {
 
 // Brings in[0, end) to NFC in m_work, followed by the look-ahead in[end, size) and padding. A byte
 // that is not UTF-8 and that NFC leaves alone is kept as it is, to be read again as damaged.
-void UnicodeStream::Normalise(const char* in, std::size_t end, std::size_t size) {
+void LetterStream::Normalise(const char* in, std::size_t end, std::size_t size) {
     InputDecoder decoder(false, false);
     CodePoints decoded;
     std::vector<DamagedUnit> damaged;
@@ -659,7 +695,7 @@ void UnicodeStream::Normalise(const char* in, std::size_t end, std::size_t size)
     m_normalised = true;
 }
 
-void UnicodeStream::ConvertBlock(const char* in, std::size_t end, std::size_t size,
+void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size,
                                  ByteSink& sink) {
     const Progress before = m_progress;
     m_blockStart = before;
@@ -687,6 +723,9 @@ void UnicodeStream::ConvertBlock(const char* in, std::size_t end, std::size_t si
                 break;
             case Target::typed:
                 written = Map<Target::typed>(from, count, out);
+                break;
+            case Target::typedFromFont:
+                written = Map<Target::typedFromFont>(from, count, out);
                 break;
             case Target::unicode:
                 written = Map<Target::unicode>(from, count, out);
@@ -721,7 +760,7 @@ void UnicodeStream::ConvertBlock(const char* in, std::size_t end, std::size_t si
     }
 }
 
-void UnicodeStream::Run(std::string_view start, ByteSource& source, ByteSink& sink) {
+void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sink) {
     std::vector<char> in(kLongestCarry + start.size() + kBlockSize + kPadding);
     std::memcpy(in.data(), start.data(), start.size());
     std::size_t carried = start.size();
@@ -741,7 +780,8 @@ void UnicodeStream::Run(std::string_view start, ByteSource& source, ByteSink& si
                 continue;
             }
             first = false;
-            if (std::string_view(in.data(), size).starts_with(kByteOrderMark)) {
+            if (m_target != Target::typedFromFont &&
+                std::string_view(in.data(), size).starts_with(kByteOrderMark)) {
                 size -= 3;
                 std::memmove(in.data(), in.data() + 3, size);
             }
@@ -761,9 +801,9 @@ void UnicodeStream::Run(std::string_view start, ByteSource& source, ByteSink& si
 
 }  // namespace
 
-void ConvertUnicodeStream(std::string_view start, ByteSource& source, ByteSink& sink,
+void ConvertLetterStream(std::string_view start, ByteSource& source, ByteSink& sink,
                           const TextOptions& options, TextEvents& events, TextReport& report) {
-    UnicodeStream(options, events, report).Run(start, source, sink);
+    LetterStream(options, events, report).Run(start, source, sink);
 }
 
 }  // namespace akkharin
