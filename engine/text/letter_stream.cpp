@@ -1,5 +1,6 @@
 #include "text/letter_stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -762,7 +763,7 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
 
 void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sink) {
     std::vector<char> in(kLongestCarry + start.size() + kBlockSize + kPadding);
-    std::memcpy(in.data(), start.data(), start.size());
+    std::copy(start.begin(), start.end(), in.begin());
     std::size_t carried = start.size();
     bool first = true;
     for (bool last = false; !last;) {
