@@ -140,7 +140,11 @@ class LetterStream {
     std::vector<Told> m_told;
     bool m_normalised = false;  // mapping text already in NFC
     bool m_again = false;       // the block needs NFC and is to be done again
-    std::vector<char> m_work;   // a block in NFC
+    CodePoints m_decoded;                 // a block that needs NFC, as code points
+    std::vector<DamagedUnit> m_damaged;   // its damaged input
+    std::vector<std::size_t> m_marks;     // and where that went in m_normal
+    CodePoints m_normal;                  // and in NFC
+    std::string m_work;                   // and as UTF-8, to be converted
     std::size_t m_workEnd = 0;  // and where its look-ahead starts
     std::vector<std::size_t> m_composedDamage;  // in m_work: damaged input that NFC joined
     std::size_t m_nextComposed = 0;
@@ -655,28 +659,27 @@ std::size_t LetterStream::Cut(const char* in, std::size_t size) {
 // Brings in[0, end) to NFC in m_work, followed by the look-ahead in[end, size) and padding. A byte
 // that is not UTF-8 and that NFC leaves alone is kept as it is, to be read again as damaged.
 void LetterStream::Normalise(const char* in, std::size_t end, std::size_t size) {
-    InputDecoder decoder(false, false);
-    CodePoints decoded;
-    std::vector<DamagedUnit> damaged;
-    decoder.Decode(std::string_view(in, end), true, decoded, &damaged);
-    std::vector<std::size_t> marks;
-    for (const DamagedUnit& unit : damaged) {
-        marks.push_back(unit.at);
+    // The buffers are kept from block to block: allocating them afresh costs more than NFC.
+    m_decoded.clear();
+    m_damaged.clear();
+    m_normal.clear();
+    m_marks.clear();
+    InputDecoder(false, false).Decode(std::string_view(in, end), true, m_decoded, &m_damaged);
+    for (const DamagedUnit& unit : m_damaged) {
+        m_marks.push_back(unit.at);
     }
-    CodePoints normal;
-    NfcNormalizer().Normalize(decoded, true, normal, &marks);
-    std::string work;
-    work.reserve(end + end / 2 + kPadding);
+    NfcNormalizer().Normalize(m_decoded, true, m_normal, &m_marks);
+    m_work.clear();
     m_composedDamage.clear();
     m_nextComposed = 0;
     std::size_t mark = 0;
-    for (std::size_t i = 0; i < normal.size(); ++i) {
+    for (std::size_t i = 0; i < m_normal.size(); ++i) {
         bool kept = false;
         bool composed = false;
-        for (; mark < marks.size() && marks[mark] == i; ++mark) {
-            const auto byte = static_cast<unsigned char>(damaged[mark].what);
-            if (!kept && !composed && normal[i] == Windows1252ToUnicode(byte)) {
-                work.push_back(static_cast<char>(byte));
+        for (; mark < m_marks.size() && m_marks[mark] == i; ++mark) {
+            const auto byte = static_cast<unsigned char>(m_damaged[mark].what);
+            if (!kept && !composed && m_normal[i] == Windows1252ToUnicode(byte)) {
+                m_work.push_back(static_cast<char>(byte));
                 kept = true;
             } else if (!kept) {
                 composed = true;
@@ -684,15 +687,14 @@ void LetterStream::Normalise(const char* in, std::size_t end, std::size_t size) 
         }
         if (!kept) {
             if (composed) {
-                m_composedDamage.push_back(work.size());
+                m_composedDamage.push_back(m_work.size());
             }
-            AppendUtf8(work, normal[i]);
+            AppendUtf8(m_work, m_normal[i]);
         }
     }
-    m_workEnd = work.size();
-    m_work.assign(work.begin(), work.end());
-    m_work.insert(m_work.end(), in + end, in + size);
-    m_work.resize(m_work.size() + kPadding, '\0');
+    m_workEnd = m_work.size();
+    m_work.append(in + end, size - end);
+    m_work.append(kPadding, '\0');
     m_normalised = true;
 }
 
