@@ -539,13 +539,16 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                 done = position;
                 const auto byte = static_cast<unsigned char>(in[done]);
                 if (byte == kLf || (byte == kCr && in[done + 1] == '\n')) {
-                    // A line end: the CR before an LF goes, the LF writes the line's end.
-                    if (byte == kLf) {
+                    // A line end, CR LF or LF alone, written as the options say; a CR just
+                    // before the cut goes, and the next block's LF writes the end.
+                    if (byte == kLf || done + 1 < end) {
                         out = LineEnd(out);
                         ++m_progress.line;
                         column = 0;
+                        done += byte == kCr ? 2 : 1;
+                    } else {
+                        ++done;
                     }
-                    ++done;
                     mask = done >= windowEnd ? 0 : mask & (~0u << (done - at));
                     continue;
                 }
