@@ -113,29 +113,6 @@ val Failure(const std::string& message, const std::vector<std::string>& warnings
     return result;
 }
 
-class StringSource : public ByteSource {
-  public:
-    explicit StringSource(std::string_view bytes) : m_bytes(bytes) {}
-    std::size_t Read(std::span<char> buffer) override {
-        const std::size_t n = std::min(buffer.size(), m_bytes.size());
-        std::copy_n(m_bytes.data(), n, buffer.data());
-        m_bytes.remove_prefix(n);
-        return n;
-    }
-
-  private:
-    std::string_view m_bytes;
-};
-
-class StringSink : public ByteSink {
-  public:
-    void Write(std::string_view bytes) override { m_bytes.append(bytes); }
-    const std::string& bytes() const { return m_bytes; }
-
-  private:
-    std::string m_bytes;
-};
-
 val ConvertTextBytes(const std::string& bytes, const val& options) {
     std::vector<std::string> warnings;
     const Say say = [&warnings](const std::string& warning) { warnings.push_back(warning); };
@@ -158,7 +135,7 @@ val ConvertTextBytes(const std::string& bytes, const val& options) {
             common.from != nullptr
                 ? *common.from
                 : DetectTextScheme(std::string_view(bytes).substr(0, kDetectionSample), name, say);
-        StringSource source(bytes);
+        MemorySource source(bytes);
         StringSink sink;
         ConvertNamedText(
             source, sink,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace akkharin {
@@ -26,6 +29,34 @@ struct ByteSink {
     }
     // Takes the first count bytes of the last Room as written.
     virtual void Wrote(std::size_t count) { static_cast<void>(count); }
+};
+
+// Bytes in memory as a source, at most most of them a read, as a pipe may hand them.
+class MemorySource final : public ByteSource {
+  public:
+    explicit MemorySource(std::string_view bytes,
+                          std::size_t most = std::numeric_limits<std::size_t>::max())
+        : m_bytes(bytes), m_most(most) {}
+    std::size_t Read(std::span<char> buffer) override {
+        const std::size_t count = std::min({buffer.size(), m_most, m_bytes.size()});
+        std::copy_n(m_bytes.data(), count, buffer.data());
+        m_bytes.remove_prefix(count);
+        return count;
+    }
+
+  private:
+    std::string_view m_bytes;
+    std::size_t m_most;
+};
+
+// A sink that keeps all that is written to it.
+class StringSink : public ByteSink {
+  public:
+    void Write(std::string_view bytes) override { m_bytes.append(bytes); }
+    const std::string& bytes() const { return m_bytes; }
+
+  private:
+    std::string m_bytes;
 };
 
 }  // namespace akkharin

@@ -10,27 +10,6 @@ namespace akkharin {
 namespace {
 
 // Bytes from memory, at most step of them a read, as a browser or a pipe hands them.
-class MemorySource : public ByteSource {
-  public:
-    MemorySource(std::string bytes, std::size_t step) : m_bytes(std::move(bytes)), m_step(step) {}
-    std::size_t Read(std::span<char> buffer) override {
-        const std::size_t count = std::min({buffer.size(), m_step, m_bytes.size() - m_at});
-        std::copy_n(m_bytes.data() + m_at, count, buffer.data());
-        m_at += count;
-        return count;
-    }
-
-  private:
-    std::string m_bytes;
-    std::size_t m_step;
-    std::size_t m_at = 0;
-};
-
-struct MemorySink : ByteSink {
-    void Write(std::string_view bytes) override { written += bytes; }
-    std::string written;
-};
-
 struct Recorded : TextEvents {
     void Ambiguous(TextPlace place, char32_t character, std::size_t number) override {
         places.push_back({place.line, place.column, character, number});
@@ -60,18 +39,18 @@ TEST(ConvertText, GivesTheSameOutputWhateverTheReadsHandIt) {
           std::tuple{"ascii", "leedsbit", typed, std::string(100000, '\x8C') + "\r\n"}}) {
         for (const std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
             MemorySource source(input, step);
-            MemorySink sink;
+            StringSink sink;
             Recorded events;
             TextReport report;
             ConvertText(source, sink, Between(from, to), events, report);
-            EXPECT_EQ(sink.written, expected) << from << " -> " << to << ", reads of " << step;
+            EXPECT_EQ(sink.bytes(), expected) << from << " -> " << to << ", reads of " << step;
         }
     }
 }
 
 TEST(ConvertText, TellsAmbiguousPlacesWithTheirLineAndColumn) {
     MemorySource source("x\naa\n", 3);
-    MemorySink sink;
+    StringSink sink;
     Recorded events;
     TextReport report;
     ConvertText(source, sink, Between("unicode", "ascii"), events, report);
@@ -87,7 +66,7 @@ TEST(ConvertText, StopsAtACharacterTheTargetCannotShowNamingItsPlace) {
           std::tuple{"unicode", std::string("ab\n\nabc\xC5\x92"), 3u, 4u, U'\u0152', false},
           std::tuple{"unicode", std::string("a\nb\x8C"), 2u, 2u, U'\u0152', true}}) {
         MemorySource source(input, 2);
-        MemorySink sink;
+        StringSink sink;
         Recorded events;
         TextReport report;
         TextOptions options = Between(from, "leedsbit");

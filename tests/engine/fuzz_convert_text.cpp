@@ -18,21 +18,6 @@ namespace {
 
 using namespace akkharin;
 
-class MemorySource : public ByteSource {
-  public:
-    MemorySource(std::string_view bytes, std::size_t step) : m_bytes(bytes), m_step(step) {}
-    std::size_t Read(std::span<char> buffer) override {
-        const std::size_t count = std::min({buffer.size(), m_step, m_bytes.size()});
-        std::copy_n(m_bytes.data(), count, buffer.data());
-        m_bytes.remove_prefix(count);
-        return count;
-    }
-
-  private:
-    std::string_view m_bytes;
-    std::size_t m_step;
-};
-
 struct Outcome : ByteSink, TextEvents {
     void Write(std::string_view bytes) override { output += bytes; }
     void Ambiguous(TextPlace place, char32_t character, std::size_t number) override {

@@ -15,27 +15,6 @@
 namespace akkharin {
 namespace {
 
-class MemorySource : public ByteSource {
-  public:
-    MemorySource(std::string bytes, std::size_t step) : m_bytes(std::move(bytes)), m_step(step) {}
-    std::size_t Read(std::span<char> buffer) override {
-        const std::size_t count = std::min({buffer.size(), m_step, m_bytes.size() - m_at});
-        std::copy_n(m_bytes.data() + m_at, count, buffer.data());
-        m_at += count;
-        return count;
-    }
-
-  private:
-    std::string m_bytes;
-    std::size_t m_step;
-    std::size_t m_at = 0;
-};
-
-struct MemorySink : ByteSink {
-    void Write(std::string_view bytes) override { written += bytes; }
-    std::string written;
-};
-
 struct Recorded : TextEvents {
     void Ambiguous(TextPlace place, char32_t character, std::size_t number) override {
         told.push_back({place.line, place.column, character, number});
@@ -85,13 +64,13 @@ template <typename Convert>
 Outcome OutcomeOf(Convert convert, const std::string& input, std::size_t step,
             const TextOptions& options) {
     MemorySource source(input, step);
-    MemorySink sink;
+    StringSink sink;
     Recorded events;
     TextReport report;
     Outcome outcome;
     try {
         convert(source, sink, options, events, report);
-        outcome.output = sink.written;
+        outcome.output = sink.bytes();
     } catch (const UnshowableCharacter& unshowable) {
         outcome.failure = {unshowable.place.line, unshowable.place.column, unshowable.character,
                            unshowable.damage.has_value(),
@@ -263,14 +242,14 @@ TEST(LetterStream, ALongRunOfMarksGoesThroughInBoundedPieces) {
         return run;
     }() + "b";
     MemorySource source(marks, 1 << 20);
-    MemorySink sink;
+    StringSink sink;
     Recorded events;
     TextReport report;
     TextOptions options{FindScheme("unicode"), FindScheme("unicode"), LineEnd::lf, {}};
     ConvertText(source, sink, options, events, report);
     // A few bytes at most are joined into the letter; no mark is lost.
-    EXPECT_GE(sink.written.size() + 4, marks.size() + 1);
-    EXPECT_TRUE(sink.written.ends_with("b\n"));
+    EXPECT_GE(sink.bytes().size() + 4, marks.size() + 1);
+    EXPECT_TRUE(sink.bytes().ends_with("b\n"));
 }
 
 }  // namespace
