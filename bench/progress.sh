@@ -23,6 +23,23 @@ python3 - "$converter" "$work" "${RUNS:-5}" <<'PY'
 import os, re, statistics, subprocess, sys, time
 
 converter, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+
+def drained(master):
+    """What the terminal received, once the program is gone; master is then closed."""
+    received = b""
+    while True:
+        try:
+            data = os.read(master, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        received += data
+    os.close(master)
+    return received
+
+
 corpus = os.path.join(work, "corpus.txt")
 size = os.path.getsize(corpus)
 modes = [
@@ -44,17 +61,7 @@ for _ in range(runs):
             times[label].append(time.perf_counter() - start)
         os.close(slave)
         if master is not None:
-            received = b""
-            while True:
-                try:
-                    data = os.read(master, 65536)
-                except OSError:
-                    break
-                if not data:
-                    break
-                received += data
-            os.close(master)
-            drawn[label] = max(drawn[label], received.count(b"/s"))
+            drawn[label] = max(drawn[label], drained(master).count(b"/s"))
 for label, _, _ in modes:
     best, median = min(times[label]), statistics.median(times[label])
     print(f"  {label:26} {best:7.3f} {median:7.3f} {size / 1e6 / best:6.0f}  {drawn[label]} times")
@@ -69,19 +76,7 @@ for label, _, terminal in modes[:2]:
                         f"--callgrind-out-file={os.path.join(work, 'callgrind.out')}",
                         converter, slice_, "-"], stdout=out, stderr=slave, check=True)
     os.close(slave)
-    drawn = 0
-    if master is not None:
-        received = b""
-        while True:
-            try:
-                data = os.read(master, 65536)
-            except OSError:
-                break
-            if not data:
-                break
-            received += data
-        os.close(master)
-        drawn = received.count(b"/s")
+    drawn = drained(master).count(b"/s") if master is not None else 0
     collected = int(re.search(r"Collected : (\d+)", open(log).read()).group(1))
     print(f"  {label:26} {collected:12d} instructions, {collected / os.path.getsize(slice_):.4f} "
           f"per input byte, line drawn {drawn} times")
