@@ -451,7 +451,8 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
     if (byte >= 0x80) {
         c = Decode(in, at, &length, &damaged);
     }
-    const Letter& letter = Of(c);
+    // A copy: looking ahead may look up another character where the map keeps no more.
+    const Letter letter = Of(c);
     if (!letter.plain && !m_normalised) {
         m_again = true;
         return out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/convert_text.h"
+#include "unicode_text.h"
 
 namespace akkharin {
 namespace {
@@ -221,6 +222,21 @@ TEST(LetterStream, IsTheLineByLineConversionWhereTheFuzzerFoundItWasNot) {
     const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::crlf, {}};
     EXPECT_EQ(OutcomeOf(ConvertText, cutBeforeALetter, 260, options),
               OutcomeOf(ConvertTextByLine, cutBeforeALetter, 260, options));
+}
+
+// More characters than the converter keeps looked up, each before another of them.
+TEST(LetterStream, IsTheLineByLineConversionForMoreCharactersThanItRemembers) {
+    std::string text;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 6000; ++c) {
+        AppendUtf8(text, c);
+    }
+    for (const char* to : {"ascii", "leedsbit", "unicode"}) {
+        const TextOptions options{FindScheme("unicode"), FindScheme(to), LineEnd::lf,
+                                  {NiggahitaForm::dotBelow, true}};
+        EXPECT_EQ(OutcomeOf(ConvertText, text, 1 << 20, options),
+                  OutcomeOf(ConvertTextByLine, text, 1 << 20, options))
+            << to;
+    }
 }
 
 TEST(LetterStream, CountsOnlyTheDamagedLinesBeforeTheEndOfInput) {
