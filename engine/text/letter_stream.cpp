@@ -86,7 +86,7 @@ class LetterStream {
           m_report(report),
           m_letters(*options.from, *options.to, options.conversion),
           m_reading(CompiledPair::For(UnicodeScheme())),
-          m_target(options.to->IsFont()                     ? Target::font
+          m_target(options.to->IsFont()                    ? Target::font
                    : options.to->kind != SchemeKind::typed ? Target::unicode
                    : options.from->IsFont()                ? Target::typedFromFont
                                                            : Target::typed),
@@ -138,14 +138,14 @@ class LetterStream {
     const char* m_block = nullptr;  // its bytes as read
     std::size_t m_blockSize = 0;
     std::vector<Told> m_told;
-    bool m_normalised = false;  // mapping text already in NFC
-    bool m_again = false;       // the block needs NFC and is to be done again
-    CodePoints m_decoded;                 // a block that needs NFC, as code points
-    std::vector<DamagedUnit> m_damaged;   // its damaged input
-    std::vector<std::size_t> m_marks;     // and where that went in m_normal
-    CodePoints m_normal;                  // and in NFC
-    std::string m_work;                   // and as UTF-8, to be converted
-    std::size_t m_workEnd = 0;  // and where its look-ahead starts
+    bool m_normalised = false;                  // mapping text already in NFC
+    bool m_again = false;                       // the block needs NFC and is to be done again
+    CodePoints m_decoded;                       // a block that needs NFC, as code points
+    std::vector<DamagedUnit> m_damaged;         // its damaged input
+    std::vector<std::size_t> m_marks;           // and where that went in m_normal
+    CodePoints m_normal;                        // and in NFC
+    std::string m_work;                         // and as UTF-8, to be converted
+    std::size_t m_workEnd = 0;                  // and where its look-ahead starts
     std::vector<std::size_t> m_composedDamage;  // in m_work: damaged input that NFC joined
     std::size_t m_nextComposed = 0;
     std::vector<char> m_out;
@@ -185,9 +185,8 @@ Letter LetterStream::Resolve(char32_t c) const {
     letter.length = static_cast<std::uint8_t>(bytes.size());
     std::memcpy(letter.bytes, bytes.data(), bytes.size());
     const bool capital =
-        letter.spelt &&
-        m_reading.IsCapital(m_reading.RowOfPair(CompiledPair::PairIndex(letter.units[0],
-                                                                        letter.units[1])));
+        letter.spelt && m_reading.IsCapital(m_reading.RowOfPair(
+                            CompiledPair::PairIndex(letter.units[0], letter.units[1])));
     letter.quick = letter.plain && !letter.unknown && !capital && c >= 0x80;
     return letter;
 }
@@ -216,7 +215,7 @@ const Letter& LetterStream::OfNew(char32_t c) {
 // The character at in[at], which has bytes after it to read (the block's look-ahead or padding).
 // A byte that is not UTF-8 is its Windows-1252 character.
 inline char32_t LetterStream::Decode(const char* in, std::size_t at, std::size_t* length,
-                                      bool* damaged) const {
+                                     bool* damaged) const {
     const auto first = static_cast<unsigned char>(in[at]);
     const auto second = static_cast<unsigned char>(in[at + 1]);
     *damaged = false;
@@ -285,17 +284,15 @@ void LetterStream::Following(const char* in, std::size_t at, unsigned char ahead
 // pattern and what follows do not read back as the pattern, any other character when it and what
 // follows read as one ("a" before "a", "." before "t", "Ā" before "a").
 void LetterStream::CheckSpelling(const Letter& letter, unsigned char unit, const char* in,
-                                  std::size_t next, char32_t character) {
+                                 std::size_t next, char32_t character) {
     unsigned char ahead[2];
     Following(in, next, ahead);
     const bool misread =
-        letter.spelt ? m_reading.Taken(letter.units[0], letter.units[1], ahead[0]) ==
-                           CompiledPair::kNone
-                     : ahead[0] != 0 &&
-                           m_reading.Taken(unit, ahead[0], ahead[1]) != CompiledPair::kNone;
+        letter.spelt
+            ? m_reading.Taken(letter.units[0], letter.units[1], ahead[0]) == CompiledPair::kNone
+            : ahead[0] != 0 && m_reading.Taken(unit, ahead[0], ahead[1]) != CompiledPair::kNone;
     if (misread) {
-        m_told.push_back({{m_progress.line, m_progress.column}, character,
-                          ++m_progress.ambiguous});
+        m_told.push_back({{m_progress.line, m_progress.column}, character, ++m_progress.ambiguous});
     }
 }
 
@@ -412,8 +409,8 @@ inline char* QuickUnit(const Letter* table, const CompiledPair& reading, const c
         return out + 1;
     }
     std::size_t length = 1;
-    const Letter* const letter =
-        kFontBytes ? (table[next].resolved ? &table[next] : nullptr) : Known(table, in, at + 1, &length);
+    const Letter* const letter = kFontBytes ? (table[next].resolved ? &table[next] : nullptr)
+                                            : Known(table, in, at + 1, &length);
     if (letter == nullptr ||
         reading.RowOfPair(CompiledPair::PairIndex(unit, letter->units[0])) != CompiledPair::kNone) {
         return nullptr;
@@ -500,8 +497,8 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
         const __m128i cr = _mm_set1_epi8('\r');
         while (at + 16 <= end) {
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-            __m128i stops = _mm_or_si128(first, _mm_or_si128(_mm_cmpeq_epi8(first, lf),
-                                                             _mm_cmpeq_epi8(first, cr)));
+            __m128i stops = _mm_or_si128(
+                first, _mm_or_si128(_mm_cmpeq_epi8(first, lf), _mm_cmpeq_epi8(first, cr)));
             unsigned mask = 0;
             if constexpr (IsTyped(kTarget)) {
                 const __m128i second =
@@ -702,8 +699,7 @@ void LetterStream::Normalise(const char* in, std::size_t end, std::size_t size) 
     m_normalised = true;
 }
 
-void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size,
-                                 ByteSink& sink) {
+void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size, ByteSink& sink) {
     const Progress before = m_progress;
     m_blockStart = before;
     m_block = in;
@@ -809,7 +805,7 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
 }  // namespace
 
 void ConvertLetterStream(std::string_view start, ByteSource& source, ByteSink& sink,
-                          const TextOptions& options, TextEvents& events, TextReport& report) {
+                         const TextOptions& options, TextEvents& events, TextReport& report) {
     LetterStream(options, events, report).Run(start, source, sink);
 }
 

@@ -14,6 +14,6 @@ namespace akkharin {
 // of converting the text line by line (ConvertTextByLine). The bytes of start come first, then
 // what source gives. A UTF-8 byte order mark at the start is dropped; UTF-16 is not read here.
 void ConvertLetterStream(std::string_view start, ByteSource& source, ByteSink& sink,
-                          const TextOptions& options, TextEvents& events, TextReport& report);
+                         const TextOptions& options, TextEvents& events, TextReport& report);
 
 }  // namespace akkharin

@@ -53,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t pick = data[0];
     const Scheme* from = &schemes[pick % schemes.size()];
     const Scheme* to = &schemes[(pick / schemes.size()) % schemes.size()];
-    const TextOptions options{from, to, (pick & 0x40) ? LineEnd::lf : LineEnd::crlf,
-                              {(data[1] & 0x80) ? NiggahitaForm::dotAbove : NiggahitaForm::dotBelow,
-                               (pick & 0x80) != 0}};
+    const TextOptions options{
+        from,
+        to,
+        (pick & 0x40) ? LineEnd::lf : LineEnd::crlf,
+        {(data[1] & 0x80) ? NiggahitaForm::dotAbove : NiggahitaForm::dotBelow, (pick & 0x80) != 0}};
     const std::size_t step = 1 + (data[1] & 0x7F) * 37;
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
     // Typed text into a font keeps its other bytes as they are, as the Windows program does, where
@@ -68,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome byLine = Run(ConvertTextByLine, input, input.size() + 1, options);
     // After a failure the damaged lines told are those read so far; the conversion by line also
     // counts those after a 0x1A, which is never looked past.
-    const bool countsComparable =
-        !byBlock.failure && input.find('\x1A') == std::string_view::npos;
+    const bool countsComparable = !byBlock.failure && input.find('\x1A') == std::string_view::npos;
     if (byBlock.output != byLine.output || byBlock.told != byLine.told ||
         byBlock.failure != byLine.failure || byBlock.report.replaced != byLine.report.replaced ||
         byBlock.report.ambiguous != byLine.report.ambiguous ||

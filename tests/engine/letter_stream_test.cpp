@@ -1,6 +1,6 @@
-// Text converted a letter at a time by block (Unicode into any scheme, a font into the typed scheme)
-// is held to the conversion line by line: the same bytes, report, ambiguous places and failures,
-// for every target and option, wherever the reads end.
+// Text converted a letter at a time by block (Unicode into any scheme, a font into the typed
+// scheme) is held to the conversion line by line: the same bytes, report, ambiguous places and
+// failures, for every target and option, wherever the reads end.
 
 #include <gtest/gtest.h>
 
@@ -36,11 +36,11 @@ void PrintTo(const Outcome& outcome, std::ostream* os) {
     const std::string& text = outcome.output;
     *os << (text.size() > 200 ? ::testing::PrintToString(text.size()) + " bytes"
                               : ::testing::PrintToString(text))
-        << " not UTF-8 " << outcome.linesNotUtf8
-        << " replaced " << outcome.replaced << " ambiguous " << outcome.ambiguous << " told";
+        << " not UTF-8 " << outcome.linesNotUtf8 << " replaced " << outcome.replaced
+        << " ambiguous " << outcome.ambiguous << " told";
     for (const auto& [line, column, character, number] : outcome.told) {
-        *os << " " << line << ":" << column << " U+" << std::hex
-            << static_cast<unsigned>(character) << std::dec << " #" << number;
+        *os << " " << line << ":" << column << " U+" << std::hex << static_cast<unsigned>(character)
+            << std::dec << " #" << number;
     }
     if (outcome.failure) {
         const auto& [line, column, character, damaged, what] = *outcome.failure;
@@ -63,7 +63,7 @@ Outcome Comparable(Outcome outcome, std::size_t step, const std::string& input) 
 
 template <typename Convert>
 Outcome OutcomeOf(Convert convert, const std::string& input, std::size_t step,
-            const TextOptions& options) {
+                  const TextOptions& options) {
     MemorySource source(input, step);
     StringSink sink;
     Recorded events;
@@ -89,39 +89,66 @@ Outcome OutcomeOf(Convert convert, const std::string& input, std::size_t step,
 // not UTF-8 (one of which NFC joins to a mark), characters past the arrays, and the end of input.
 const std::vector<std::string>& Pieces() {
     static const std::vector<std::string> pieces{
-        "a", "b", "k", "t", " ", "aa", "ii", "Aa", "Aaa", "Uu", ".", ".t", "~n", "\"n", "\t",
-        "\xC4\x81",              // ā
-        "\xC4\x80",              // Ā
-        "\xE1\xB9\x83",          // ṃ
-        "\xE1\xB9\x81",          // ṁ
-        "\xE1\xB9\x82",          // Ṃ
-        "\xE1\xB9\xAD",          // ṭ
-        "\xE1\xB8\x8D",          // ḍ
-        "\xE1\xB9\x87",          // ṇ
-        "\xC3\xB1",              // ñ
-        "\xE1\xB9\x85",          // ṅ
-        "\xE1\xB8\xB7",          // ḷ
-        "\xC3\xA9",              // é
-        "a\xCC\x84",             // a and a combining macron
-        "t\xCC\xA3",             // t and a combining dot below
-        "m\xCC\xA3\xCC\x87",     // marks in canonical order
-        "n\xCC\x87\xCC\xA3",     // and out of it
-        "\xCC\x84",              // a mark alone
-        "\xE0\xA5\x98",          // a composition exclusion: NFC changes it alone
+        "a",
+        "b",
+        "k",
+        "t",
+        " ",
+        "aa",
+        "ii",
+        "Aa",
+        "Aaa",
+        "Uu",
+        ".",
+        ".t",
+        "~n",
+        "\"n",
+        "\t",
+        "\xC4\x81",                  // ā
+        "\xC4\x80",                  // Ā
+        "\xE1\xB9\x83",              // ṃ
+        "\xE1\xB9\x81",              // ṁ
+        "\xE1\xB9\x82",              // Ṃ
+        "\xE1\xB9\xAD",              // ṭ
+        "\xE1\xB8\x8D",              // ḍ
+        "\xE1\xB9\x87",              // ṇ
+        "\xC3\xB1",                  // ñ
+        "\xE1\xB9\x85",              // ṅ
+        "\xE1\xB8\xB7",              // ḷ
+        "\xC3\xA9",                  // é
+        "a\xCC\x84",                 // a and a combining macron
+        "t\xCC\xA3",                 // t and a combining dot below
+        "m\xCC\xA3\xCC\x87",         // marks in canonical order
+        "n\xCC\x87\xCC\xA3",         // and out of it
+        "\xCC\x84",                  // a mark alone
+        "\xE0\xA5\x98",              // a composition exclusion: NFC changes it alone
         "\xEA\xB0\x80\xE1\x86\xA8",  // a Hangul syllable and a trailing jamo
-        "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x93", "\xE2\x82\xAC",  // “ ” – €
-        "\xE0\xB8\x81",          // Thai
-        "\xF0\x9F\x98\x80",      // past the Basic Multilingual Plane
-        "\xEF\xBB\xBF",          // U+FEFF inside the text
-        "\x80", "\xBF", "\xFF", "\xC3", "\xE1\xB8", "\xF0\x9F\x98",  // not UTF-8
-        "\xC2\xCC\x81",          // not UTF-8, read as Â, which NFC joins to the acute after it
-        "\n", "\r\n", "\r", "\r\r\n", std::string(1, '\0'),
+        "\xE2\x80\x9C",
+        "\xE2\x80\x9D",
+        "\xE2\x80\x93",
+        "\xE2\x82\xAC",      // “ ” – €
+        "\xE0\xB8\x81",      // Thai
+        "\xF0\x9F\x98\x80",  // past the Basic Multilingual Plane
+        "\xEF\xBB\xBF",      // U+FEFF inside the text
+        "\x80",
+        "\xBF",
+        "\xFF",
+        "\xC3",
+        "\xE1\xB8",
+        "\xF0\x9F\x98",  // not UTF-8
+        "\xC2\xCC\x81",  // not UTF-8, read as Â, which NFC joins to the acute after it
+        "\n",
+        "\r\n",
+        "\r",
+        "\r\r\n",
+        std::string(1, '\0'),
     };
     return pieces;
 }
 
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
-    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto [a, e] =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
     const std::size_t at = static_cast<std::size_t>(a - actual.begin());
     const std::size_t from = at > 40 ? at - 40 : 0;
     return "; first difference at byte " + std::to_string(at) + ": " +
@@ -208,7 +235,7 @@ TEST(LetterStream, IsTheLineByLineConversionAcrossBlocks) {
                 const Outcome actual = OutcomeOf(ConvertText, input, step, options);
                 ASSERT_EQ(Comparable(actual, step, input), Comparable(expected, step, input))
                     << Describe(options, step) << ", round " << round
-                                            << FirstDifference(actual.output, expected.output);
+                    << FirstDifference(actual.output, expected.output);
             }
         }
     }
@@ -231,8 +258,8 @@ TEST(LetterStream, IsTheLineByLineConversionForMoreCharactersThanItRemembers) {
         AppendUtf8(text, c);
     }
     for (const char* to : {"ascii", "leedsbit", "unicode"}) {
-        const TextOptions options{FindScheme("unicode"), FindScheme(to), LineEnd::lf,
-                                  {NiggahitaForm::dotBelow, true}};
+        const TextOptions options{
+            FindScheme("unicode"), FindScheme(to), LineEnd::lf, {NiggahitaForm::dotBelow, true}};
         EXPECT_EQ(OutcomeOf(ConvertText, text, 1 << 20, options),
                   OutcomeOf(ConvertTextByLine, text, 1 << 20, options))
             << to;
