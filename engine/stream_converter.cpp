@@ -185,6 +185,9 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
     if (m_vectors && EveryPatternIsSeen() && MakeFastEntries()) {
         // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
         m_plain = {m_fast.data(), m_pairs, m_lineEnd == LineEnd::crlf, m_pairs && m_toUnicode};
+        if (!m_pairs && !m_toUnicode && MakeHighBytes()) {
+            m_plain.high = m_high.data();
+        }
         m_plainWindows = stream_windows::PlainWindowsSse2;
 #if AKKHARIN_STREAM_AVX2
         if (options.vectors == StreamVectors::widest && __builtin_cpu_supports("avx2")) {
@@ -254,6 +257,33 @@ bool StreamConverter::MakeFastEntries() {
             fast.meta = static_cast<std::uint8_t>(
                 entry.length | (entry.taken == 2 ? stream_windows::kTakesTwo : 0));
         }
+    }
+    return true;
+}
+
+// Plain::high from the fast entries: a font into another font, each byte one byte. The byte that
+// marks a byte the target lacks is one that no other byte becomes.
+bool StreamConverter::MakeHighBytes() {
+    std::array<bool, 256> taken{};
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+        const stream_windows::Fast& fast = m_fast[byte];
+        if ((fast.meta & stream_windows::kSlow) == 0) {
+            if ((fast.meta & stream_windows::kLength) != 1) {
+                return false;
+            }
+            taken[static_cast<unsigned char>(fast.bytes[0])] = true;
+        }
+    }
+    std::size_t slowByte = 0;
+    while (taken[slowByte]) {
+        ++slowByte;  // at most 128 of the 256 are taken
+    }
+    m_plain.slowByte = static_cast<std::uint8_t>(slowByte);
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+        const stream_windows::Fast& fast = m_fast[byte];
+        m_high[byte - 0x80] = (fast.meta & stream_windows::kSlow) != 0
+                                  ? m_plain.slowByte
+                                  : static_cast<std::uint8_t>(fast.bytes[0]);
     }
     return true;
 }
