@@ -52,12 +52,21 @@ std::size_t CountLineEnds(const char* bytes, std::size_t size) {
     std::size_t count = 0;
     std::size_t at = 0;
 #if AKKHARIN_STREAM_VECTORS
-    constexpr std::size_t kMostSteps = 255;  // a byte counter holds this many
+    // Four loads a step, so that the loop's own counting is paid once every 64 bytes.
+    constexpr std::size_t kMostSteps = 255 / 4;  // a byte counter holds 255
+    auto lineEndsAt = [bytes](std::size_t from) {
+        return Equal(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)), kLf);
+    };
     while (at + 16 <= size) {
         __m128i counters = _mm_setzero_si128();
-        for (std::size_t step = 0; step < kMostSteps && at + 16 <= size; ++step, at += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            counters = _mm_sub_epi8(counters, Equal(block, kLf));
+        for (std::size_t step = 0; step < kMostSteps && at + 64 <= size; ++step, at += 64) {
+            const __m128i pair =
+                _mm_add_epi8(_mm_add_epi8(lineEndsAt(at), lineEndsAt(at + 16)),
+                             _mm_add_epi8(lineEndsAt(at + 32), lineEndsAt(at + 48)));
+            counters = _mm_sub_epi8(counters, pair);
+        }
+        for (; at + 16 <= size && at + 64 > size; at += 16) {
+            counters = _mm_sub_epi8(counters, lineEndsAt(at));
         }
         const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
@@ -195,8 +204,13 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         }
 #endif
     }
-    // Only a direction that can find something to report needs to know where it is.
-    m_countLines = to.IsFont() ? from.IsFont() : true;
+    // Only a direction that can find something to report needs to know where it is: the typed
+    // scheme into Unicode (lines not UTF-8), and a font into a target that lacks one of its bytes.
+    m_countLines = m_pairs && m_toUnicode;
+    for (unsigned byte = 0; byte < 256 && !m_pairs; ++byte) {
+        m_countLines = m_countLines || (m_entryOf[byte] == kSpecial &&
+                                        !IsSpecialByte(static_cast<unsigned char>(byte)));
+    }
 }
 
 // The positions of a window at which a step may do more than copy a byte; a superset of them is
