@@ -194,6 +194,12 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
     if (m_vectors && EveryPatternIsSeen() && MakeFastEntries()) {
         // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
         m_plain = {m_fast.data(), m_pairs, m_lineEnd == LineEnd::crlf, m_pairs && m_toUnicode};
+        for (std::size_t byte = 0x80; byte < 0x100 && !m_pairs; ++byte) {
+            m_plain.mayLack = (m_fast[byte].meta & stream_windows::kSlow) != 0;
+            if (m_plain.mayLack) {
+                break;
+            }
+        }
         if (!m_pairs && !m_toUnicode && MakeHighBytes()) {
             m_plain.high = m_high.data();
         }

@@ -28,6 +28,7 @@ struct Plain {
     // byte - 0x80, or slowByte for a byte the target lacks (no byte that the target has becomes
     // slowByte). With byte shuffles, a plain window is then mapped whole; null otherwise.
     const std::uint8_t* high = nullptr;
+    bool mayLack = true;  // a font: some byte has a slow entry
     std::uint8_t slowByte = 0;
 };
 

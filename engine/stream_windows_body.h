@@ -119,7 +119,7 @@ inline bool MayBe(char first, char second) {
 // entry says all. The bytes between candidates are copied a whole window at a time, the bytes
 // past the end written over by what comes next. Everything is read into locals first: a store
 // through out may alias anything.
-template <class Ops, bool kPairs, bool kAsciiOnly>
+template <class Ops, bool kPairs, bool kAsciiOnly, bool kMayLack = true>
 inline char* ConvertPlain(const Plain& plain, const char* in, std::size_t& atRef, std::size_t end,
                           char* out) {
     using V = typename Ops::V;
@@ -176,13 +176,13 @@ inline char* ConvertPlain(const Plain& plain, const char* in, std::size_t& atRef
                 key = pair;
             }
             const Fast entry = fast[key];
-            if (!kPairs && (entry.meta & kSlow) != 0) {
+            if (!kPairs && kMayLack && (entry.meta & kSlow) != 0) {
                 atRef = position;
                 return out;
             }
             __builtin_memcpy(out, &entry, sizeof entry);
             out += entry.meta & kLength;
-            done = position + 1 + ((entry.meta & kTakesTwo) != 0);
+            done = position + 1 + (kPairs && (entry.meta & kTakesTwo) != 0);
         }
         if (done < at + kWidth) {
             Ops::Store(out, Ops::Load(in + done));
@@ -206,7 +206,8 @@ char* ConvertPlainWindows(const Plain& plain, const char* in, std::size_t& at, s
             }
         }
 #endif
-        return ConvertPlain<Ops, false, false>(plain, in, at, end, out);
+        return plain.mayLack ? ConvertPlain<Ops, false, false>(plain, in, at, end, out)
+                             : ConvertPlain<Ops, false, false, false>(plain, in, at, end, out);
     }
     return plain.asciiOnly ? ConvertPlain<Ops, true, true>(plain, in, at, end, out)
                            : ConvertPlain<Ops, true, false>(plain, in, at, end, out);
