@@ -52,12 +52,21 @@ std::size_t CountLineEnds(const char* bytes, std::size_t size) {
     std::size_t count = 0;
     std::size_t at = 0;
 #if AKKHARIN_STREAM_VECTORS
-    constexpr std::size_t kMostSteps = 255;  // a byte counter holds this many
+    // Four loads a step, so that the loop's own counting is paid once every 64 bytes.
+    constexpr std::size_t kMostSteps = 255 / 4;  // a byte counter holds 255
+    auto lineEndsAt = [bytes](std::size_t from) {
+        return Equal(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)), kLf);
+    };
     while (at + 16 <= size) {
         __m128i counters = _mm_setzero_si128();
-        for (std::size_t step = 0; step < kMostSteps && at + 16 <= size; ++step, at += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            counters = _mm_sub_epi8(counters, Equal(block, kLf));
+        for (std::size_t step = 0; step < kMostSteps && at + 64 <= size; ++step, at += 64) {
+            const __m128i pair =
+                _mm_add_epi8(_mm_add_epi8(lineEndsAt(at), lineEndsAt(at + 16)),
+                             _mm_add_epi8(lineEndsAt(at + 32), lineEndsAt(at + 48)));
+            counters = _mm_sub_epi8(counters, pair);
+        }
+        for (; at + 16 <= size && at + 64 > size; at += 16) {
+            counters = _mm_sub_epi8(counters, lineEndsAt(at));
         }
         const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
@@ -185,6 +194,15 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
     if (m_vectors && EveryPatternIsSeen() && MakeFastEntries()) {
         // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
         m_plain = {m_fast.data(), m_pairs, m_lineEnd == LineEnd::crlf, m_pairs && m_toUnicode};
+        for (std::size_t byte = 0x80; byte < 0x100 && !m_pairs; ++byte) {
+            m_plain.mayLack = (m_fast[byte].meta & stream_windows::kSlow) != 0;
+            if (m_plain.mayLack) {
+                break;
+            }
+        }
+        if (!m_pairs && !m_toUnicode && MakeHighBytes()) {
+            m_plain.high = m_high.data();
+        }
         m_plainWindows = stream_windows::PlainWindowsSse2;
 #if AKKHARIN_STREAM_AVX2
         if (options.vectors == StreamVectors::widest && __builtin_cpu_supports("avx2")) {
@@ -192,8 +210,13 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         }
 #endif
     }
-    // Only a direction that can find something to report needs to know where it is.
-    m_countLines = to.IsFont() ? from.IsFont() : true;
+    // Only a direction that can find something to report needs to know where it is: the typed
+    // scheme into Unicode (lines not UTF-8), and a font into a target that lacks one of its bytes.
+    m_countLines = m_pairs && m_toUnicode;
+    for (unsigned byte = 0; byte < 256 && !m_pairs; ++byte) {
+        m_countLines = m_countLines || (m_entryOf[byte] == kSpecial &&
+                                        !IsSpecialByte(static_cast<unsigned char>(byte)));
+    }
 }
 
 // The positions of a window at which a step may do more than copy a byte; a superset of them is
@@ -254,6 +277,33 @@ bool StreamConverter::MakeFastEntries() {
             fast.meta = static_cast<std::uint8_t>(
                 entry.length | (entry.taken == 2 ? stream_windows::kTakesTwo : 0));
         }
+    }
+    return true;
+}
+
+// Plain::high from the fast entries: a font into another font, each byte one byte. The byte that
+// marks a byte the target lacks is one that no other byte becomes.
+bool StreamConverter::MakeHighBytes() {
+    std::array<bool, 256> taken{};
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+        const stream_windows::Fast& fast = m_fast[byte];
+        if ((fast.meta & stream_windows::kSlow) == 0) {
+            if ((fast.meta & stream_windows::kLength) != 1) {
+                return false;
+            }
+            taken[static_cast<unsigned char>(fast.bytes[0])] = true;
+        }
+    }
+    std::size_t slowByte = 0;
+    while (taken[slowByte]) {
+        ++slowByte;  // at most 128 of the 256 are taken
+    }
+    m_plain.slowByte = static_cast<std::uint8_t>(slowByte);
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+        const stream_windows::Fast& fast = m_fast[byte];
+        m_high[byte - 0x80] = (fast.meta & stream_windows::kSlow) != 0
+                                  ? m_plain.slowByte
+                                  : static_cast<std::uint8_t>(fast.bytes[0]);
     }
     return true;
 }

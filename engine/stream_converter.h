@@ -96,6 +96,7 @@ class StreamConverter {
     bool EveryStepIsSeen() const;
     bool EveryPatternIsSeen() const;
     bool MakeFastEntries();
+    bool MakeHighBytes();
 #if AKKHARIN_STREAM_VECTORS
     template <bool kPairs>
     unsigned MayStartAt(__m128i first, __m128i second) const;
@@ -111,6 +112,7 @@ class StreamConverter {
     stream_windows::PlainWindows m_plainWindows = nullptr;
     stream_windows::Plain m_plain{};
     std::vector<stream_windows::Fast> m_fast;
+    std::array<std::uint8_t, 128> m_high{};  // Plain::high, when a font becomes another font
     bool m_countLines = false;
     std::vector<std::uint8_t> m_entryOf;  // pair or byte -> index in m_entries
     std::vector<Entry> m_entries;

@@ -24,6 +24,12 @@ struct Plain {
     bool pairs;
     bool crlf;
     bool asciiOnly;  // a window with a byte of 0x80 or more is not plain
+    // Font to font, where every byte becomes one byte: what each byte of 0x80 or more becomes, by
+    // byte - 0x80, or slowByte for a byte the target lacks (no byte that the target has becomes
+    // slowByte). With byte shuffles, a plain window is then mapped whole; null otherwise.
+    const std::uint8_t* high = nullptr;
+    bool mayLack = true;  // a font: some byte has a slow entry
+    std::uint8_t slowByte = 0;
 };
 
 // Converts the plain windows from at, while a window and the next fit before end, and stops at

@@ -52,6 +52,58 @@ struct Avx2 {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
     }
 };
+
+// A font's bytes into another font's, a whole window at a time: bytes below 0x80 stay, the others
+// are looked up in eight tables of sixteen, one for each high nibble, by the low nibble. Table n
+// holds the difference of row n from row n - 1, and y - 16n (y = byte - 0x80) has its top bit
+// clear exactly for the tables up to the byte's own row, so the byte's row is the exclusive or of
+// the rows that pshufb does not zero. The rows of bytes below 0x80 give garbage, which the
+// last blend leaves out. Windows with a line end to rewrite or a byte the target lacks are left
+// to the steps, as in ConvertPlain.
+inline char* MapPlain(const Plain& plain, const char* in, std::size_t& atRef, std::size_t end,
+                      char* out) {
+    using V = __m256i;
+    constexpr std::size_t kWidth = 32;
+    V rows[8];
+    for (int row = 0; row < 8; ++row) {
+        const __m128i own =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain.high + 16 * row));
+        const __m128i before =
+            row == 0
+                ? _mm_setzero_si128()
+                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain.high + 16 * (row - 1)));
+        rows[row] = _mm256_broadcastsi128_si256(_mm_xor_si128(own, before));
+    }
+    const bool crlf = plain.crlf;
+    const V cr = _mm256_set1_epi8('\r');
+    const V lf = _mm256_set1_epi8('\n');
+    const V top = _mm256_set1_epi8(static_cast<char>(0x80));
+    const V sixteen = _mm256_set1_epi8(16);
+    const V slow = _mm256_set1_epi8(static_cast<char>(plain.slowByte));
+    std::size_t at = atRef;
+    while (at + kWidth <= end) {
+        const V bytes = Avx2::Load(in + at);
+        const V isLf = _mm256_cmpeq_epi8(bytes, lf);
+        const V lineEnds =
+            crlf ? _mm256_andnot_si256(_mm256_cmpeq_epi8(Avx2::Load(in + at - 1), cr), isLf)
+                 : _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), isLf);
+        V index = _mm256_xor_si256(bytes, top);
+        V mapped = _mm256_shuffle_epi8(rows[0], index);
+        for (int row = 1; row < 8; ++row) {
+            index = _mm256_sub_epi8(index, sixteen);
+            mapped = _mm256_xor_si256(mapped, _mm256_shuffle_epi8(rows[row], index));
+        }
+        const V lacking = _mm256_and_si256(_mm256_cmpeq_epi8(mapped, slow), bytes);
+        if (_mm256_movemask_epi8(_mm256_or_si256(lineEnds, lacking)) != 0) {
+            break;
+        }
+        Avx2::Store(out, _mm256_blendv_epi8(bytes, mapped, bytes));
+        out += kWidth;
+        at += kWidth;
+    }
+    atRef = at;
+    return out;
+}
 #endif
 
 // PatternShape::MayBe, which this file must not call.
@@ -67,7 +119,7 @@ inline bool MayBe(char first, char second) {
 // entry says all. The bytes between candidates are copied a whole window at a time, the bytes
 // past the end written over by what comes next. Everything is read into locals first: a store
 // through out may alias anything.
-template <class Ops, bool kPairs, bool kAsciiOnly>
+template <class Ops, bool kPairs, bool kAsciiOnly, bool kMayLack = true>
 inline char* ConvertPlain(const Plain& plain, const char* in, std::size_t& atRef, std::size_t end,
                           char* out) {
     using V = typename Ops::V;
@@ -124,13 +176,13 @@ inline char* ConvertPlain(const Plain& plain, const char* in, std::size_t& atRef
                 key = pair;
             }
             const Fast entry = fast[key];
-            if (!kPairs && (entry.meta & kSlow) != 0) {
+            if (!kPairs && kMayLack && (entry.meta & kSlow) != 0) {
                 atRef = position;
                 return out;
             }
             __builtin_memcpy(out, &entry, sizeof entry);
             out += entry.meta & kLength;
-            done = position + 1 + ((entry.meta & kTakesTwo) != 0);
+            done = position + 1 + (kPairs && (entry.meta & kTakesTwo) != 0);
         }
         if (done < at + kWidth) {
             Ops::Store(out, Ops::Load(in + done));
@@ -147,7 +199,15 @@ template <class Ops>
 char* ConvertPlainWindows(const Plain& plain, const char* in, std::size_t& at, std::size_t end,
                           char* out) {
     if (!plain.pairs) {
-        return ConvertPlain<Ops, false, false>(plain, in, at, end, out);
+#if defined(__AVX2__)
+        if constexpr (Ops::kWidth == Avx2::kWidth) {
+            if (plain.high != nullptr) {
+                return MapPlain(plain, in, at, end, out);
+            }
+        }
+#endif
+        return plain.mayLack ? ConvertPlain<Ops, false, false>(plain, in, at, end, out)
+                             : ConvertPlain<Ops, false, false, false>(plain, in, at, end, out);
     }
     return plain.asciiOnly ? ConvertPlain<Ops, true, true>(plain, in, at, end, out)
                            : ConvertPlain<Ops, true, false>(plain, in, at, end, out);

@@ -284,6 +284,34 @@ TEST(StreamConverter, TellsWhereACharacterCannotBeShown) {
     EXPECT_EQ(output, "ok\r\nab?c?\r\n");
 }
 
+// Lines of every length, many to a block and across blocks: each place is counted from the
+// start of the file, wherever the blocks end and however the line ends are counted.
+TEST(StreamConverter, TellsTheLineAndColumnFarIntoTheFile) {
+    std::mt19937 random(11);
+    std::string input;
+    std::vector<std::pair<std::size_t, std::size_t>> places;  // line, column of each 0xA9
+    for (std::size_t line = 1; line <= 3000; ++line) {
+        const std::size_t length = random() % 150;
+        const std::size_t column = line % 7 == 0 ? 1 + random() % (length + 1) : 0;
+        std::string text(length, 'x');
+        if (column != 0) {
+            text.insert(column - 1, "\xA9");
+            places.emplace_back(line, column);
+        }
+        input += text + (line % 2 ? "\r\n" : "\n");
+    }
+    for (const std::size_t block : {std::size_t{61}, std::size_t{4096}, std::size_t{1} << 16}) {
+        StreamConverter converter(Named("leedsbit"), Named("vriromanpali"),
+                                  {LineEnd::crlf, {.replaceUnknown = true}});
+        ConvertInBlocks(converter, input, {block});
+        ASSERT_EQ(converter.problems().size(), places.size()) << block;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            ASSERT_EQ(converter.problems()[i].line, places[i].first) << block << " #" << i;
+            ASSERT_EQ(converter.problems()[i].column, places[i].second) << block << " #" << i;
+        }
+    }
+}
+
 TEST(StreamConverter, CountsTheLinesThatAreNotUtf8) {
     StreamConverter converter(Named("ascii"), Named("unicode"), {});
     ConvertInBlocks(converter, "caf\xE9 \xE9\nfine\n\xFFx\n", {2});
