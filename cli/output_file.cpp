@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -50,7 +51,8 @@ mode_t NewFileMode() {
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : m_name(path) {
-    m_buffer = std::make_unique_for_overwrite<char[]>(kBufferRoom);
+    m_buffers[0] = std::make_unique_for_overwrite<char[]>(kBufferRoom);
+    m_buffer = m_buffers[0].get();
     if (path == "-") {
         m_name = "standard output";
         if (WasClosedAtStart(STDOUT_FILENO)) {
@@ -123,6 +125,12 @@ void OutputFile::PendingFile::Keep() {
 }
 
 void OutputFile::WriteFailed(int error) const {
+    // The writer's thread blocks signals, so a reader that went away is told here, as the
+    // program's own write would have been: by SIGPIPE, unless that is ignored.
+    if (struct sigaction action{}; error == EPIPE && ::sigaction(SIGPIPE, nullptr, &action) == 0 &&
+                                   action.sa_handler != SIG_IGN) {
+        ::raise(SIGPIPE);
+    }
     if (IsDiskFull(error)) {
         throw CliError(DiskFullMessage(m_name));
     }
@@ -136,7 +144,7 @@ std::span<char> OutputFile::Room(std::size_t size) {
     if (m_buffered >= kBufferSize || m_buffered + size > kBufferRoom) {
         Flush();
     }
-    return {m_buffer.get() + m_buffered, size};
+    return {m_buffer + m_buffered, size};
 }
 
 void OutputFile::Wrote(std::size_t count) {
@@ -149,12 +157,13 @@ void OutputFile::Write(std::string_view bytes) {
     }
     // A large piece goes out as it is, rather than copied into the buffer first.
     if (bytes.size() >= kBufferSize / 2) {
+        WaitForWriter();
         if (const int error = WriteAll(fd(), bytes)) {
             WriteFailed(error);
         }
         return;
     }
-    std::memcpy(m_buffer.get() + m_buffered, bytes.data(), bytes.size());
+    std::memcpy(m_buffer + m_buffered, bytes.data(), bytes.size());
     m_buffered += bytes.size();
 }
 
@@ -162,15 +171,29 @@ void OutputFile::Flush() {
     if (m_buffered == 0) {
         return;
     }
-    const int error = WriteAll(fd(), std::span<const char>(m_buffer.get(), m_buffered));
+    if (!m_writer) {
+        m_writer = std::make_unique<BackgroundWriter>();
+        m_buffers[1] = std::make_unique_for_overwrite<char[]>(kBufferRoom);
+    }
+    const int error = m_writer->Start(fd(), std::span<const char>(m_buffer, m_buffered));
     m_buffered = 0;
     if (error) {
         WriteFailed(error);
+    }
+    m_buffer = m_buffer == m_buffers[0].get() ? m_buffers[1].get() : m_buffers[0].get();
+}
+
+void OutputFile::WaitForWriter() {
+    if (m_writer) {
+        if (const int error = m_writer->Finish()) {
+            WriteFailed(error);
+        }
     }
 }
 
 void OutputFile::Commit() {
     Flush();
+    WaitForWriter();
     if (m_temporary.path().empty()) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "background_writer.h"
 #include "input_file.h"
 
 namespace akkharin::cli {
@@ -56,6 +57,7 @@ class OutputFile {
     };
 
     void Flush();
+    void WaitForWriter();
     [[noreturn]] void WriteFailed(int error) const;
 
     std::string m_name;       // for messages
@@ -63,8 +65,12 @@ class OutputFile {
     PendingFile m_temporary;  // empty when written directly
     UniqueFd m_fd;            // empty for standard output
     UniqueFd m_lock;          // the existing output, held so that no other run writes it meanwhile
-    std::unique_ptr<char[]> m_buffer;  // not cleared first: Room hands it out to be written
+    // Two buffers: one filled while the other is written out by m_writer, which starts with
+    // the first output too large for one. Neither is cleared first: Room hands them out.
+    std::unique_ptr<char[]> m_buffers[2];
+    char* m_buffer = nullptr;  // the one being filled
     std::size_t m_buffered = 0;
+    std::unique_ptr<BackgroundWriter> m_writer;  // after m_fd: the writing ends before it closes
 };
 
 }  // namespace akkharin::cli
