@@ -23,6 +23,8 @@ namespace {
 // Written out at 256 KiB; a converter's block (up to three times 64 KiB) may come on top.
 constexpr std::size_t kBufferSize = 256 << 10;
 constexpr std::size_t kBufferRoom = kBufferSize + (256 << 10);
+// The output goes to a thread of its own once this much has been written.
+constexpr std::size_t kWrittenBeforeThread = 1 << 20;
 
 // Where a chain of symbolic links ends: the path itself when it is no link.
 std::string EndOfLinks(const std::string& path) {
@@ -171,13 +173,21 @@ void OutputFile::Flush() {
     if (m_buffered == 0) {
         return;
     }
+    const std::span<const char> bytes(m_buffer, m_buffered);
+    m_buffered = 0;
+    // A small output is written here: a thread of its own would cost more than it saves.
+    if (!m_writer && m_written < kWrittenBeforeThread) {
+        m_written += bytes.size();
+        if (const int error = WriteAll(fd(), bytes)) {
+            WriteFailed(error);
+        }
+        return;
+    }
     if (!m_writer) {
         m_writer = std::make_unique<BackgroundWriter>();
         m_buffers[1] = std::make_unique_for_overwrite<char[]>(kBufferRoom);
     }
-    const int error = m_writer->Start(fd(), std::span<const char>(m_buffer, m_buffered));
-    m_buffered = 0;
-    if (error) {
+    if (const int error = m_writer->Start(fd(), bytes)) {
         WriteFailed(error);
     }
     m_buffer = m_buffer == m_buffers[0].get() ? m_buffers[1].get() : m_buffers[0].get();

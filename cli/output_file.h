@@ -65,11 +65,12 @@ class OutputFile {
     PendingFile m_temporary;  // empty when written directly
     UniqueFd m_fd;            // empty for standard output
     UniqueFd m_lock;          // the existing output, held so that no other run writes it meanwhile
-    // Two buffers: one filled while the other is written out by m_writer, which starts with
-    // the first output too large for one. Neither is cleared first: Room hands them out.
+    // Two buffers: one filled while the other is written out by m_writer, which starts once a
+    // MiB has been written. Neither is cleared first: Room hands them out.
     std::unique_ptr<char[]> m_buffers[2];
     char* m_buffer = nullptr;  // the one being filled
     std::size_t m_buffered = 0;
+    std::size_t m_written = 0;                   // before m_writer started
     std::unique_ptr<BackgroundWriter> m_writer;  // after m_fd: the writing ends before it closes
 };
 

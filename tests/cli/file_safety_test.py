@@ -333,6 +333,29 @@ class StandardStreams(Folder):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(self.read(self.output), CONVERTED)
 
+    def test_a_reader_gone_away_ends_a_long_output_as_it_does_a_short_one(self):
+        # Past the first MiB the output is written on a thread of its own: SIGPIPE, when it is
+        # not ignored, still ends the program, and when it is, the write's failure is told.
+        self.write(self.input, b"Eva.m me suta.m\r\n" * 400000)
+        for ignored in (False, True):
+            with self.subTest(sigpipe_ignored=ignored):
+                reader, writer = os.pipe()
+                process = subprocess.Popen(
+                    [CONVERT, self.input, "-"], stdin=subprocess.DEVNULL, stdout=writer,
+                    stderr=subprocess.PIPE, restore_signals=not ignored)
+                os.close(writer)
+                received = 0
+                while received < 2 << 20:  # past the first MiB, then gone
+                    received += len(os.read(reader, 1 << 16))
+                os.close(reader)
+                _, stderr = process.communicate(timeout=60)
+                if ignored:
+                    self.assertEqual(process.returncode, 1)
+                    self.assertEqual(stderr, b"akkharin-convert: cannot write standard output: Broken pipe\n")
+                else:
+                    self.assertEqual(process.returncode, -signal.SIGPIPE)
+                    self.assertEqual(stderr, b"")
+
     def test_broken_pipe_says_so(self):
         reader, writer = os.pipe()
         os.close(reader)
