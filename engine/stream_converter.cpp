@@ -236,18 +236,21 @@ bool StreamConverter::EveryPatternIsSeen() const {
     if (!m_pairs) {
         return true;
     }
-    for (unsigned first = 0; first < 256; ++first) {
-        for (unsigned second = 0; second < 256; ++second) {
-            const std::uint8_t index =
-                m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))];
-            const Kind kind = m_entries[index].kind;
-            const bool isRow = kind == replace || kind == capital;
-            const bool candidate = PatternShape::MayBe(static_cast<unsigned char>(first),
-                                                       static_cast<unsigned char>(second));
-            // A candidate is either a row or a byte that is copied; every row is a candidate.
-            if (isRow ? !candidate : (candidate && index != kCopy)) {
-                return false;
-            }
+    // A pair that is copied passes whatever its shape; only the others are looked at, which
+    // spares the start of every run most of the 65,536 tests.
+    for (std::size_t key = 0; key < m_entryOf.size(); ++key) {
+        const std::uint8_t index = m_entryOf[key];
+        if (index == kCopy) {
+            continue;
+        }
+        const auto pair = static_cast<std::uint16_t>(key);
+        unsigned char bytes[2];
+        std::memcpy(bytes, &pair, sizeof bytes);  // as PairAt reads a pair
+        const Kind kind = m_entries[index].kind;
+        const bool isRow = kind == replace || kind == capital;
+        // A candidate is either a row or a byte that is copied; every row is a candidate.
+        if (isRow != PatternShape::MayBe(bytes[0], bytes[1])) {
+            return false;
         }
     }
     return true;
@@ -328,17 +331,19 @@ inline unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const
 #endif
 
 bool StreamConverter::EveryStepIsSeen() const {
-    for (unsigned first = 0; first < 256; ++first) {
-        for (unsigned second = 0; second < 256; ++second) {
-            const std::uint8_t index =
-                m_pairs
-                    ? m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))]
-                    : m_entryOf[first];
-            const bool plainCr = first == kCr && m_lineEnd == LineEnd::crlf;
-            if (index != kCopy && !plainCr && first != kEndOfInput &&
-                !MayStart(static_cast<unsigned char>(first), static_cast<unsigned char>(second))) {
-                return false;
-            }
+    // Only what is not simply copied needs to be seen; a font's bytes do not depend on the next.
+    for (std::size_t key = 0; key < m_entryOf.size(); ++key) {
+        if (m_entryOf[key] == kCopy) {
+            continue;
+        }
+        unsigned char bytes[2] = {static_cast<unsigned char>(key), 0};
+        if (m_pairs) {
+            const auto pair = static_cast<std::uint16_t>(key);
+            std::memcpy(bytes, &pair, sizeof bytes);  // as PairAt reads a pair
+        }
+        const bool plainCr = bytes[0] == kCr && m_lineEnd == LineEnd::crlf;
+        if (!plainCr && bytes[0] != kEndOfInput && !MayStart(bytes[0], bytes[1])) {
+            return false;
         }
     }
     return true;
