@@ -217,15 +217,10 @@ const Letter& LetterStream::OfNew(char32_t c) {
 inline char32_t LetterStream::Decode(const char* in, std::size_t at, std::size_t* length,
                                      bool* damaged) const {
     const auto first = static_cast<unsigned char>(in[at]);
-    const auto second = static_cast<unsigned char>(in[at + 1]);
     *damaged = false;
     if (m_target == Target::typedFromFont) {
         *length = 1;  // a font's byte is its character
         return first;
-    }
-    if (first >= 0xC2 && first <= 0xDF && (second & 0xC0) == 0x80) {
-        *length = 2;
-        return (static_cast<char32_t>(first & 0x1F) << 6) | (second & 0x3F);
     }
     char32_t c = 0;
     const int decoded = DecodeUtf8At(std::string_view(in, at + 4), at, &c);
