@@ -12,11 +12,16 @@ set(CPACK_PACKAGE_NAME akkharin-convert)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${AKKHARIN_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "convert Pali typed in ASCII into the codes of a legacy 8-bit Pali font")
+    "convert Pali between typed ASCII, Unicode and five legacy 8-bit Pali fonts")
 set(CPACK_PACKAGE_DESCRIPTION
-    "akkharin-convert reads Pali typed in an ASCII scheme (aa, .t, ~n, \"n, .m) and writes the
-one-byte codes of CSX, LeedsBit PaliTranslit, Times_Norman, VriRomanPali CN or Skt Times, for
-documents set in those fonts.")
+    "akkharin-convert converts Pali in every direction between the typed ASCII scheme (aa, .t, ~n,
+\"n, .m), Unicode (UTF-8: bhagavā, ṭhāna) and the one-byte codes of the legacy fonts CSX,
+LeedsBit PaliTranslit, Times_Norman, VriRomanPali CN and Skt Times. It converts text files, and Word
+(.docx, .docm) and LibreOffice (.odt) documents with everything but the converted text kept as it
+was, and tells which scheme or font a file is in (--detect, --from auto). Old formats (.doc, .rtf and others) are
+converted through LibreOffice when it is installed.")
+# The old formats go through LibreOffice's headless converter; everything else works without it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-writer-nogui | libreoffice-writer")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

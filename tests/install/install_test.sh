@@ -69,6 +69,10 @@ LIST
         fail "dpkg-deb -c lists other files than these"
     [ "$(dpkg-deb -f "$deb" Package)" = akkharin-convert ] || fail "the package's name"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version"
+    dpkg-deb -f "$deb" Description | grep -q 'every direction between the typed ASCII scheme' ||
+        fail "the package's description does not say what it converts"
+    [ "$(dpkg-deb -f "$deb" Suggests)" = "libreoffice-writer-nogui | libreoffice-writer" ] ||
+        fail "the package does not suggest LibreOffice for the old formats"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
         fail "the package's architecture"
 
