@@ -128,7 +128,13 @@ const Scheme* DetectedScheme(InputFile& input) {
 // the fonts its text names: leedsbit×412 csx×56".
 std::string DocumentFonts(const std::string& path) {
     RequireRegularFile(path);
-    const std::map<const Scheme*, std::size_t> counts = TextInEachFont(path);
+    const document::DocumentReport report = TextInEachFont(path);
+    if (report.readAsTyped) {
+        return path + ": " + std::string(report.readAsTyped->scheme->name) + "  " +
+               (report.readAsTyped->sure ? "sure" : "likely") +
+               "  no text in one of the fonts; its text: " + report.readAsTyped->evidence;
+    }
+    const std::map<const Scheme*, std::size_t>& counts = report.convertedFrom;
     if (counts.empty()) {
         return path + ": no text in one of the fonts (--from FONT --all-text reads it as one)";
     }

@@ -584,7 +584,9 @@ SchemeGuess AsTyped(std::string_view text) {
         return NotPali(NotPaliEvidence(MostUsed(patterns), words), words);
     }
     guess.sure = total >= 2 && words.logRatio >= kSureMargin;
-    guess.evidence = MostUsed(patterns) + ", ASCII only";
+    const bool ascii = std::none_of(std::begin(text), std::end(text),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    guess.evidence = MostUsed(patterns) + ", " + (ascii ? "ASCII only" : DescribeWords(words));
     return guess;
 }
 
@@ -752,6 +754,18 @@ SchemeGuess DetectScheme(std::string_view sample) {
         return *guess;
     }
     return AsFont(sample);
+}
+
+SchemeGuess DetectTypedText(std::string_view text) {
+    SchemeGuess guess;
+    if (std::optional<SchemeGuess> unicode = AsUnicode(text); unicode && unicode->sure) {
+        return guess;  // its Pali is in Unicode already
+    }
+    guess = AsTyped(text);
+    if (!guess.alike.empty()) {
+        return {};  // no pattern: nothing that the typed scheme reads otherwise
+    }
+    return guess;
 }
 
 std::string RivalNames(const SchemeGuess& guess) {

@@ -32,6 +32,12 @@ constexpr std::size_t kDetectionSample = 1 << 20;
 // sample: the start of a text, or all of it; a UTF-8 character cut at its end is no fault.
 SchemeGuess DetectScheme(std::string_view sample);
 
+// Whether a document's text, in UTF-8, is typed Pali, by the evidence that a text file in ASCII
+// would give; the characters past ASCII that documents hold (quotation marks, dashes) are
+// punctuation, their letters letters. The guess names the typed scheme only when it reads so: not
+// when the text holds no typed pattern, nor Pali letters in Unicode, nor when it is no Pali.
+SchemeGuess DetectTypedText(std::string_view text);
+
 // The candidates of an undecided guess: "csx from skt-times", "csx, leedsbit or skt-times".
 std::string RivalNames(const SchemeGuess& guess);
 
