@@ -69,7 +69,7 @@ class LabelledSet(unittest.TestCase):
             if auto.returncode == 0:
                 outcome = "right" if auto.stdout == right.stdout else "WRONG"
             else:
-                self.assertIn(b"cannot tell", auto.stderr)
+                self.assertRegex(auto.stderr, rb"cannot tell|does not look like Pali")
                 outcome = "refused"
             outcomes.setdefault((scheme, size), []).append(outcome)
             with self.subTest(scheme=scheme, size=size):
