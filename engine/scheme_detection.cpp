@@ -82,6 +82,8 @@ struct WordChance {
 constexpr WordChance kPaliShaped = {0.92, 0.25};
 constexpr WordChance kUnlikePali = {0.08, 0.45};
 constexpr WordChance kCommonWord = {0.0005, 0.3};
+// The words of the first 64 KiB tell as well as those of a megabyte, in a tenth of the time.
+constexpr std::size_t kWordSample = 64 << 10;
 
 // Short words of English, German, French, Swedish, Spanish, Italian, Portuguese and Indonesian
 // that are no Pali word (checked against the labelled Pali; "la" is a syllable of its alphabet).
@@ -579,7 +581,7 @@ SchemeGuess AsTyped(std::string_view text) {
         return guess;
     }
     // A pattern or two in words of another language ("bazaar", a quote before "no") is no Pali.
-    const WordEvidence words = WeighWords(TypedLetters(text));
+    const WordEvidence words = WeighWords(TypedLetters(text.substr(0, kWordSample)));
     if (words.logRatio <= 0) {
         return NotPali(NotPaliEvidence(MostUsed(patterns), words), words);
     }
@@ -699,15 +701,16 @@ SchemeGuess AsFont(std::string_view sample) {
                            : std::to_string(best.outside) +
                                  (best.outside == 1 ? " byte" : " bytes") + " outside the font");
     // Whether the words read as Pali in any font: the bytes may be the letters of another language.
-    const WordEvidence bestWords = WeighWords(FontLetters(*best.font, sample));
+    const std::string_view start = sample.substr(0, kWordSample);
+    const WordEvidence bestWords = WeighWords(FontLetters(*best.font, start));
+    const bool decided = best.letters >= 2 * best.outside + 1 && margin >= kLikelyMargin;
     WordEvidence likeliestWords = bestWords;
-    for (const FontScore& score : scores) {
-        const WordEvidence words = WeighWords(FontLetters(*score.font, sample));
+    for (std::size_t i = 1; i < scores.size() && !decided; ++i) {
+        const WordEvidence words = WeighWords(FontLetters(*scores[i].font, start));
         if (words.logRatio > likeliestWords.logRatio) {
             likeliestWords = words;
         }
     }
-    const bool decided = best.letters >= 2 * best.outside + 1 && margin >= kLikelyMargin;
     // A font changes every byte past ASCII: its reading needs words to show it, where a guess
     // between fonts that cannot tell them apart is told as such.
     if (decided ? bestWords.logRatio < kLikelyMargin : likeliestWords.logRatio <= -kLikelyMargin) {
