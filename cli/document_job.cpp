@@ -77,7 +77,7 @@ std::string FormatList(const std::string& last) {
     return list;
 }
 
-std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path) {
+document::DocumentReport TextInEachFont(const std::string& path) {
     // Converted as --from auto would, into nothing: what is counted is what would be converted.
     document::DocumentOptions options;
     options.sources = document::SourceFonts::any;
@@ -87,8 +87,7 @@ std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path) {
     const std::string bytes = ReadWhole(input);
     document::DiscardingSink nowhere;
     try {
-        return document::ConvertDocument(*document::FormatOfName(path), bytes, nowhere, options)
-            .convertedFrom;
+        return document::ConvertDocument(*document::FormatOfName(path), bytes, nowhere, options);
     } catch (const document::DocumentError& error) {
         throw CliError(path + " " + error.what());
     }

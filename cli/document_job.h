@@ -23,9 +23,10 @@ bool SameDocumentFormat(const std::string& a, const std::string& b);
 std::string DocumentExtensionList();
 std::string FormatList(const std::string& last);
 
-// How many characters of the document's text are in each of the fonts, by the fonts its text
-// names. Throws CliError naming the document when it cannot be read.
-std::map<const Scheme*, std::size_t> TextInEachFont(const std::string& path);
+// What --from auto reads the document's text as: how many characters are in each of the fonts, by
+// the fonts its text names, or with none the typed scheme when its text reads so. Throws CliError
+// naming the document when it cannot be read.
+document::DocumentReport TextInEachFont(const std::string& path);
 
 // Converts the document in input, a regular file of the format that its name gave, into output:
 // reads it whole, then writes the whole new document to output's descriptor. name is the input's

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "binary_signature.h"
 #include "cli_error.h"
 #include "convert_text.h"
 #include "document_job.h"
@@ -95,10 +96,29 @@ void RequireRegularFile(const std::string& path) {
     }
 }
 
+// Any bytes are read as text, as the Windows program reads them, but a file that begins as a
+// binary format does is told: it is likely in the wrong place, or a document under a text name.
+void WarnIfBinary(const std::string& name, std::string_view start) {
+    if (const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start)) {
+        Complain(document::NotTextMessage(name, *format));
+    }
+}
+
+// The first bytes of a text input, to look at before converting it. A pipe or a terminal is not
+// waited for: a conversion from it goes on as the bytes come.
+void WarnIfBinary(InputFile& input) {
+    struct stat status {};
+    if (::fstat(input.fd(), &status) == 0 && S_ISREG(status.st_mode)) {
+        WarnIfBinary(input.name(), input.Peek(document::kSignatureSpan));
+    }
+}
+
 // What the text is in, from its first bytes; said when it was not plain.
 const Scheme* DetectedScheme(InputFile& input) {
     try {
-        return &DetectTextScheme(input.Peek(kDetectionSample), input.name(), Complain);
+        const std::string_view start = input.Peek(kDetectionSample);
+        WarnIfBinary(input.name(), start);
+        return &DetectTextScheme(start, input.name(), Complain);
     } catch (const ConversionFailure& failure) {
         throw CliError(failure.what());
     }
@@ -108,7 +128,13 @@ const Scheme* DetectedScheme(InputFile& input) {
 // the fonts its text names: leedsbit×412 csx×56".
 std::string DocumentFonts(const std::string& path) {
     RequireRegularFile(path);
-    const std::map<const Scheme*, std::size_t> counts = TextInEachFont(path);
+    const document::DocumentReport report = TextInEachFont(path);
+    if (report.readAsTyped) {
+        return path + ": " + std::string(report.readAsTyped->scheme->name) + "  " +
+               (report.readAsTyped->sure ? "sure" : "likely") +
+               "  no text in one of the fonts; its text: " + report.readAsTyped->evidence;
+    }
+    const std::map<const Scheme*, std::size_t>& counts = report.convertedFrom;
     if (counts.empty()) {
         return path + ": no text in one of the fonts (--from FONT --all-text reads it as one)";
     }
@@ -139,7 +165,16 @@ int Detect(const Options& options) {
                 continue;
             }
             InputFile input(file);
-            const SchemeGuess guess = DetectScheme(input.Peek(kDetectionSample));
+            const std::string_view start = input.Peek(kDetectionSample);
+            WarnIfBinary(input.name(), start);
+            const SchemeGuess guess = DetectScheme(start);
+            if (guess.notPali) {
+                // As a reading of its own, but one that --from auto refuses.
+                std::printf("%s: not-pali  %s  %s\n", input.name().c_str(),
+                            guess.sure ? "sure" : "likely", guess.evidence.c_str());
+                status = kFileFailure;
+                continue;
+            }
             if (guess.scheme == nullptr) {
                 std::printf(
                     "%s: cannot tell %s%s\n", input.name().c_str(), RivalNames(guess).c_str(),
@@ -186,6 +221,7 @@ int Convert(const Options& options, const document::DocumentOptions& documentOpt
                 detected.from = DetectedScheme(input);
                 ConvertText(input, output, detected, progress);
             } else {
+                WarnIfBinary(input);
                 ConvertText(input, output, options, progress);
             }
         }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "binary_signature.h"
 #include "cli_error.h"
 #include "document_job.h"
 #include "ending_signals.h"
@@ -24,11 +25,14 @@ namespace {
 // The first bytes of each kind of file: an OLE compound file (Word 97-2003), RTF's group and
 // control word, WordPerfect's 0xFF "WPC", and the ZIP archive that an OpenOffice 1 file is. Word
 // has long saved RTF under a .doc name, and opens it; so does LibreOffice.
-constexpr std::string_view kOle = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::string_view kRtf = "{\\rtf";
 
 constexpr std::array kOldFormats = {
-    OldFormat{".doc", "a Word 97-2003 document", {kOle, kRtf}, "docx", "doc:MS Word 97"},
+    OldFormat{".doc",
+              "a Word 97-2003 document",
+              {document::kOleSignature, kRtf},
+              "docx",
+              "doc:MS Word 97"},
     OldFormat{".rtf", "an RTF document", {kRtf, {}}, "docx", "rtf"},
     OldFormat{".wpd", "a WordPerfect document", {"\xFFWPC", {}}, "docx", {}},
     OldFormat{".sxw", "an OpenOffice 1 text", {"PK\x03\x04", {}}, "odt", {}},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "text/ascii.h"
 #include "unicode_text.h"
@@ -66,6 +67,207 @@ constexpr double kNoBreakSpaceChance = 0.0003;
 // every other that reads the text differently: "sure" past the first, a guess past the second.
 constexpr double kSureMargin = 14.0;
 constexpr double kLikelyMargin = 3.0;
+
+// Whether the text is Pali at all, from the shape of its words as a scheme reads them. Every Pali
+// word ends in a vowel or the niggahita, is made of the Pali letters alone, begins with none of
+// the niggahita, the guttural or cerebral n or the cerebral l, seldom holds two vowels side by
+// side, and holds a capital only at its start; the words of English and of other European
+// languages mostly break one of these, and some of them are common words no Pali text holds. The
+// chances were counted over the labelled Pali of tests/detection and over help texts in 18 European
+// languages.
+struct WordChance {
+    double pali;
+    double other;
+};
+constexpr WordChance kPaliShaped = {0.92, 0.25};
+constexpr WordChance kUnlikePali = {0.08, 0.45};
+constexpr WordChance kCommonWord = {0.0005, 0.3};
+// The words of the first 64 KiB tell as well as those of a megabyte, in a tenth of the time.
+constexpr std::size_t kWordSample = 64 << 10;
+
+// Short words of English, German, French, Swedish, Spanish, Italian, Portuguese and Indonesian
+// that are no Pali word (checked against the labelled Pali; "la" is a syllable of its alphabet).
+constexpr std::string_view kCommonWords[] = {
+    "the",   "and",   "of",     "to",    "is",   "that",  "for",   "with", "was",  "are",   "not",
+    "but",   "from",  "this",   "have",  "in",   "it",    "you",   "he",   "be",   "by",    "at",
+    "or",    "an",    "his",    "her",   "they", "we",    "were",  "had",  "has",  "their", "which",
+    "would", "there", "been",   "what",  "can",  "will",  "der",   "die",  "das",  "und",   "ist",
+    "nicht", "mit",   "den",    "dem",   "ein",  "eine",  "einen", "zu",   "von",  "auf",   "sich",
+    "ich",   "sie",   "es",     "wir",   "des",  "im",    "bei",   "auch", "als",  "noch",  "nach",
+    "wie",   "aus",   "oder",   "sind",  "wird", "les",   "et",    "est",  "du",   "un",    "une",
+    "que",   "qui",   "dans",   "pour",  "pas",  "sur",   "au",    "avec", "il",   "elle",  "nous",
+    "vous",  "par",   "ou",     "och",   "att",  "det",   "som",   "ett",  "av",   "jag",   "har",
+    "inte",  "med",   "var",    "till",  "om",   "han",   "hon",   "kan",  "la",   "el",    "de",
+    "en",    "los",   "las",    "por",   "con",  "del",   "una",   "para", "como", "di",    "che",
+    "per",   "non",   "sono",   "della", "le",   "uma",   "os",    "com",  "do",   "yang",  "dan",
+    "ini",   "itu",   "dengan", "untuk", "dari", "tidak", "akan",
+};
+
+enum class Sound { vowel, niggahita, consonant, foreign, none };
+
+// What a character is in a word: a Pali vowel, the niggahita, a Pali consonant, a letter Pali does
+// not have, or no letter (which ends the word: a space, punctuation, a digit).
+Sound SoundOf(char32_t c) {
+    const char32_t lower = c < 0x80 ? (c | 0x20) : c;
+    if (c < 0x80) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            return Sound::none;
+        }
+        if (std::string_view("aeiou").find(static_cast<char>(lower)) != std::string_view::npos) {
+            return Sound::vowel;
+        }
+        return std::string_view("fqwxz").find(static_cast<char>(lower)) != std::string_view::npos
+                   ? Sound::foreign
+                   : Sound::consonant;
+    }
+    switch (c) {
+        case 0x0100:
+        case 0x0101:
+        case 0x012A:
+        case 0x012B:
+        case 0x016A:
+        case 0x016B:
+            return Sound::vowel;  // ā ī ū
+        case 0x1E40:
+        case 0x1E41:
+        case 0x1E42:
+        case 0x1E43:
+            return Sound::niggahita;  // ṁ ṃ
+        case 0x00D1:
+        case 0x00F1:
+        case 0x1E44:
+        case 0x1E45:
+        case 0x1E46:
+        case 0x1E47:
+        case 0x1E6C:
+        case 0x1E6D:
+        case 0x1E0C:
+        case 0x1E0D:
+        case 0x1E36:
+        case 0x1E37:
+            return Sound::consonant;  // ñ ṅ ṇ ṭ ḍ ḷ
+        default:
+            break;
+    }
+    // The letters of Latin, Greek and Cyrillic scripts; the rest is punctuation and symbols here.
+    const bool letter = (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+                        (c >= 0x370 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1EFF);
+    return letter ? Sound::foreign : Sound::none;
+}
+
+bool IsCapital(char32_t c) {
+    if (c < 0x80) {
+        return c >= 'A' && c <= 'Z';
+    }
+    // The capitals of the Pali letters above Latin-1 are the even code points.
+    return c == 0xD1 ||
+           ((c >= 0x100 && c <= 0x17F) || (c >= 0x1E00 && c <= 0x1EFF) ? c % 2 == 0 : false);
+}
+
+// ṃ ṁ ṅ ṇ ḷ
+bool StartsNoWord(char32_t c) {
+    return SoundOf(c) == Sound::niggahita || (c >= 0x1E44 && c <= 0x1E47) || c == 0x1E36 ||
+           c == 0x1E37;
+}
+
+struct WordEvidence {
+    std::size_t words = 0;   // of two letters or more
+    std::size_t unlike = 0;  // not shaped like a Pali word
+    std::size_t common = 0;  // common words of other languages
+    double logRatio = 0;     // of the words' chance in Pali to that in other languages
+};
+
+bool IsCommonWord(std::u32string_view word) {
+    if (word.size() > 6) {
+        return false;
+    }
+    std::string lower;
+    for (const char32_t c : word) {
+        if (c >= 0x80) {
+            return false;
+        }
+        lower += static_cast<char>(c | 0x20);
+    }
+    return std::find(std::begin(kCommonWords), std::end(kCommonWords), lower) !=
+           std::end(kCommonWords);
+}
+
+bool PaliShaped(std::u32string_view word) {
+    if (StartsNoWord(word.front())) {
+        return false;
+    }
+    const Sound last = SoundOf(word.back());
+    if (last != Sound::vowel && last != Sound::niggahita) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const Sound sound = SoundOf(word[i]);
+        if (sound == Sound::foreign) {
+            return false;
+        }
+        if (i > 0 && sound == Sound::vowel && SoundOf(word[i - 1]) == Sound::vowel) {
+            return false;
+        }
+        if (i > 0 && IsCapital(word[i]) && !IsCapital(word[i - 1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// letters: the text as a scheme reads it.
+WordEvidence WeighWords(std::u32string_view letters) {
+    WordEvidence evidence;
+    const auto add = [&evidence](const WordChance& chance) {
+        evidence.logRatio += std::log(chance.pali / chance.other);
+    };
+    for (std::size_t at = 0; at < letters.size();) {
+        if (SoundOf(letters[at]) == Sound::none) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < letters.size() && SoundOf(letters[end]) != Sound::none) {
+            ++end;
+        }
+        const std::u32string_view word = letters.substr(at, end - at);
+        at = end;
+        if (word.size() < 2) {
+            continue;  // "a", "I": too short to show anything
+        }
+        ++evidence.words;
+        if (IsCommonWord(word)) {
+            ++evidence.common;
+            ++evidence.unlike;
+            add(kCommonWord);
+        } else if (PaliShaped(word)) {
+            add(kPaliShaped);
+        } else {
+            ++evidence.unlike;
+            add(kUnlikePali);
+        }
+    }
+    return evidence;
+}
+
+// "41 of 52 words not shaped like Pali, 19 common words of other languages".
+std::string DescribeWords(const WordEvidence& evidence) {
+    if (evidence.words == 0) {
+        return "no word to go by";
+    }
+    std::string text = std::to_string(evidence.unlike) + " of " + std::to_string(evidence.words) +
+                       (evidence.words == 1 ? " word" : " words") + " not shaped like Pali";
+    if (evidence.common > 0) {
+        text += ", " + std::to_string(evidence.common) +
+                (evidence.common == 1 ? " common word" : " common words") + " of other languages";
+    }
+    return text;
+}
+
+char32_t FirstCharacter(std::string_view utf8) {
+    char32_t character = 0;
+    return DecodeUtf8At(utf8, 0, &character) > 0 ? character : U'\uFFFD';
+}
 
 struct Letter {
     std::string_view unicode;  // UTF-8
@@ -316,16 +518,52 @@ std::optional<SchemeGuess> AsUnicode(std::string_view sample) {
     return guess;
 }
 
-std::optional<SchemeGuess> AsTyped(std::string_view sample) {
-    if (std::any_of(std::begin(sample), std::end(sample),
-                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        return std::nullopt;
+// The text as the typed scheme reads it: its patterns as the letters they stand for, and any
+// character past ASCII (in a document's text) as itself.
+std::u32string TypedLetters(std::string_view text) {
+    std::u32string letters;
+    letters.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) >= 0x80) {
+            char32_t character = 0;
+            const int length = DecodeUtf8At(text, at, &character);
+            letters += length > 0 ? character : U'\uFFFD';
+            at += length > 0 ? static_cast<std::size_t>(length) : 1;
+            continue;
+        }
+        const auto row = std::find_if(
+            std::begin(UnicodeScheme().table), std::end(UnicodeScheme().table),
+            [&](const Substitution& r) { return text.compare(at, 2, r.pattern) == 0; });
+        if (row != std::end(UnicodeScheme().table)) {
+            letters += FirstCharacter(row->replacement);
+            at += 2;
+        } else {
+            letters += static_cast<char32_t>(text[at]);
+            ++at;
+        }
     }
+    return letters;
+}
+
+std::string NotPaliEvidence(std::string prefix, const WordEvidence& words) {
+    return (prefix.empty() ? "" : prefix + ", ") + DescribeWords(words);
+}
+
+SchemeGuess NotPali(std::string evidence, const WordEvidence& words) {
+    SchemeGuess guess;
+    guess.notPali = true;
+    guess.sure = words.logRatio <= -kSureMargin;
+    guess.evidence = std::move(evidence);
+    return guess;
+}
+
+// text: ASCII, or in a document UTF-8 that may hold other characters beside typed Pali.
+SchemeGuess AsTyped(std::string_view text) {
     std::map<std::string_view, std::size_t> patterns;
     std::size_t total = 0;
-    for (std::size_t at = 0; at + 1 < sample.size(); ++at) {
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
         for (const Substitution& row : UnicodeScheme().table) {
-            if (sample.compare(at, 2, row.pattern) == 0) {
+            if (text.compare(at, 2, row.pattern) == 0) {
                 ++patterns[row.pattern];
                 ++total;
                 ++at;
@@ -342,8 +580,15 @@ std::optional<SchemeGuess> AsTyped(std::string_view sample) {
         guess.evidence = "ASCII without typed patterns, which every scheme reads the same";
         return guess;
     }
-    guess.sure = total >= 2;
-    guess.evidence = MostUsed(patterns) + ", ASCII only";
+    // A pattern or two in words of another language ("bazaar", a quote before "no") is no Pali.
+    const WordEvidence words = WeighWords(TypedLetters(text.substr(0, kWordSample)));
+    if (words.logRatio <= 0) {
+        return NotPali(NotPaliEvidence(MostUsed(patterns), words), words);
+    }
+    guess.sure = total >= 2 && words.logRatio >= kSureMargin;
+    const bool ascii = std::none_of(std::begin(text), std::end(text),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    guess.evidence = MostUsed(patterns) + ", " + (ascii ? "ASCII only" : DescribeWords(words));
     return guess;
 }
 
@@ -390,6 +635,38 @@ std::string Difference(const FontBytes& a, const FontBytes& b,
     return Hex(most) + " is " + reading(a) + ", " + reading(b);
 }
 
+// The text as a font reads it; a byte that is none of its letters is its Windows-1252 character.
+std::u32string FontLetters(const FontBytes& font, std::string_view sample) {
+    std::u32string letters;
+    letters.reserve(sample.size());
+    for (const char c : sample) {
+        const auto byte = static_cast<unsigned char>(c);
+        const std::optional<Letter>& letter = font.letters[byte];
+        letters += byte < 0x80 ? static_cast<char32_t>(byte)
+                   : letter    ? FirstCharacter(letter->unicode)
+                               : Windows1252ToUnicode(byte);
+    }
+    return letters;
+}
+
+// "ü×6 ö×2 ß×1 in Windows-1252": the bytes past ASCII as that code page shows them.
+std::string AsWindows1252(const std::array<std::size_t, 256>& seen) {
+    std::map<std::string_view, std::size_t> counts;
+    static const std::array<std::string, 256> characters = [] {
+        std::array<std::string, 256> all;
+        for (std::size_t byte = 0x80; byte < 256; ++byte) {
+            AppendUtf8(all[byte], Windows1252ToUnicode(static_cast<unsigned char>(byte)));
+        }
+        return all;
+    }();
+    for (std::size_t byte = 0x80; byte < 256; ++byte) {
+        if (seen[byte] > 0) {
+            counts[characters[byte]] += seen[byte];
+        }
+    }
+    return MostUsed(counts) + " in Windows-1252";
+}
+
 SchemeGuess AsFont(std::string_view sample) {
     std::array<std::size_t, 256> seen{};
     for (const char c : sample) {
@@ -423,7 +700,24 @@ SchemeGuess AsFont(std::string_view sample) {
         (best.outside == 0 ? std::string("no byte outside the font")
                            : std::to_string(best.outside) +
                                  (best.outside == 1 ? " byte" : " bytes") + " outside the font");
-    if (best.letters < 2 * best.outside + 1 || margin < kLikelyMargin) {
+    // Whether the words read as Pali in any font: the bytes may be the letters of another language.
+    const std::string_view start = sample.substr(0, kWordSample);
+    const WordEvidence bestWords = WeighWords(FontLetters(*best.font, start));
+    const bool decided = best.letters >= 2 * best.outside + 1 && margin >= kLikelyMargin;
+    WordEvidence likeliestWords = bestWords;
+    for (std::size_t i = 1; i < scores.size() && !decided; ++i) {
+        const WordEvidence words = WeighWords(FontLetters(*scores[i].font, start));
+        if (words.logRatio > likeliestWords.logRatio) {
+            likeliestWords = words;
+        }
+    }
+    // A font changes every byte past ASCII: its reading needs words to show it, where a guess
+    // between fonts that cannot tell them apart is told as such.
+    if (decided ? bestWords.logRatio < kLikelyMargin : likeliestWords.logRatio <= -kLikelyMargin) {
+        const WordEvidence& words = decided ? bestWords : likeliestWords;
+        return NotPali(NotPaliEvidence(AsWindows1252(seen), words), words);
+    }
+    if (!decided) {
         // Too little that is Pali, or another font nearly as likely: no guess.
         for (const FontScore& score : scores) {
             if (best.logChance - score.logChance < kLikelyMargin &&
@@ -445,7 +739,7 @@ SchemeGuess AsFont(std::string_view sample) {
         return guess;
     }
     guess.scheme = best.font->scheme;
-    guess.sure = margin >= kSureMargin;
+    guess.sure = margin >= kSureMargin && bestWords.logRatio >= kSureMargin;
     return guess;
 }
 
@@ -455,13 +749,26 @@ SchemeGuess DetectScheme(std::string_view sample) {
     if (std::optional<SchemeGuess> guess = ByteOrderMark(sample)) {
         return *guess;
     }
-    if (std::optional<SchemeGuess> guess = AsTyped(sample)) {
-        return *guess;
+    if (std::none_of(std::begin(sample), std::end(sample),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return AsTyped(sample);
     }
     if (std::optional<SchemeGuess> guess = AsUnicode(sample)) {
         return *guess;
     }
     return AsFont(sample);
+}
+
+SchemeGuess DetectTypedText(std::string_view text) {
+    SchemeGuess guess;
+    if (std::optional<SchemeGuess> unicode = AsUnicode(text); unicode && unicode->sure) {
+        return guess;  // its Pali is in Unicode already
+    }
+    guess = AsTyped(text);
+    if (!guess.alike.empty()) {
+        return {};  // no pattern: nothing that the typed scheme reads otherwise
+    }
+    return guess;
 }
 
 std::string RivalNames(const SchemeGuess& guess) {
@@ -473,6 +780,10 @@ std::string RivalNames(const SchemeGuess& guess) {
         names += guess.rivals[i]->name;
     }
     return names;
+}
+
+std::string NotPaliMessage(const std::string& file) {
+    return file + " does not look like Pali in any of the schemes: give --from";
 }
 
 std::string UndecidedMessage(const SchemeGuess& guess, const std::string& file) {

@@ -1,5 +1,7 @@
 #include "convert_document.h"
 
+#include <utility>
+
 #include "document_error.h"
 #include "xml_part.h"
 #include "zip_package.h"
@@ -23,15 +25,15 @@ void PackageFormat::Convert(std::string_view input, ByteSink& output,
     package.WriteTo(output, replaced);
 }
 
-DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options) {
-    CheckFirstBytes(input);
-    const XmlMemoryBudget budget(kXmlTreeBudget);
+namespace {
+
+// One conversion of the document, by the options as they stand; problems may keep its text.
+DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
+                           const DocumentOptions& options, ProblemLog& problems) {
     const DocumentConversion conversion(
         options.from, *options.to, options.conversion,
         options.to->IsFont() ? std::string(options.to->displayName) : options.unicodeFont,
         options.onlyFont, options.sources);
-    ProblemLog problems(options.conversion.replaceUnknown);
     DocumentReport report;
     try {
         format.Convert(input, output, conversion, problems);
@@ -42,6 +44,59 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     report.replaced = problems.replaced();
     report.convertedFrom = problems.convertedFrom();
     report.ambiguous = problems.ambiguous();
+    return report;
+}
+
+DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
+                           const DocumentOptions& options) {
+    ProblemLog problems(options.conversion.replaceUnknown);
+    return ConvertOnce(format, input, output, options, problems);
+}
+
+// Whether the text of a document that names none of the fonts is typed Pali: the text that the
+// typed scheme would convert, read as DetectTypedText reads it.
+std::optional<SchemeGuess> TypedReading(const DocumentFormat& format, std::string_view input,
+                                        const DocumentOptions& typed) {
+    DocumentOptions trial = typed;
+    trial.conversion.replaceUnknown = true;
+    ProblemLog problems(true);
+    problems.KeepText(kDetectionSample);
+    DiscardingSink nowhere;
+    ConvertOnce(format, input, nowhere, trial, problems);
+    SchemeGuess guess = DetectTypedText(problems.text());
+    if (guess.scheme == nullptr) {
+        return std::nullopt;
+    }
+    return guess;
+}
+
+}  // namespace
+
+DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
+                               ByteSink& output, const DocumentOptions& options) {
+    CheckFirstBytes(input);
+    const XmlMemoryBudget budget(kXmlTreeBudget);
+    if (options.sources != SourceFonts::any) {
+        return ConvertOnce(format, input, output, options);
+    }
+    // By the fonts first; kept in memory until it is known that some text was in one of them.
+    MemorySink byFonts;
+    DocumentReport report = ConvertOnce(format, input, byFonts, options);
+    if (report.unknown) {
+        return report;  // nothing is written
+    }
+    if (report.convertedFrom.empty()) {
+        DocumentOptions typed = options;
+        typed.from = &TypedScheme();
+        typed.sources = SourceFonts::named;
+        if (std::optional<SchemeGuess> guess = TypedReading(format, input, typed)) {
+            report = ConvertOnce(format, input, output, typed);
+            report.readAsTyped = std::move(guess);
+            return report;
+        }
+    }
+    output.WriteAt(0, byFonts.bytes());
+    output.Finish();
     return report;
 }
 

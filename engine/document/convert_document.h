@@ -10,6 +10,7 @@
 #include "byte_sink.h"
 #include "document_format.h"
 #include "paragraph_text.h"
+#include "scheme_detection.h"
 
 namespace akkharin::document {
 
@@ -31,11 +32,16 @@ struct DocumentReport {
     std::size_t replaced = 0;  // characters written as '?'
     std::vector<PlacedProblem> ambiguous;
     std::map<const Scheme*, std::size_t> convertedFrom;  // characters converted, by their scheme
+    // With SourceFonts::any, a document with no text in any of the fonts whose text reads as typed
+    // Pali is read as the typed scheme: this says why, as DetectTypedText did.
+    std::optional<SchemeGuess> readAsTyped;
 };
 
 // Converts the document whose bytes are input, of the format its name gave (FormatOfName), and
-// writes the whole new document to output, which is empty. Throws DocumentError when the document
-// cannot be converted (nothing is written then) and OutputError when output refuses the bytes.
+// writes the whole new document to output, which is empty. With SourceFonts::any, a document with
+// no text in any of the fonts whose text is typed Pali is converted from the typed scheme. Throws
+// DocumentError when the document cannot be converted (nothing is written then) and OutputError
+// when output refuses the bytes.
 DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
                                ByteSink& output, const DocumentOptions& options);
 

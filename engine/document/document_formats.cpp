@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "binary_signature.h"
 #include "document_error.h"
 #include "document_format.h"
 #include "opendocument/opendocument.h"
@@ -22,8 +23,6 @@ constexpr std::array kFormats = {
     FormatRow{{".docx", ".docm"}, WordprocessingFormat},
     FormatRow{{".odt", {}}, OpenDocumentFormat},
 };
-
-constexpr std::string_view kOleSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
 }  // namespace
 

@@ -22,7 +22,8 @@ const Scheme& SourceOf(const DocumentOptions& options, const PlacedProblem& wher
 std::string Summary(const DocumentReport& report) {
     const auto counts = MostConvertedFirst(report.convertedFrom);
     if (counts.empty()) {
-        return "converted nothing: no text is in one of the fonts";
+        return "nothing converted: no text is in one of the fonts, nor does its text read as typed "
+               "Pali (--from FONT --all-text reads all of it as one font)";
     }
     std::string text = "converted ";
     for (std::size_t i = 0; i < counts.size(); ++i) {
@@ -68,6 +69,12 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
         say(ReplacedMessage(name, report.replaced, *options.to));
     }
     if (options.sources == SourceFonts::any) {
+        if (report.readAsTyped) {
+            say(name + ": no text is in one of the fonts; read as " +
+                std::string(report.readAsTyped->scheme->name) + ", which its text is" +
+                (report.readAsTyped->sure ? "" : " likely") + " in (" +
+                report.readAsTyped->evidence + ")");
+        }
         say(name + ": " + Summary(report));
     }
 }

@@ -125,11 +125,20 @@ void ProblemLog::Add(const std::string& part, std::size_t paragraph,
 
 void ProblemLog::Count(const std::vector<TextPiece>& pieces) {
     for (const TextPiece& piece : pieces) {
-        for (const Scheme* const source : piece.source) {
-            if (source) {
-                ++m_convertedFrom[source];
+        if (piece.breakBefore && m_text.size() < m_textKept) {
+            m_text += ' ';
+        }
+        for (std::size_t c = 0; c < piece.source.size(); ++c) {
+            if (piece.source[c]) {
+                ++m_convertedFrom[piece.source[c]];
+                if (m_text.size() < m_textKept) {
+                    AppendUtf8(m_text, piece.text[c]);
+                }
             }
         }
+    }
+    if (m_text.size() < m_textKept) {
+        m_text += '\n';
     }
 }
 

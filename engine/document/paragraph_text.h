@@ -74,8 +74,12 @@ class ProblemLog {
     void Add(const std::string& part, std::size_t paragraph,
              const std::vector<ConversionProblem>& problems,
              const std::vector<const Scheme*>& sources);
-    // Counts the characters of the pieces that were converted, by the scheme each came from.
+    // Counts the characters of the pieces that were converted, by the scheme each came from; with
+    // KeepText, keeps them too, a line for each paragraph.
     void Count(const std::vector<TextPiece>& pieces);
+    // Keeps the text that is converted, in UTF-8, up to most bytes of it.
+    void KeepText(std::size_t most) { m_textKept = most; }
+    const std::string& text() const { return m_text; }
 
     std::size_t replaced() const { return m_replaced; }
     const std::vector<PlacedProblem>& ambiguous() const { return m_ambiguous; }
@@ -86,6 +90,8 @@ class ProblemLog {
     std::size_t m_replaced = 0;
     std::vector<PlacedProblem> m_ambiguous;
     std::map<const Scheme*, std::size_t> m_convertedFrom;
+    std::size_t m_textKept = 0;
+    std::string m_text;
 };
 
 // What converting a piece of a paragraph takes at most beside the XML trees, measured: the piece

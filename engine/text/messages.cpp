@@ -133,7 +133,8 @@ std::string NamesOf(const std::vector<const Scheme*>& schemes) {
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say) {
     const SchemeGuess guess = DetectScheme(sample);
     if (guess.scheme == nullptr) {
-        throw ConversionFailure(UndecidedMessage(guess, name));
+        throw ConversionFailure(guess.notPali ? NotPaliMessage(name)
+                                              : UndecidedMessage(guess, name));
     }
     if (!guess.alike.empty()) {
         say(name + ": read as " + std::string(guess.scheme->name) + "; " +

@@ -3,11 +3,13 @@ sample) of 200 bytes, 1 KB and 10 KB in each font, in Unicode (NFC and NFD) and 
 and up every snippet must convert exactly as the right --from converts it; at any size no output
 may be wrong (below 1 KB the converter may refuse). The rates are printed for the README."""
 
+import io
 import os
 import random
 import subprocess
 import unicodedata
 import unittest
+import zipfile
 
 CONVERT = os.environ["AKKHARIN_CONVERT"]
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,7 +69,7 @@ class LabelledSet(unittest.TestCase):
             if auto.returncode == 0:
                 outcome = "right" if auto.stdout == right.stdout else "WRONG"
             else:
-                self.assertIn(b"cannot tell", auto.stderr)
+                self.assertRegex(auto.stderr, rb"cannot tell|does not look like Pali")
                 outcome = "refused"
             outcomes.setdefault((scheme, size), []).append(outcome)
             with self.subTest(scheme=scheme, size=size):
@@ -77,6 +79,109 @@ class LabelledSet(unittest.TestCase):
         for (scheme, size), results in sorted(outcomes.items(), key=lambda kv: (kv[0][1], kv[0][0])):
             print("%-14s %5d B: %2d of %d right, %d refused" % (
                 scheme, size, results.count("right"), len(results), results.count("refused")))
+
+
+# Text that is no Pali, written here: letters in Windows-1252 as a European editor saves them,
+# English with a stray pattern or two, and a byte alone.
+NOT_PALI = {
+    "German": "Sehr geehrte Frau Müller,\r\nvielen Dank für Ihren Brief aus Köln. Wir haben uns "
+              "sehr gefreut und kommen nächste Woche zu Besuch.\r\nMit freundlichen Grüßen,\r\n"
+              "Jürgen Schäfer\r\n".encode("cp1252"),
+    "French": "Chère Madame,\r\nje vous remercie de votre lettre. Nous serons très heureux de "
+              "vous voir à Pâques, après le déjeuner au café.\r\nVeuillez agréer mes salutations "
+              "distinguées.\r\n".encode("cp1252"),
+    "Swedish": "Hej Anna!\r\nTack för ditt brev. Vi har det bra här i Göteborg och vädret är "
+               "skönt. Kommer du till oss på midsommar?\r\nHälsningar från Björn och Åsa\r\n"
+               .encode("cp1252"),
+    "English": b'Aaron walked through the bazaar and said "no" to every offer; the shopkeeper '
+               b'only smiled and went on with his tea.\r\n',
+    "a lone 0x8C": b"\x8c",
+}
+
+
+class NotPali(unittest.TestCase):
+    def test_auto_refuses_text_that_is_no_pali_and_writes_nothing(self):
+        for name, text in NOT_PALI.items():
+            with self.subTest(name):
+                result = run(["--from", "auto", "--to", "unicode"], text)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertEqual(result.stderr, b"akkharin-convert: standard input does not look "
+                                                b"like Pali in any of the schemes: give --from\n")
+
+    def test_detect_says_not_pali_with_its_evidence(self):
+        folder = os.environ.get("TMPDIR", "/tmp")
+        for name, text in NOT_PALI.items():
+            with self.subTest(name):
+                file = os.path.join(folder, "akkharin-notpali-%d.txt" % os.getpid())
+                with open(file, "wb") as f:
+                    f.write(text)
+                try:
+                    result = subprocess.run([CONVERT, "--detect", file], capture_output=True,
+                                            text=True, timeout=60)
+                finally:
+                    os.remove(file)
+                self.assertEqual((result.returncode, result.stderr), (1, ""))
+                self.assertRegex(result.stdout, r"^%s: not-pali  (sure|likely)  .*(words? not "
+                                                r"shaped like Pali|no word to go by)" % file)
+                if name != "English" and name != "a lone 0x8C":
+                    self.assertIn("in Windows-1252", result.stdout)
+
+    def test_a_stray_pattern_in_english_is_no_pali(self):
+        # Each of these was read as typed Pali: "bazār", "Āron", "ṅo".
+        for text in [b"We met in the bazaar.\n", b"Aaron is here.\n", b'She said "no" twice.\n']:
+            with self.subTest(text):
+                self.assertEqual(run(["--from", "auto", "--to", "unicode"], text).returncode, 1)
+
+
+class BinaryInput(unittest.TestCase):
+    """Any bytes are converted as text, as before, but a known binary start is told."""
+
+    @staticmethod
+    def zip_of(*entries):
+        data = io.BytesIO()
+        with zipfile.ZipFile(data, "w") as archive:
+            for name, content in entries:
+                archive.writestr(zipfile.ZipInfo(name), content)
+        return data.getvalue()
+
+    def test_a_text_input_that_begins_as_a_binary_file_is_told(self):
+        cases = [
+            ("PDF", b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", "looks like a PDF file, not text"),
+            ("PNG", b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "looks like a PNG image, not text"),
+            ("JPEG", b"\xff\xd8\xff\xe0\0\x10JFIF", "looks like a JPEG image, not text"),
+            ("gzip", b"\x1f\x8b\x08\0\0\0\0\0", "looks like a gzip archive, not text"),
+            ("OLE", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(100),
+             "looks like a Word 97-2003 document (an OLE compound file), not text: name it .doc "
+             "to convert it"),
+            ("Word", self.zip_of(("[Content_Types].xml", "<Types/>"), ("word/document.xml", "<w/>")),
+             "looks like a Word document, not text: name it .docx to convert it"),
+            ("ODF", self.zip_of(("mimetype", "application/vnd.oasis.opendocument.text"),
+                                ("content.xml", "<x/>")),
+             "looks like an OpenDocument text, not text: name it .odt to convert it"),
+            ("ZIP", self.zip_of(("notes.txt", "hello")),
+             "looks like a ZIP archive, not text: if it is a document, name it .docx or .odt to "
+             "convert it"),
+        ]
+        folder = os.environ.get("TMPDIR", "/tmp")
+        file = os.path.join(folder, "akkharin-binary-%d.txt" % os.getpid())
+        for name, data, warning in cases:
+            with self.subTest(name):
+                with open(file, "wb") as f:
+                    f.write(data)
+                try:
+                    result = subprocess.run([CONVERT, "--from", "leedsbit", "--to", "unicode",
+                                             file, "-"], capture_output=True, timeout=60)
+                finally:
+                    os.remove(file)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout, "still converted as text")
+                self.assertEqual(result.stderr.decode().splitlines()[0],
+                                 "akkharin-convert: %s %s" % (file, warning))
+
+    def test_text_is_not_told(self):
+        for text in [b"%PD", b"PK", b"Evam me sutam\r\n"]:
+            with self.subTest(text):
+                self.assertEqual(run(["--to", "unicode"], text).stderr, b"")
 
 
 class Detect(unittest.TestCase):

@@ -79,6 +79,11 @@ CONVERSIONS = {
     "joins-unicode.odt": ("odfpy/joins.odt", "--from", "ascii", "--to", "unicode"),
     "glossary-unicode.docx": ("glossary.docx", "--from", "leedsbit", "--to", "unicode"),
     "mixed-auto.docx": ("mixed.docx", "--from", "auto", "--to", "unicode"),
+    "typed-auto.docx": ("typed.docx", "--from", "auto", "--to", "unicode"),
+    "typed-ascii.docx": ("typed.docx", "--from", "ascii", "--to", "unicode"),
+    "typed-auto.odt": ("lo/typed.odt", "--from", "auto", "--to", "unicode"),
+    "typed-ascii.odt": ("lo/typed.odt", "--from", "ascii", "--to", "unicode"),
+    "english-auto.docx": ("english.docx", "--from", "auto", "--to", "unicode"),
     "mixed-auto.odt": ("lo/mixed.odt", "--from", "auto", "--to", "unicode"),
     "lost-all.docx": ("lost.docx", "--from", "leedsbit", "--all-text", "--to", "unicode"),
     "lost-named.docx": ("lost.docx", "--from", "leedsbit", "--to", "unicode"),
@@ -96,6 +101,7 @@ def setUpModule():
     fixtures.make_glossary_docx(path("glossary.docx"))
     fixtures.make_mixed_docx(path("mixed.docx"))
     fixtures.make_lost_docx(path("lost.docx"))
+    fixtures.make_english_docx(path("english.docx"))
     os.makedirs(path("odfpy"))
     fixtures.make_stories_odt(path("odfpy", "stories.odt"))
     fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
@@ -423,6 +429,32 @@ class MixedFonts(ConverterTest):
                                  "leedsbit×7 csx×6 vriromanpali×4",
             path("lost.docx") + ": no text in one of the fonts (--from FONT --all-text reads it "
                                 "as one)"])
+
+    def test_auto_reads_a_document_in_no_font_as_typed_when_its_text_is_typed_pali(self):
+        for name, source in [("typed-auto.docx", "typed.docx"), ("typed-auto.odt", "lo/typed.odt")]:
+            with self.subTest(name):
+                self.assertEqual(RESULTS[name].returncode, 0, RESULTS[name].stderr)
+                self.assertEqual(RESULTS[name].stderr.splitlines()[0],
+                                 "akkharin-convert: %s: no text is in one of the fonts; read as "
+                                 "ascii, which its text is likely in (aa×3 .n×1 .t×1, ASCII only)"
+                                 % path(source))
+                self.assertRegex(RESULTS[name].stderr.splitlines()[1],
+                                 r": converted \d+ characters from ASCII transliteration$")
+                typed = name.replace("auto", "ascii")
+                with open(path("out", name), "rb") as a, open(path("out", typed), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), "as --from ascii converts it")
+                self.assertIn("Ānanda", SHOWN[name])
+                self.assertIn("bhagavā piṭaka ñāṇa", SHOWN[name])
+
+    def test_auto_converts_nothing_in_prose_and_says_so(self):
+        result = RESULTS["english-auto.docx"]
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr,
+                         "akkharin-convert: %s: nothing converted: no text is in one of the "
+                         "fonts, nor does its text read as typed Pali (--from FONT --all-text "
+                         "reads all of it as one font)\n" % path("english.docx"))
+        self.assertEqual([p.text for p in docx.Document(path("out", "english-auto.docx")).paragraphs],
+                         [p.text for p in docx.Document(path("english.docx")).paragraphs])
 
     def test_all_text_reads_text_whose_font_name_was_lost(self):
         self.assertConverted("lost-all.docx")

@@ -118,6 +118,15 @@ def make_typed_docx(path):
     document.save(path)
 
 
+def make_english_docx(path):
+    """English prose in no Pali font, with patterns of the typed scheme in words that are no Pali:
+    under --from auto nothing is converted."""
+    document = docx.Document()
+    document.add_paragraph('Aaron walked through the bazaar and said "no" to every offer.')
+    document.add_paragraph("The shopkeeper only smiled and went on with his tea.")
+    document.save(path)
+
+
 def make_unknown_docx(path):
     """Unicode text with a letter that no Pali font has (s with cedilla, U+015F), and an a before
     a long a, which typed reads back as a long a before an a."""
