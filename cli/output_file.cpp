@@ -96,13 +96,20 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
     }
     const std::filesystem::path target(m_target);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary =
-        (folder / ("." + target.filename().string() + ".akkharin-XXXXXX")).string();
+    // A name of its own length, not the output's: an output name of 255 bytes still leaves room.
+    std::string temporary = (folder / ".akkharin-XXXXXX").string();
     m_fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!m_fd) {
         throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
     }
     m_temporary.Watch(temporary);
+    // The owner and group stay where the process may set them, as sed -i keeps them (an ordinary
+    // user may still give the group, if a member of it). Before the mode: a change of owner clears
+    // the set-user-ID bit.
+    if (exists && ::fchown(m_fd.get(), status.st_uid, status.st_gid) != 0 &&
+        ::fchown(m_fd.get(), static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // Neither: the new file is the user's own, as any file the user writes anew.
+    }
     const mode_t mode = exists ? (status.st_mode & 07777) : NewFileMode();
     if (::fchmod(m_fd.get(), mode) != 0) {
         throw CliError("cannot open the output " + path + ": " + SystemReason(errno));

@@ -12,10 +12,10 @@
 namespace akkharin::cli {
 
 // The output of one conversion. A named regular file (or a name that does not exist yet) is
-// written to a new temporary file beside it, ".NAME.akkharin-XXXXXX", which replaces it only when
-// Commit has written and flushed everything; until then the old file is exactly as it was, and on
-// any failure, or on any signal that ends the program and can be caught, the temporary file is
-// removed. Anything else
+// written to a new temporary file beside it, ".akkharin-XXXXXX", which replaces it only when
+// Commit has written and flushed everything, with the old file's mode, owner and group; until then
+// the old file is exactly as it was, and on any failure, or on any signal that ends the program and
+// can be caught, the temporary file is removed. Anything else
 // (standard output, a device, a named pipe, a terminal) is written directly.
 class OutputFile {
   public:

@@ -56,7 +56,7 @@ class Folder(unittest.TestCase):
             return f.read()
 
     def leftovers(self):
-        return glob.glob(os.path.join(self.dir, ".*.akkharin-*"))
+        return glob.glob(os.path.join(self.dir, ".akkharin-*"))
 
     def assertUntouched(self):
         self.assertEqual(self.read(self.input), INPUT)
@@ -106,6 +106,28 @@ class Replacement(Folder):
         self.assertEqual(run([self.input, self.output]).returncode, 0)
         self.assertEqual(stat.S_IMODE(os.stat(self.output).st_mode), 0o640)
         self.assertEqual(self.read(self.output), CONVERTED)
+
+    def test_existing_output_keeps_its_owner_and_group(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root may give a file to somebody else")
+        os.chown(self.output, NOBODY, 4321)
+        os.chmod(self.output, 0o2640)
+        result = run([self.input, self.output])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        status = os.stat(self.output)
+        self.assertEqual((status.st_uid, status.st_gid), (NOBODY, 4321))
+        self.assertEqual(stat.S_IMODE(status.st_mode), 0o2640)
+        self.assertEqual(self.read(self.output), CONVERTED)
+
+    def test_an_output_name_of_the_longest_length_is_written(self):
+        for name in ("p" * 251 + ".txt", "\u0101" * 125 + "a.txt"):  # 255 bytes each
+            with self.subTest(length=len(name.encode())):
+                longest = self.path(name)
+                for existing in (False, True):
+                    result = run([self.input, longest])
+                    self.assertEqual((result.returncode, result.stderr), (0, b""), existing)
+                    self.assertEqual(self.read(longest), CONVERTED)
+                    self.assertEqual(self.leftovers(), [])
 
     def test_new_output_gets_the_usual_permission_bits(self):
         fresh = self.path("fresh.txt")
@@ -172,8 +194,8 @@ class Replacement(Folder):
         child.wait(timeout=30)
         os.close(writer)
         self.assertEqual(self.read(self.output), OLD)
-        for leftover in self.leftovers():  # only SIGKILL may leave one, named after the output
-            self.assertTrue(os.path.basename(leftover).startswith(".out.txt.akkharin-"))
+        for leftover in self.leftovers():  # only SIGKILL may leave one, hidden beside the output
+            self.assertRegex(os.path.basename(leftover), r"^\.akkharin-[A-Za-z0-9]{6}$")
 
     def start_from_pipe(self):
         """A conversion half-way through: it has written its new file and waits for more."""
