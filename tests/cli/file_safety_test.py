@@ -174,6 +174,41 @@ class Replacement(Folder):
         self.assertTrue(os.path.islink(link))
         self.assertEqual(self.read(self.path("made.txt")), CONVERTED)
 
+    def test_a_loop_of_links_as_output_is_refused(self):
+        loop, other = self.path("loop.txt"), self.path("other.txt")
+        os.symlink("other.txt", loop)
+        os.symlink("loop.txt", other)
+        result = run([self.input, loop])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, f"akkharin-convert: cannot open the output {loop}: "
+                                        "Too many levels of symbolic links\n".encode())
+        self.assertEqual((os.readlink(loop), os.readlink(other)), ("other.txt", "loop.txt"))
+        self.assertEqual(self.leftovers(), [])
+
+    def test_names_with_control_characters_are_quoted_in_messages(self):
+        # As coreutils quotes them, so that no name can forge a line or reach the terminal as a
+        # command; the shell reads each back as the name. Other names are shown as they are.
+        cases = [
+            (b"a\nakkharin-convert: forged", b"'a'$'\\n''akkharin-convert: forged'"),
+            (b"\x1b[31mred", b"$'\\033''[31mred'"),
+            (b"it's\tx", b"'it'\\''s'$'\\t''x'"),
+            (b"x\xff\xc2\x9b", b"'x'$'\\377\\302\\233'"),
+            ("caf\u00e9 \u0101's".encode(), "caf\u00e9 \u0101's".encode()),
+        ]
+        os.mkdir(self.path("d\rx"))
+        for name, shown in cases:
+            with self.subTest(name=name):
+                result = run([name, "out.txt"], cwd=self.dir)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"akkharin-convert: cannot open the input " + shown +
+                                 b": No such file or directory\n")
+                if shown != name:
+                    self.assertEqual(subprocess.run(["bash", "-c", b"printf %s " + shown],
+                                                    capture_output=True).stdout, name)
+        result = run(["in.txt", "d\rx"], cwd=self.dir)
+        self.assertEqual(result.stderr, b"akkharin-convert: cannot write 'd'$'\\r''x': Is a directory\n")
+        self.assertUntouched()
+
     def test_an_output_the_user_may_not_write_is_refused(self):
         os.chmod(self.output, 0o444)
         as_user = None
