@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "cli_error.h"
+
 namespace akkharin::cli {
 
 namespace {
@@ -52,8 +54,8 @@ std::string BatchConflict(const std::vector<Job>& jobs) {
     for (const Job& job : jobs) {
         const auto [named, isNew] = outputs.emplace(job.output, &job);
         if (!isNew) {
-            return "the inputs " + named->second->input + " and " + job.input +
-                   " would both be written to " + job.output;
+            return "the inputs " + ShownName(named->second->input) + " and " +
+                   ShownName(job.input) + " would both be written to " + ShownName(job.output);
         }
         const std::optional<FileId> id = IdentityOf(job.output);
         if (!id) {
@@ -61,12 +63,12 @@ std::string BatchConflict(const std::vector<Job>& jobs) {
         }
         if (const auto input = inputs.find(*id);
             input != inputs.end() && IdentityOf(job.input) != id) {
-            return job.output + ", the output of " + job.input + ", is the input " +
-                   input->second->input;
+            return ShownName(job.output) + ", the output of " + ShownName(job.input) +
+                   ", is the input " + ShownName(input->second->input);
         }
         if (const auto [other, isNewFile] = existingOutputs.emplace(*id, &job); !isNewFile) {
-            return "the inputs " + other->second->input + " and " + job.input +
-                   " would both be written to " + job.output;
+            return "the inputs " + ShownName(other->second->input) + " and " +
+                   ShownName(job.input) + " would both be written to " + ShownName(job.output);
         }
     }
     return {};

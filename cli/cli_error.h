@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "file_error.h"
 #include "text/messages.h"
@@ -15,13 +16,18 @@ class CliError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A file's name as every message shows it: as it is, unless it holds a control character or bytes
+// that are not UTF-8, which would forge a line of their own or reach the terminal as a command;
+// then quoted for the shell as coreutils quotes it, 'a'$'\n''b'.
+std::string ShownName(std::string_view name);
+
 // Prints "akkharin-convert: MESSAGE" on standard error, as every failure and warning is said.
 void Complain(const std::string& message);
 
 // Whether a failed write's errno value is a full disk (or a full quota).
 bool IsDiskFull(int error);
 // A full disk as the Windows program says it, "Disk full while accessing PATH.", for an output
-// named NAME: "standard output", or a path, which is made absolute.
+// named NAME: "standard output", or a path, which is made absolute and shown as ShownName shows it.
 std::string DiskFullMessage(const std::string& name);
 
 }  // namespace akkharin::cli

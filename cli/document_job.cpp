@@ -89,7 +89,7 @@ document::DocumentReport TextInEachFont(const std::string& path) {
     try {
         return document::ConvertDocument(*document::FormatOfName(path), bytes, nowhere, options);
     } catch (const document::DocumentError& error) {
-        throw CliError(path + " " + error.what());
+        throw CliError(ShownName(path) + " " + error.what());
     }
 }
 
@@ -108,9 +108,7 @@ int ConvertDocumentJob(const document::DocumentFormat& format, InputFile& input,
     } catch (const document::DocumentError& error) {
         Complain(name + " " + error.what());
     } catch (const document::OutputError& error) {
-        Complain(IsDiskFull(error.systemError())
-                     ? DiskFullMessage(output.name())
-                     : "cannot write the output " + output.name() + ": " + error.what());
+        Complain(output.FailureMessage(error.systemError()));
     } catch (const std::bad_alloc&) {
         Complain("out of memory while converting " + name);
     } catch (const std::exception& error) {

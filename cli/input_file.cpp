@@ -22,18 +22,18 @@ InputFile::InputFile(const std::string& path) {
         }
         return;
     }
-    m_name = path;
+    m_name = ShownName(path);
     m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!m_fd) {
-        throw CliError("cannot open the input " + path + ": " + SystemReason(errno));
+        throw CliError("cannot open the input " + m_name + ": " + SystemReason(errno));
     }
     struct stat status {};
     if (::fstat(m_fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw CliError("cannot read " + path + ": " + SystemReason(EISDIR));
+        throw CliError("cannot read " + m_name + ": " + SystemReason(EISDIR));
     }
     if (S_ISREG(status.st_mode) && ::flock(m_fd.get(), LOCK_SH | LOCK_NB) != 0 &&
         errno == EWOULDBLOCK) {
-        throw CliError(path + " is in use by another program");
+        throw CliError(m_name + " is in use by another program");
     }
 }
 

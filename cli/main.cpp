@@ -90,9 +90,9 @@ std::string SchemeList() {
 void RequireRegularFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        throw CliError(S_ISDIR(status.st_mode)
-                           ? "cannot read " + path + ": " + SystemReason(EISDIR)
-                           : "cannot read " + path + ": a document must be a regular file");
+        throw CliError(
+            "cannot read " + ShownName(path) + ": " +
+            (S_ISDIR(status.st_mode) ? SystemReason(EISDIR) : "a document must be a regular file"));
     }
 }
 
@@ -136,7 +136,8 @@ std::string DocumentFonts(const std::string& path) {
     }
     const std::map<const Scheme*, std::size_t>& counts = report.convertedFrom;
     if (counts.empty()) {
-        return path + ": no text in one of the fonts (--from FONT --all-text reads it as one)";
+        return ShownName(path) +
+               ": no text in one of the fonts (--from FONT --all-text reads it as one)";
     }
     std::string names;
     std::string evidence;
@@ -145,7 +146,7 @@ std::string DocumentFonts(const std::string& path) {
         evidence += (evidence.empty() ? "" : " ") + std::string(scheme->name) + "\xC3\x97" +
                     std::to_string(count);
     }
-    return path + ": " + names + "  sure  by the fonts its text names: " + evidence;
+    return ShownName(path) + ": " + names + "  sure  by the fonts its text names: " + evidence;
 }
 
 // --detect: a line for each file, as file(1) writes them.
@@ -161,7 +162,7 @@ int Detect(const Options& options) {
                 std::printf(
                     "%s: %s, which --detect does not open; --from auto converts it "
                     "through LibreOffice, each of the fonts by its own table\n",
-                    file.c_str(), std::string(old->name).c_str());
+                    ShownName(file).c_str(), std::string(old->name).c_str());
                 continue;
             }
             InputFile input(file);
@@ -206,7 +207,8 @@ int Convert(const Options& options, const document::DocumentOptions& documentOpt
         }
         InputFile input(job.input);
         if (IsSameRegularFile(input.fd(), job.output)) {
-            throw CliError("the output " + (job.output == "-" ? "standard output" : job.output) +
+            throw CliError("the output " +
+                           (job.output == "-" ? "standard output" : ShownName(job.output)) +
                            " is the same file as the input " + input.name());
         }
         OutputFile output(job.output);
@@ -230,10 +232,10 @@ int Convert(const Options& options, const document::DocumentOptions& documentOpt
         Complain(error.what());
         return kFileFailure;
     } catch (const std::bad_alloc&) {
-        Complain("out of memory while converting " + job.input);
+        Complain("out of memory while converting " + ShownName(job.input));
         return kFileFailure;
     } catch (const std::exception& error) {
-        Complain("cannot convert " + job.input + ": " + error.what());
+        Complain("cannot convert " + ShownName(job.input) + ": " + error.what());
         return kFileFailure;
     }
     return kSuccess;
@@ -246,16 +248,16 @@ std::string FormatMismatch(const Options& options, const Job& job) {
     const bool documentOut = OldFormatOfPath(job.output) != nullptr || IsDocumentPath(job.output);
     if (job.input == "-" && documentOut) {
         // Standard input is read as text, which would end at the first Ctrl-Z of the archive.
-        return "a document is read from its file, not from standard input: give " + job.output +
-               "'s input by name";
+        return "a document is read from its file, not from standard input: give " +
+               ShownName(job.output) + "'s input by name";
     }
     if (!options.onlyFont.empty() && !documentIn) {
         return "--only-font applies to documents (" + DocumentExtensionList() + "), not to " +
-               (job.input == "-" ? std::string("standard input") : job.input);
+               (job.input == "-" ? std::string("standard input") : ShownName(job.input));
     }
     if (options.allText && !documentIn) {
         return "--all-text applies to documents (" + DocumentExtensionList() + "), not to " +
-               (job.input == "-" ? std::string("standard input") : job.input);
+               (job.input == "-" ? std::string("standard input") : ShownName(job.input));
     }
     if (oldIn) {
         return OldFormatMismatch(job);
@@ -263,7 +265,7 @@ std::string FormatMismatch(const Options& options, const Job& job) {
     if (job.input == "-" || job.output == "-" || SameDocumentFormat(job.input, job.output)) {
         return {};
     }
-    return "the input " + job.input + " and the output " + job.output +
+    return "the input " + ShownName(job.input) + " and the output " + ShownName(job.output) +
            " must be of the same format (" + FormatList("or") + ")";
 }
 
@@ -307,7 +309,7 @@ int main(int argc, char** argv) {
     if (!options.outputDir.empty()) {
         struct stat status {};
         if (::stat(options.outputDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-            Complain("the output folder " + options.outputDir +
+            Complain("the output folder " + ShownName(options.outputDir) +
                      " is not a folder: " + SystemReason(errno == 0 ? ENOTDIR : errno));
             return kFileFailure;
         }

@@ -1,6 +1,10 @@
 #include "options.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace akkharin::cli {
 
@@ -47,8 +51,13 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
     Options options;
     std::vector<std::string_view> files;
     std::vector<Valued> given;
-    bool listFonts = false;
-    bool listSchemes = false;
+    // The options that do one thing and take nothing else, as given.
+    constexpr std::pair<std::string_view, Action> kAlone[] = {
+        {"--help", Action::help},
+        {"--version", Action::version},
+        {"--list-fonts", Action::listFonts},
+        {"--list-schemes", Action::listSchemes}};
+    std::vector<const std::pair<std::string_view, Action>*> alone;
     bool detect = false;
     bool optionsEnded = false;
     bool anyConversionOption = false;
@@ -64,18 +73,11 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help") {
-            return Only(Action::help);
-        }
-        if (arg == "--version") {
-            return Only(Action::version);
-        }
-        if (arg == "--list-fonts") {
-            listFonts = true;
-            continue;
-        }
-        if (arg == "--list-schemes") {
-            listSchemes = true;
+        if (const auto* const one =
+                std::find_if(std::begin(kAlone), std::end(kAlone),
+                             [arg](const auto& candidate) { return candidate.first == arg; });
+            one != std::end(kAlone)) {
+            alone.push_back(one);
             continue;
         }
         if (arg == "--all-text") {
@@ -177,12 +179,11 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         }
     }
 
-    if (listFonts || listSchemes) {
-        if ((listFonts && listSchemes) || anyConversionOption || !files.empty()) {
-            return Refuse(std::string(listFonts ? "--list-fonts" : "--list-schemes") +
-                          " takes no other arguments");
+    if (!alone.empty()) {
+        if (alone.size() > 1 || anyConversionOption || detect || !files.empty()) {
+            return Refuse(std::string(alone[0]->first) + " takes no other arguments");
         }
-        return Only(listFonts ? Action::listFonts : Action::listSchemes);
+        return Only(alone[0]->second);
     }
     if (options.allText && (options.fromAuto || !options.from->IsFont())) {
         return Refuse("--all-text needs --from a font");
@@ -254,7 +255,8 @@ std::string HelpText() {
         "  --only-font NAME     documents from ascii or unicode: convert only text in this font\n"
         "  --all-text           documents from a font: convert all text as if it were in it,\n"
         "                       whatever font it names\n"
-        "  -d, --output-dir DIR convert each INPUT to DIR/its own file name\n"
+        "  -d, --output-dir DIR\n"
+        "                       convert each INPUT to DIR/its own file name\n"
         "  -q, --quiet          show no progress line; without it a run that lasts past a\n"
         "                       second shows one on standard error when that is a terminal:\n"
         "                       \"412 MB of 1.0 GB (41%), 687 MB/s, 1 s left\", with -d\n"

@@ -52,11 +52,11 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : m_name(path) {
+OutputFile::OutputFile(const std::string& path) : m_name(ShownName(path)), m_path(path) {
     m_buffers[0] = std::make_unique_for_overwrite<char[]>(kBufferRoom);
     m_buffer = m_buffers[0].get();
     if (path == "-") {
-        m_name = "standard output";
+        m_name = m_path = "standard output";
         if (WasClosedAtStart(STDOUT_FILENO)) {
             throw CliError("cannot write standard output: " + SystemReason(EBADF));
         }
@@ -64,14 +64,18 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
     }
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        // A loop of links, say: a shell's redirection would fail too, and nothing is replaced.
+        throw CliError("cannot open the output " + m_name + ": " + SystemReason(errno));
+    }
     if (exists && S_ISDIR(status.st_mode)) {
-        throw CliError("cannot write " + path + ": " + SystemReason(EISDIR));
+        throw CliError("cannot write " + m_name + ": " + SystemReason(EISDIR));
     }
     if (exists && !S_ISREG(status.st_mode)) {
         // A device or a pipe holds nothing to lose; a pipe's open waits for its reader.
         m_fd.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
         if (!m_fd) {
-            throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
+            throw CliError("cannot open the output " + m_name + ": " + SystemReason(errno));
         }
         return;
     }
@@ -87,25 +91,32 @@ OutputFile::OutputFile(const std::string& path) : m_name(path) {
         // The new file takes the old one's place by a rename, which needs no right to the file
         // itself: ask as opening it for writing would.
         if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
-            throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
+            throw CliError("cannot open the output " + m_name + ": " + SystemReason(errno));
         }
         m_lock.reset(::open(m_target.c_str(), O_RDONLY | O_CLOEXEC));
         if (m_lock && ::flock(m_lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            throw CliError(path + " is in use by another program");
+            throw CliError(m_name + " is in use by another program");
         }
     }
     const std::filesystem::path target(m_target);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary =
-        (folder / ("." + target.filename().string() + ".akkharin-XXXXXX")).string();
+    // A name of its own length, not the output's: an output name of 255 bytes still leaves room.
+    std::string temporary = (folder / ".akkharin-XXXXXX").string();
     m_fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!m_fd) {
-        throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
+        throw CliError("cannot open the output " + m_name + ": " + SystemReason(errno));
     }
     m_temporary.Watch(temporary);
+    // The owner and group stay where the process may set them, as sed -i keeps them (an ordinary
+    // user may still give the group, if a member of it). Before the mode: a change of owner clears
+    // the set-user-ID bit.
+    if (exists && ::fchown(m_fd.get(), status.st_uid, status.st_gid) != 0 &&
+        ::fchown(m_fd.get(), static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // Neither: the new file is the user's own, as any file the user writes anew.
+    }
     const mode_t mode = exists ? (status.st_mode & 07777) : NewFileMode();
     if (::fchmod(m_fd.get(), mode) != 0) {
-        throw CliError("cannot open the output " + path + ": " + SystemReason(errno));
+        throw CliError("cannot open the output " + m_name + ": " + SystemReason(errno));
     }
 }
 
@@ -133,10 +144,12 @@ void OutputFile::WriteFailed(int error) const {
                                    action.sa_handler != SIG_IGN) {
         ::raise(SIGPIPE);
     }
-    if (IsDiskFull(error)) {
-        throw CliError(DiskFullMessage(m_name));
-    }
-    throw CliError("cannot write " + m_name + ": " + SystemReason(error));
+    throw CliError(FailureMessage(error));
+}
+
+std::string OutputFile::FailureMessage(int error) const {
+    return IsDiskFull(error) ? DiskFullMessage(m_path)
+                             : "cannot write " + m_name + ": " + SystemReason(error);
 }
 
 std::span<char> OutputFile::Room(std::size_t size) {

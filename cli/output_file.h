@@ -12,10 +12,10 @@
 namespace akkharin::cli {
 
 // The output of one conversion. A named regular file (or a name that does not exist yet) is
-// written to a new temporary file beside it, ".NAME.akkharin-XXXXXX", which replaces it only when
-// Commit has written and flushed everything; until then the old file is exactly as it was, and on
-// any failure, or on any signal that ends the program and can be caught, the temporary file is
-// removed. Anything else
+// written to a new temporary file beside it, ".akkharin-XXXXXX", which replaces it only when
+// Commit has written and flushed everything, with the old file's mode, owner and group; until then
+// the old file is exactly as it was, and on any failure, or on any signal that ends the program and
+// can be caught, the temporary file is removed. Anything else
 // (standard output, a device, a named pipe, a terminal) is written directly.
 class OutputFile {
   public:
@@ -37,6 +37,8 @@ class OutputFile {
     // must be buffered by Write when it is used.
     int fd() const { return m_fd.valid() ? m_fd.get() : 1; }
     const std::string& name() const { return m_name; }
+    // What a write's failure with this errno value says, the same for text and documents.
+    std::string FailureMessage(int error) const;
     bool replacesAFile() const { return !m_temporary.path().empty(); }
 
   private:
@@ -61,6 +63,7 @@ class OutputFile {
     [[noreturn]] void WriteFailed(int error) const;
 
     std::string m_name;       // for messages
+    std::string m_path;       // as given, for the absolute path of a full disk's message
     std::string m_target;     // the file the temporary file becomes
     PendingFile m_temporary;  // empty when written directly
     UniqueFd m_fd;            // empty for standard output

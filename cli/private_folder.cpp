@@ -14,8 +14,8 @@ PrivateFolder::PrivateFolder() {
     const char* const folder = std::getenv("TMPDIR");
     std::string name = std::string(folder && *folder ? folder : "/tmp") + "/akkharin-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
-        throw CliError("cannot make a temporary folder in " + name.substr(0, name.rfind('/')) +
-                       ": " + SystemReason(errno));
+        throw CliError("cannot make a temporary folder in " +
+                       ShownName(name.substr(0, name.rfind('/'))) + ": " + SystemReason(errno));
     }
     m_path = std::move(name);
 }
@@ -28,7 +28,8 @@ PrivateFolder::~PrivateFolder() {
 std::string PrivateFolder::Inside(const std::string& name, bool makeFolder) const {
     std::string inside = m_path + "/" + name;
     if (makeFolder && ::mkdir(inside.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw CliError("cannot make a temporary folder " + inside + ": " + SystemReason(errno));
+        throw CliError("cannot make a temporary folder " + ShownName(inside) + ": " +
+                       SystemReason(errno));
     }
     return inside;
 }

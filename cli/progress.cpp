@@ -122,7 +122,11 @@ void Progress::FileDone(std::optional<std::uint64_t> size) {
         m_done = std::max(m_done, m_doneBeforeFile + *size);
     }
     m_doneBeforeFile = m_done;
-    Tick();
+    // After the last file the line only comes off: drawn again, at its end, it would come back
+    // after the message of a file that failed.
+    if (m_filesDone < m_files) {
+        Tick();
+    }
 }
 
 void Progress::Clear() {

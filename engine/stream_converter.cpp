@@ -14,7 +14,6 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kEndOfInput = '\x1A';
 constexpr std::uint8_t kCopy = 0;
 constexpr std::uint8_t kSpecial = 1;
 constexpr bool kVectorsBuiltIn = AKKHARIN_STREAM_VECTORS != 0;
@@ -45,7 +44,19 @@ char* CopyUpTo(char* out, const char* in, std::size_t from, std::size_t to) {
 }
 #endif
 
-// The LFs of the bytes. Each comparison's -1 is subtracted into byte counters, which are summed
+bool IsSpecialByte(unsigned char byte) {
+    return byte == kCr || byte == kLf;
+}
+
+// The last LF of the bytes, or null: memrchr, which not every C library has.
+const char* LastLineFeed(const char* bytes, std::size_t size) {
+    const std::size_t at = std::string_view(bytes, size).rfind(kLf);
+    return at == std::string_view::npos ? nullptr : bytes + at;
+}
+
+}  // namespace
+
+// Each comparison's -1 is subtracted into byte counters, which are summed
 // by psadbw before they can wrap: no popcount, which the baseline x86-64 build has only as a
 // library call.
 std::size_t CountLineEnds(const char* bytes, std::size_t size) {
@@ -79,18 +90,6 @@ std::size_t CountLineEnds(const char* bytes, std::size_t size) {
     return count;
 }
 
-bool IsSpecialByte(unsigned char byte) {
-    return byte == kCr || byte == kLf || byte == kEndOfInput;
-}
-
-// The last LF of the bytes, or null: memrchr, which not every C library has.
-const char* LastLineFeed(const char* bytes, std::size_t size) {
-    const std::size_t at = std::string_view(bytes, size).rfind(kLf);
-    return at == std::string_view::npos ? nullptr : bytes + at;
-}
-
-}  // namespace
-
 bool StreamConverter::Handles(const Scheme& from, const Scheme& to) {
     return (from.kind == SchemeKind::typed && to.kind != SchemeKind::typed) ||
            (from.IsFont() && to.kind != SchemeKind::typed);
@@ -119,7 +118,7 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
 
     if (m_pairs) {
         m_entryOf.assign(65536, kCopy);
-        // A pair whose first byte ends a line or the input, or (into UTF-8) starts a character
+        // A pair whose first byte ends a line, or (into UTF-8) starts a character
         // that has to be checked, is handled one byte at a time.
         for (unsigned first = 0; first < 256; ++first) {
             if (IsSpecialByte(static_cast<unsigned char>(first)) ||
@@ -342,7 +341,7 @@ bool StreamConverter::EveryStepIsSeen() const {
             std::memcpy(bytes, &pair, sizeof bytes);  // as PairAt reads a pair
         }
         const bool plainCr = bytes[0] == kCr && m_lineEnd == LineEnd::crlf;
-        if (!plainCr && bytes[0] != kEndOfInput && !MayStart(bytes[0], bytes[1])) {
+        if (!plainCr && !MayStart(bytes[0], bytes[1])) {
             return false;
         }
     }
@@ -376,7 +375,7 @@ void StreamConverter::Unknown(std::size_t at, unsigned char byte) {
     m_problems.push_back(problem);
 }
 
-// The bytes that are not simply looked up: line ends, the end of the input, UTF-8 to be checked
+// The bytes that are not simply looked up: line ends, UTF-8 to be checked
 // and bytes the target cannot show. Advances at past what it handled.
 char* StreamConverter::Special(const char* in, std::size_t& at, std::size_t size, char previous,
                                char* out) {
@@ -394,10 +393,6 @@ char* StreamConverter::Special(const char* in, std::size_t& at, std::size_t size
     if (byte == kCr) {
         *out++ = byte;
         ++at;
-        return out;
-    }
-    if (byte == kEndOfInput) {
-        m_finished = true;
         return out;
     }
     const auto value = static_cast<unsigned char>(byte);
@@ -517,15 +512,9 @@ char* StreamConverter::Run(const char* in, std::size_t begin, std::size_t end, s
 std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last, char* out,
                                      std::size_t* written) {
     char* const start = out;
-    const std::size_t given = size;
     if (m_finished) {
         *written = 0;
         return size;  // nothing after the end of the input is read
-    }
-    // Nothing after the first 0x1A is ever looked at.
-    if (const void* stop = std::memchr(in, kEndOfInput, size)) {
-        size = static_cast<std::size_t>(static_cast<const char*>(stop) - in);
-        last = true;
     }
     std::size_t taken = 0;
     m_block = in;
@@ -563,7 +552,7 @@ std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last
         m_finished = true;
     }
     *written = static_cast<std::size_t>(out - start);
-    return m_finished ? given : taken;
+    return m_finished ? size : taken;
 }
 
 namespace stream_windows {

@@ -38,11 +38,15 @@ struct StreamProblem {
     char32_t character;  // the source byte
 };
 
+// The LFs of the bytes, sixteen at a time.
+std::size_t CountLineEnds(const char* bytes, std::size_t size);
+
 // Converts a whole text file as one stream of bytes, block by block, for the directions that read
 // bytes one or two at a time: typed scheme to a font or to Unicode, and a font to Unicode or to
 // another font. The result is byte for byte that of reading the file line by line (a line ends at
-// LF, a CR before it dropped; the first 0x1A ends the input), converting each line and writing
-// it with its line end, the last line included. Patterns never hold CR, LF or 0x1A, so no pattern
+// LF, a CR before it dropped), converting each line and writing it with its line end, the last
+// line included; a 0x1A is a byte like any other (where the text ends is the caller's to say).
+// Patterns never hold CR or LF, so no pattern
 // can span a line end, and the stream can be cut anywhere once the few bytes that a pattern or a
 // UTF-8 character may span are carried over: memory stays the same whatever the line length.
 class StreamConverter {
@@ -58,8 +62,8 @@ class StreamConverter {
 
     // Converts in[0, size) into out, which has room for MaxOutput(size) bytes, and returns the
     // number of input bytes taken; the rest (at most kMaxCarry) must be given again at the start of
-    // the next call, unless last. *written is set to the bytes written. After a 0x1A, or with last,
-    // the stream is finished and the final line end has been written.
+    // the next call, unless last. *written is set to the bytes written. With last, the stream is
+    // finished and the final line end has been written.
     std::size_t Convert(const char* in, std::size_t size, bool last, char* out,
                         std::size_t* written);
 

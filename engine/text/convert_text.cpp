@@ -1,7 +1,9 @@
 #include "text/convert_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this is converted in pieces, each seeing the start of the next.
 constexpr std::size_t kLongestPiece = 64 * 1024;
+// Ctrl-Z, with which DOS editors marked the end of a file.
+constexpr char kEndMark = '\x1A';
 
 char32_t ReadingOf(const DamagedUnit& damage) {
     return damage.kind == DamagedUnit::notUtf8
@@ -156,8 +160,8 @@ class LineConverter {
 };
 
 // The directions that need whole characters: from Unicode (UTF-8 or UTF-16, brought to NFC)
-// and into the typed scheme. Lines are read as the text streams read them: LF ends a line, a CR
-// before it is dropped, U+001A ends the input.
+// and into the typed scheme. LF ends a line and a CR before it is dropped; in UTF-16 a U+001A
+// that ends the text is dropped (the bytes of the other forms come without their end mark).
 void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& options,
                    TextEvents& events, TextReport& report) {
     const bool fromUnicode = options.from->kind == SchemeKind::unicode;
@@ -175,10 +179,9 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     CodeUnits pending;          // normalised units not yet converted: the start of a line
     std::size_t pendingAt = 0;  // the index of pending[0] in the whole of the normalised text
     CodeUnits normal;
-    bool ended = false;
-    while (!ended) {
+    for (bool last = false; !last;) {
         const std::size_t read = input.Read(std::span(in).subspan(carried, kBlockSize));
-        const bool last = read == 0;
+        last = read == 0;
         const std::size_t size = carried + read;
         const std::size_t taken =
             decoder.Decode(std::string_view(in.data(), size), last, decoded, &damagedDecoded);
@@ -215,15 +218,12 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
         }
         damagedDecoded.resize(kept);
 
+        if (last && decoder.utf16() && !pending.empty() && pending.back() == kEndMark) {
+            pending.pop_back();
+        }
         std::size_t start = 0;
         for (std::size_t at = 0; at < pending.size(); ++at) {
-            const char32_t unit = pending[at];
-            if (unit == U'\x1A') {
-                pending.resize(at);
-                ended = true;
-                break;
-            }
-            if (unit == U'\n') {
+            if (pending[at] == U'\n') {
                 std::size_t end = at;
                 if (end > start && pending[end - 1] == U'\r') {
                     --end;
@@ -235,7 +235,7 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
         }
         pending.erase(0, start);
         pendingAt += start;
-        if (ended || last) {
+        if (last) {
             if (!pending.empty()) {
                 lines.ConvertLine(pending, pendingAt);
             }
@@ -276,26 +276,123 @@ class ReadAgain : public ByteSource {
     ByteSource& m_rest;
 };
 
-}  // namespace
+// The input up to its first 0x1A, where the Windows program stops reading typed text; the rest is
+// read only to be counted, so that the user can be told what was not converted.
+class UpToEndMark : public ByteSource {
+  public:
+    explicit UpToEndMark(ByteSource& source) : m_source(source) {}
 
-void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
-                 TextReport& report) {
+    std::size_t Read(std::span<char> buffer) override {
+        if (m_stopped) {
+            return 0;
+        }
+        const std::size_t count = m_source.Read(buffer);
+        const void* const stop = std::memchr(buffer.data(), kEndMark, count);
+        const std::size_t kept =
+            stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data()) : count;
+        m_lines += CountLineEnds(buffer.data(), kept);
+        if (kept < count) {
+            m_stopped = true;
+            m_after = count - kept - 1;
+        }
+        return kept;
+    }
+
+    // Once the conversion is done: reads the rest of the input and tells where it stopped.
+    void Finish(TextReport& report) {
+        if (!m_stopped) {
+            return;
+        }
+        std::vector<char> rest(kBlockSize);
+        while (const std::size_t read = m_source.Read(rest)) {
+            m_after += read;
+        }
+        report.stopLine = m_lines + 1;
+        report.bytesNotConverted = m_after;
+    }
+
+  private:
+    ByteSource& m_source;
+    bool m_stopped = false;
+    std::size_t m_lines = 0;  // LFs before the stop
+    std::uint64_t m_after = 0;
+};
+
+// The input without a 0x1A that is its last byte: one is held back until what follows shows
+// whether it ends the input.
+class WithoutEndMark : public ByteSource {
+  public:
+    explicit WithoutEndMark(ByteSource& source) : m_source(source) {}
+
+    std::size_t Read(std::span<char> buffer) override {
+        while (!buffer.empty()) {
+            std::size_t count = 0;
+            if (m_held) {
+                buffer[0] = *m_held;
+                m_held.reset();
+                count = 1;
+            }
+            if (m_ended) {
+                // nothing more to read
+            } else if (count < buffer.size()) {
+                const std::size_t read = m_source.Read(buffer.subspan(count));
+                m_ended = read == 0;
+                count += read;
+            } else if (buffer[0] == kEndMark) {
+                // No room beside a held 0x1A: one byte more tells whether it is the last.
+                char next;
+                if (m_source.Read(std::span(&next, 1)) == 1) {
+                    m_held = next;
+                } else {
+                    m_ended = true;
+                }
+            }
+            if (count > 0 && buffer[count - 1] == kEndMark && !m_held) {
+                --count;
+                if (!m_ended) {
+                    m_held = kEndMark;
+                }
+            }
+            if (count > 0 || (m_ended && !m_held)) {
+                return count;
+            }
+        }
+        return 0;
+    }
+
+  private:
+    ByteSource& m_source;
+    std::optional<char> m_held;  // read, not yet given
+    bool m_ended = false;        // the source has given its last byte
+};
+
+// The conversion by blocks, for the text without its end mark.
+void ConvertByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                    TextEvents& events, TextReport& report) {
     if (StreamConverter::Handles(*options.from, *options.to)) {
         ConvertStream(source, sink, options, report);
-        return;
-    }
-    if (options.from->IsFont()) {
-        ConvertLetterStream({}, source, sink, options, events, report);  // into the typed scheme
-        return;
-    }
-    if (options.from->kind != SchemeKind::unicode) {
+    } else if (options.from->IsFont() || options.from->kind == SchemeKind::unicode) {
+        ConvertLetterStream({}, source, sink, options, events, report);
+    } else {
         ConvertByLine(source, sink, options, events, report);
+    }
+}
+
+using Conversion = void (*)(ByteSource&, ByteSink&, const TextOptions&, TextEvents&, TextReport&);
+
+// Where the text ends, the same for each way of converting it.
+void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
+                     const TextOptions& options, TextEvents& events, TextReport& report) {
+    if (options.from->kind == SchemeKind::typed && options.to->IsFont()) {
+        UpToEndMark text(source);
+        convert(text, sink, options, events, report);
+        text.Finish(report);
         return;
     }
-    // A byte order mark tells UTF-16, which is read by line; UTF-8 goes by block.
+    // A byte order mark tells UTF-16, which is read by line, its end mark a character.
     char start[3];
     std::size_t known = 0;
-    while (known < sizeof start) {
+    while (options.from->kind == SchemeKind::unicode && known < sizeof start) {
         const std::size_t read = source.Read(std::span(start).subspan(known));
         if (read == 0) {
             break;
@@ -303,17 +400,25 @@ void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options,
         known += read;
     }
     const std::string_view first(start, known);
+    ReadAgain again(first, source);
     if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
-        ReadAgain again(first, source);
         ConvertByLine(again, sink, options, events, report);
-    } else {
-        ConvertLetterStream(first, source, sink, options, events, report);
+        return;
     }
+    WithoutEndMark text(again);
+    convert(text, sink, options, events, report);
+}
+
+}  // namespace
+
+void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
+                 TextReport& report) {
+    ConvertToItsEnd(ConvertByBlock, source, sink, options, events, report);
 }
 
 void ConvertTextByLine(ByteSource& source, ByteSink& sink, const TextOptions& options,
                        TextEvents& events, TextReport& report) {
-    ConvertByLine(source, sink, options, events, report);
+    ConvertToItsEnd(ConvertByLine, source, sink, options, events, report);
 }
 
 }  // namespace akkharin

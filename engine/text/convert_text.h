@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -26,6 +27,10 @@ struct TextReport {
     bool utf16 = false;            // and the input is UTF-16
     std::size_t replaced = 0;      // characters written as '?'
     std::size_t ambiguous = 0;     // places written ambiguously in the typed scheme
+    // Typed text into a font stops at a Ctrl-Z (0x1A), as the Windows program does: the line it
+    // stands on (0 when there was none) and the bytes after it, which were not converted.
+    std::size_t stopLine = 0;
+    std::uint64_t bytesNotConverted = 0;
 };
 
 // A place in the input: 1-based line, and column in units of the source (bytes, or characters).
@@ -58,9 +63,12 @@ class UnshowableCharacter : public std::runtime_error {
 };
 
 // Converts a whole text from source into sink as options say, in blocks: memory stays bounded
-// whatever the length of the input or of its lines. Lines are read as the text streams read them:
-// LF ends a line, a CR before it is dropped, 0x1A (U+001A) ends the input. Throws
-// UnshowableCharacter, and whatever source and sink throw; report is kept up to date throughout.
+// whatever the length of the input or of its lines. LF ends a line and a CR before it is dropped.
+// Typed text into a font ends at the first 0x1A, as the Windows program reads it, and the rest is
+// read only to be counted; in every other direction a 0x1A (in UTF-16 a U+001A) that is the last
+// character of the input is an old end-of-file mark and is dropped, and one anywhere else is a
+// character like any other. Throws UnshowableCharacter, and whatever source and sink throw; report
+// is kept up to date throughout.
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report);
 

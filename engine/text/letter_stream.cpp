@@ -19,7 +19,6 @@ namespace {
 
 constexpr unsigned char kCr = '\r';
 constexpr unsigned char kLf = '\n';
-constexpr char kEndOfInput = '\x1A';
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // Measured as for the byte directions: 64 KiB blocks and their output stay in the cache.
 constexpr std::size_t kBlockSize = 64 * 1024;
@@ -767,11 +766,6 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
         const std::size_t read = source.Read(std::span(in).subspan(carried, kBlockSize));
         std::size_t size = carried + read;
         last = read == 0;
-        // Nothing after the first 0x1A is ever looked at.
-        if (const void* stop = std::memchr(in.data(), kEndOfInput, size)) {
-            size = static_cast<std::size_t>(static_cast<const char*>(stop) - in.data());
-            last = true;
-        }
         if (first) {
             if (size < 3 && !last) {
                 carried = size;

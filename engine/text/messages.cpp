@@ -122,6 +122,15 @@ std::string ReplacedMessage(const std::string& name, std::size_t replaced, const
            std::string(target.displayName) + " cannot show with '?'";
 }
 
+std::string StoppedMessage(const std::string& place, std::uint64_t bytesNotConverted) {
+    return place +
+           ": reading stopped at a Ctrl-Z (byte 0x1A), where the Windows program stops too: " +
+           (bytesNotConverted == 1
+                ? std::string("the byte after it was")
+                : "the " + std::to_string(bytesNotConverted) + " bytes after it were") +
+           " not converted";
+}
+
 std::string NamesOf(const std::vector<const Scheme*>& schemes) {
     std::string names;
     for (const Scheme* scheme : schemes) {
@@ -166,6 +175,9 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
     } catch (...) {
         SayDamage(name, report, say);  // what was read so far, before the failure is told
         throw;
+    }
+    if (report.bytesNotConverted > 0) {
+        say(StoppedMessage(name + ":" + std::to_string(report.stopLine), report.bytesNotConverted));
     }
     SayDamage(name, report, say);
     if (report.replaced > 0) {

@@ -5,6 +5,7 @@
 // ("akkharin-convert: "), or nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,10 @@ std::string MoreAmbiguousMessage(const std::string& name, std::size_t total);
 // "NAME: replaced 2 characters that CSX cannot show with '?'"
 std::string ReplacedMessage(const std::string& name, std::size_t replaced, const Scheme& target);
 
+// "PLACE: reading stopped at a Ctrl-Z (byte 0x1A), where the Windows program stops too: the 15
+// bytes after it were not converted"
+std::string StoppedMessage(const std::string& place, std::uint64_t bytesNotConverted);
+
 // Scheme names joined by commas: "leedsbit, times-norman".
 std::string NamesOf(const std::vector<const Scheme*>& schemes);
 
@@ -57,9 +62,10 @@ std::string NamesOf(const std::vector<const Scheme*>& schemes);
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say);
 
 // Converts the text named name as ConvertText does, saying each warning through say: the places
-// written ambiguously as they come, then the damaged lines read, the characters replaced and the
-// ambiguous places not told one by one. Throws ConversionFailure for a character the target cannot
-// show, after saying the damaged lines read until then, and whatever source and sink throw.
+// written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged lines
+// read, the characters replaced and the ambiguous places not told one by one. Throws
+// ConversionFailure for a character the target cannot show, after saying the damaged lines read
+// until then, and whatever source and sink throw.
 TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
                             const std::string& name, const Say& say);
 

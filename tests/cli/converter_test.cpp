@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "run_converter.h"
 #include "support/case_name.h"
 #include "support/file_bytes.h"
-#include "run_converter.h"
 #include "support/work_folder.h"
 
 namespace akkharin::cli::testing {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FontChoice, ::testing::Values(
 // clang-format on
 
 // Line ends of every kind, a last line without one and an end-of-file byte with text after it:
-// the standard streams must get exactly the bytes a named file gets.
+// the standard streams must get exactly the bytes a named file gets, and the same word of the stop.
 const std::string kAwkwardInput =
     "aa\nii\r\r\nuu\r.t\r\n\r\nlast .m\x1A"
     "after the end\r\n";
@@ -204,7 +204,10 @@ TEST_P(StandardStreams, GiveTheSameBytesAsFiles) {
     const Outcome outcome =
         Run({c.inputFromStdin ? "-" : In(), c.outputToStdout ? "-" : Out()}, redirections);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err,
+              "akkharin-convert: " + std::string(c.inputFromStdin ? "standard input" : In()) +
+                  ":5: reading stopped at a Ctrl-Z (byte 0x1A), where the Windows "
+                  "program stops too: the 15 bytes after it were not converted\n");
     EXPECT_EQ(c.outputToStdout ? outcome.out : ReadBytes(Out()), kAwkwardConverted);
     if (c.outputToStdout) {
         EXPECT_FALSE(fs::exists(Out()));

@@ -158,6 +158,27 @@ class Directions(unittest.TestCase):
                 self.assertEqual(lines[-1], "akkharin-convert: standard input: %d more places "
                                  "written ambiguously" % (ambiguous - 20))
 
+    def test_a_ctrl_z_ends_the_text_only_where_the_windows_program_stops(self):
+        stopped = (b"akkharin-convert: standard input:2: reading stopped at a Ctrl-Z (byte 0x1A), "
+                   b"where the Windows program stops too: the 16 bytes after it were not converted\n")
+        middle = b"a\r\n\x1asecond .thaana\r\n"
+        cases = [
+            (["--to", "csx"], b"aa\r\n\x1asecond .thaana\r\n", b"\xe0\r\n", stopped),
+            (["--to", "csx"], b"aa\r\n\x1a", b"\xe0\r\n", b""),
+            (["--to", "unicode"], middle + b"\x1a", "a\r\n\x1asecond ṭhāna\r\n".encode(), b""),
+            (["--to", "ascii"], middle + b"\x1a", middle, b""),
+            (["--from", "unicode", "--to", "csx"], middle, middle, b""),
+            (["--from", "unicode", "--to", "csx"], "\ufeffā\x1aā\x1a".encode("utf-16-le"),
+             b"\xe0\x1a\xe0\r\n", b""),
+            (["--from", "unicode", "--to", "ascii"], "ā\x1aā\r\n\x1a".encode(), b"aa\x1aaa\r\n", b""),
+            (["--from", "leedsbit", "--to", "unicode"], b"\x8c\x1a\x8c\x1a", "ā\x1aā\r\n".encode(), b""),
+            (["--from", "leedsbit", "--to", "csx"], b"\x8c\x1a\x8c\x1a", b"\xe0\x1a\xe0\r\n", b""),
+            (["--from", "leedsbit", "--to", "ascii"], b"\x8c\x1a\x8c\x1a", b"aa\x1aaa\r\n", b""),
+        ]
+        for args, data, expected, err in cases:
+            with self.subTest(args=args, data=data):
+                self.check(args, data, expected, err)
+
     def test_a_long_unicode_line_converts_as_a_whole(self):
         line = "saṃ ā " * 100000
         self.check(["--from", "unicode", "--to", "ascii", "--line-end", "lf"], line.encode(),
@@ -185,6 +206,26 @@ class OutputFolder(unittest.TestCase):
             self.assertEqual(len(messages), 2, messages)
             self.assertIn("bad.txt:1:1: U+015B", messages[0])
             self.assertIn("missing.txt", messages[1])
+
+    def test_a_ctrl_z_stop_is_told_for_its_file_and_the_batch_goes_on(self):
+        with tempfile.TemporaryDirectory() as folder:
+            names = {"stops.txt": b"aa\n.t\x1aii\n", "marked.txt": b"uu\n\x1a", "plain.txt": b"aa\n"}
+            for name, data in names.items():
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(data)
+            out = os.path.join(folder, "out")
+            os.mkdir(out)
+            result = subprocess.run([CONVERT, "-d", out, *(os.path.join(folder, n) for n in names)],
+                                    capture_output=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stderr.decode(),
+                             f"akkharin-convert: {os.path.join(folder, 'stops.txt')}:2: reading "
+                             "stopped at a Ctrl-Z (byte 0x1A), where the Windows program stops too: "
+                             "the 3 bytes after it were not converted\n")
+            for name, expected in (("stops.txt", b"\x8c\r\n\xca\r\n"), ("marked.txt", b"\xe8\r\n"),
+                                   ("plain.txt", b"\x8c\r\n")):
+                with open(os.path.join(out, name), "rb") as f:
+                    self.assertEqual(f.read(), expected, name)
 
     def test_an_input_that_would_be_its_own_output_is_refused(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -56,7 +56,7 @@ class Folder(unittest.TestCase):
             return f.read()
 
     def leftovers(self):
-        return glob.glob(os.path.join(self.dir, ".*.akkharin-*"))
+        return glob.glob(os.path.join(self.dir, ".akkharin-*"))
 
     def assertUntouched(self):
         self.assertEqual(self.read(self.input), INPUT)
@@ -107,6 +107,28 @@ class Replacement(Folder):
         self.assertEqual(stat.S_IMODE(os.stat(self.output).st_mode), 0o640)
         self.assertEqual(self.read(self.output), CONVERTED)
 
+    def test_existing_output_keeps_its_owner_and_group(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root may give a file to somebody else")
+        os.chown(self.output, NOBODY, 4321)
+        os.chmod(self.output, 0o2640)
+        result = run([self.input, self.output])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        status = os.stat(self.output)
+        self.assertEqual((status.st_uid, status.st_gid), (NOBODY, 4321))
+        self.assertEqual(stat.S_IMODE(status.st_mode), 0o2640)
+        self.assertEqual(self.read(self.output), CONVERTED)
+
+    def test_an_output_name_of_the_longest_length_is_written(self):
+        for name in ("p" * 251 + ".txt", "\u0101" * 125 + "a.txt"):  # 255 bytes each
+            with self.subTest(length=len(name.encode())):
+                longest = self.path(name)
+                for existing in (False, True):
+                    result = run([self.input, longest])
+                    self.assertEqual((result.returncode, result.stderr), (0, b""), existing)
+                    self.assertEqual(self.read(longest), CONVERTED)
+                    self.assertEqual(self.leftovers(), [])
+
     def test_new_output_gets_the_usual_permission_bits(self):
         fresh = self.path("fresh.txt")
         old_mask = os.umask(0o027)
@@ -152,6 +174,41 @@ class Replacement(Folder):
         self.assertTrue(os.path.islink(link))
         self.assertEqual(self.read(self.path("made.txt")), CONVERTED)
 
+    def test_a_loop_of_links_as_output_is_refused(self):
+        loop, other = self.path("loop.txt"), self.path("other.txt")
+        os.symlink("other.txt", loop)
+        os.symlink("loop.txt", other)
+        result = run([self.input, loop])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, f"akkharin-convert: cannot open the output {loop}: "
+                                        "Too many levels of symbolic links\n".encode())
+        self.assertEqual((os.readlink(loop), os.readlink(other)), ("other.txt", "loop.txt"))
+        self.assertEqual(self.leftovers(), [])
+
+    def test_names_with_control_characters_are_quoted_in_messages(self):
+        # As coreutils quotes them, so that no name can forge a line or reach the terminal as a
+        # command; the shell reads each back as the name. Other names are shown as they are.
+        cases = [
+            (b"a\nakkharin-convert: forged", b"'a'$'\\n''akkharin-convert: forged'"),
+            (b"\x1b[31mred", b"$'\\033''[31mred'"),
+            (b"it's\tx", b"'it'\\''s'$'\\t''x'"),
+            (b"x\xff\xc2\x9b", b"'x'$'\\377\\302\\233'"),
+            ("caf\u00e9 \u0101's".encode(), "caf\u00e9 \u0101's".encode()),
+        ]
+        os.mkdir(self.path("d\rx"))
+        for name, shown in cases:
+            with self.subTest(name=name):
+                result = run([name, "out.txt"], cwd=self.dir)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"akkharin-convert: cannot open the input " + shown +
+                                 b": No such file or directory\n")
+                if shown != name:
+                    self.assertEqual(subprocess.run(["bash", "-c", b"printf %s " + shown],
+                                                    capture_output=True).stdout, name)
+        result = run(["in.txt", "d\rx"], cwd=self.dir)
+        self.assertEqual(result.stderr, b"akkharin-convert: cannot write 'd'$'\\r''x': Is a directory\n")
+        self.assertUntouched()
+
     def test_an_output_the_user_may_not_write_is_refused(self):
         os.chmod(self.output, 0o444)
         as_user = None
@@ -172,8 +229,8 @@ class Replacement(Folder):
         child.wait(timeout=30)
         os.close(writer)
         self.assertEqual(self.read(self.output), OLD)
-        for leftover in self.leftovers():  # only SIGKILL may leave one, named after the output
-            self.assertTrue(os.path.basename(leftover).startswith(".out.txt.akkharin-"))
+        for leftover in self.leftovers():  # only SIGKILL may leave one, hidden beside the output
+            self.assertRegex(os.path.basename(leftover), r"^\.akkharin-[A-Za-z0-9]{6}$")
 
     def start_from_pipe(self):
         """A conversion half-way through: it has written its new file and waits for more."""

@@ -57,7 +57,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
     ParseCase{"DoubleDashEndsOptions", {"--", "-in.txt", "--font"},              Action::convert, 2, "-in.txt", "--font"},
     ParseCase{"EmptyNameIsAFile",      {"", "out.txt"},                          Action::convert, 2, "", "out.txt"},
     ParseCase{"Help",                  {"--help"},                               Action::help,    2, "", ""},
-    ParseCase{"HelpBeforeAnythingElse",{"--help", "--bogus", "a"},               Action::help,    2, "", ""},
     ParseCase{"Version",               {"--version"},                            Action::version, 2, "", ""},
     ParseCase{"ListFonts",             {"--list-fonts"},                         Action::listFonts, 2, "", ""}
 ), test::ByCaseName{});
@@ -98,7 +97,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"FontWithoutValue",   {"a", "b", "--font"},                "--font needs a font code or name"},
     RefuseCase{"FontTwice",          {"--font", "1", "--font", "1", "a", "b"}, "--to (or --font) may be given only once"},
     RefuseCase{"ListFontsWithFile",  {"--list-fonts", "a"},               "--list-fonts takes no other arguments"},
-    RefuseCase{"ListFontsWithFont",  {"--font", "2", "--list-fonts"},     "--list-fonts takes no other arguments"}
+    RefuseCase{"ListFontsWithFont",  {"--font", "2", "--list-fonts"},     "--list-fonts takes no other arguments"},
+    RefuseCase{"HelpWithAWord",      {"--help", "extra"},                 "--help takes no other arguments"},
+    RefuseCase{"HelpWithAnOption",   {"--help", "--bogus", "a"},          "unknown option '--bogus'"},
+    RefuseCase{"HelpAfterAFont",     {"--font", "2", "--help"},           "--help takes no other arguments"},
+    RefuseCase{"VersionWithHelp",    {"--version", "--help"},             "--version takes no other arguments"},
+    RefuseCase{"ListFontsToDetect",  {"--list-fonts", "--detect", "a"},   "--list-fonts takes no other arguments"}
 ), test::ByCaseName{});
 // clang-format on
 

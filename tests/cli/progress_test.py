@@ -179,6 +179,32 @@ class Terminal(unittest.TestCase):
                                 ""])
         self.assertFalse(os.path.exists(self.path("out.txt")))
 
+    def test_a_reader_gone_away_is_said_last_with_no_line_drawn_after_it(self):
+        # The output blocks on a reader that reads nothing, past the second after which the line
+        # is due, and then goes away: the message is the last thing on the terminal.
+        source = self.path("in.txt")
+        with open(source, "wb") as file:
+            file.write(CHUNK * 400)
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        read_end, write_end = os.pipe()
+        child = subprocess.Popen(
+            [CONVERT, source, "-"], stdin=subprocess.DEVNULL, stdout=write_end, stderr=slave,
+            preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        os.close(slave)
+        os.close(write_end)
+        received = bytearray()
+        reader = threading.Thread(target=self.drain, args=(master, received))
+        reader.start()
+        time.sleep(1.5)
+        os.close(read_end)
+        child.wait(timeout=60)
+        reader.join()
+        os.close(master)
+        self.assertEqual(child.returncode, 1)
+        self.assertEqual(bytes(received),
+                         b"akkharin-convert: cannot write standard output: Broken pipe\r\n")
+
     def test_a_signal_takes_the_line_off_before_the_program_ends(self):
         def interrupt(child):
             time.sleep(1.6)

@@ -13,6 +13,7 @@ profile.
 import argparse
 import io
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -622,6 +623,25 @@ class Options(ConverterTest):
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         texts = [p.text for p in docx.Document(io.BytesIO(result.stdout)).paragraphs]
         self.assertEqual(texts, ["Ānanda", "bhagavā piṭaka ñāṇa", "Arial sā"])
+
+    def test_a_failing_write_is_said_in_the_words_of_text_files(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        limited = path("out", "limited.docx")
+        for output, stdout, limit, said in (
+                ("-", writer, None, "cannot write standard output: Broken pipe"),
+                (limited, None, 1024, f"cannot write {limited}: File too large")):
+            with self.subTest(output=output):
+                # SIGPIPE stays ignored, as this test runner has it, so the write itself fails.
+                result = subprocess.run(
+                    [CONVERTER, "--from", "ascii", "--to", "unicode", path("typed.docx"), output],
+                    stdout=stdout, stderr=subprocess.PIPE, timeout=120, restore_signals=False,
+                    preexec_fn=limit and (lambda: resource.setrlimit(resource.RLIMIT_FSIZE,
+                                                                     (limit, limit))))
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (1, f"akkharin-convert: {said}\n"))
+                self.assertFalse(os.path.exists(limited))
+        os.close(writer)
 
     def test_input_and_output_of_different_formats_are_a_usage_error(self):
         for source, output in (("typed.docx", "typed.odt"), ("typed.docx", "typed.docm"),

@@ -48,6 +48,71 @@ TEST(ConvertText, GivesTheSameOutputWhateverTheReadsHandIt) {
     }
 }
 
+// Typed text into a font stops at its first Ctrl-Z as the Windows program does, and tells where and
+// how much was left; everywhere else a Ctrl-Z that ends the input is dropped and any other one is
+// a character like any other, in UTF-16 too. The same by block and by line, however it is read.
+TEST(ConvertText, EndsAtACtrlZOnlyWhereTheWindowsProgramDoes) {
+    struct Case {
+        const char* from;
+        const char* to;
+        std::string input;
+        std::string expected;
+        std::size_t stopLine = 0;
+        std::uint64_t notConverted = 0;
+    };
+    const std::string rest(200000, 'a');
+    const std::vector<Case> cases = {
+        {"ascii", "leedsbit", "aa\r\n\x1Asecond .thaana\r\n", "\x8C\r\n", 2, 16},
+        {"ascii", "csx", "x\ny\n.t\x1A\x1A" + rest, "x\r\ny\r\n\xF1\r\n", 3, 200001},
+        {"ascii", "leedsbit", "aa\x1A", "\x8C\r\n", 1, 0},
+        {"ascii", "leedsbit", "\x1A", "", 1, 0},
+        {"ascii", "unicode",
+         "aa\x1A"
+         "aa\r\n\x1A",
+         "\xC4\x81\x1A\xC4\x81\r\n"},
+        {"ascii", "ascii", "a\x1A\x1A", "a\x1A\r\n"},
+        {"unicode", "csx", "a\r\n\x1Asecond .thaana\r\n", "a\r\n\x1Asecond .thaana\r\n"},
+        {"unicode", "ascii",
+         "\xC4\x81\x1A"
+         "b\x1A",
+         "aa\x1A"
+         "b\r\n"},
+        {"unicode", "unicode", "\xEF\xBB\xBF\x1A", ""},
+        {"unicode", "leedsbit", std::string("\xFF\xFE\x01\x01\x1A\0b\0\x1A\0", 10),
+         "\x8C\x1A"
+         "b\r\n"},
+        {"unicode", "leedsbit", std::string("\xFE\xFF\x01\x01\0\x1A\0b\0\x1A", 10),
+         "\x8C\x1A"
+         "b\r\n"},
+        {"unicode", "leedsbit", std::string("\xFE\xFF\x01\x1A", 4), "\x3F\r\n"},
+        {"leedsbit", "unicode", "\x8C\x1A\x1A", "\xC4\x81\x1A\r\n"},
+        {"leedsbit", "csx", "\x8C\x1A\n\x1A", "\xE0\x1A\r\n"},
+        {"leedsbit", "ascii", "\x1A\x8C\x1A",
+         "\x1A"
+         "aa\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto convert : {ConvertText, ConvertTextByLine}) {
+            for (const std::size_t step : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+                MemorySource source(c.input, step);
+                StringSink sink;
+                Recorded events;
+                TextReport report;
+                TextOptions options = Between(c.from, c.to);
+                options.conversion.replaceUnknown = true;
+                convert(source, sink, options, events, report);
+                const std::string where = std::string(c.from) + " -> " + c.to + " " +
+                                          ::testing::PrintToString(c.input.substr(0, 30)) +
+                                          (convert == ConvertText ? " by block" : " by line") +
+                                          ", reads of " + std::to_string(step);
+                EXPECT_EQ(sink.bytes(), c.expected) << where;
+                EXPECT_EQ(report.stopLine, c.stopLine) << where;
+                EXPECT_EQ(report.bytesNotConverted, c.notConverted) << where;
+            }
+        }
+    }
+}
+
 TEST(ConvertText, TellsAmbiguousPlacesWithTheirLineAndColumn) {
     MemorySource source("x\naa\n", 3);
     StringSink sink;

@@ -68,9 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Outcome byBlock = Run(ConvertText, input, step, options);
     const Outcome byLine = Run(ConvertTextByLine, input, input.size() + 1, options);
-    // After a failure the damaged lines told are those read so far; the conversion by line also
-    // counts those after a 0x1A, which is never looked past.
-    const bool countsComparable = !byBlock.failure && input.find('\x1A') == std::string_view::npos;
+    // After a failure the damaged lines told are those read so far.
+    const bool countsComparable = !byBlock.failure;
     if (byBlock.output != byLine.output || byBlock.told != byLine.told ||
         byBlock.failure != byLine.failure || byBlock.report.replaced != byLine.report.replaced ||
         byBlock.report.ambiguous != byLine.report.ambiguous ||

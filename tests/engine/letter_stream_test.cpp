@@ -52,10 +52,8 @@ void PrintTo(const Outcome& outcome, std::ostream* os) {
 
 // After a failure, the lines told as damaged are those of the input read so far, which depends on
 // how much each read gives; with the whole input in one read both conversions have read it all.
-// The conversion by line also counts the damaged lines after a 0x1A, which the block conversion,
-// which never looks past it, does not (a test of its own below).
-Outcome Comparable(Outcome outcome, std::size_t step, const std::string& input) {
-    if ((outcome.failure && step < (1u << 20)) || input.find('\x1A') != std::string::npos) {
+Outcome Comparable(Outcome outcome, std::size_t step) {
+    if (outcome.failure && step < (1u << 20)) {
         outcome.linesNotUtf8 = 0;
     }
     return outcome;
@@ -209,8 +207,8 @@ TEST(LetterStream, IsTheLineByLineConversionForEveryTargetAndWhereverTheReadsEnd
         for (const TextOptions& options : EveryTarget()) {
             const Outcome expected = OutcomeOf(ConvertTextByLine, input, 1 << 20, options);
             for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
-                ASSERT_EQ(Comparable(OutcomeOf(ConvertText, input, step, options), step, input),
-                          Comparable(expected, step, input))
+                ASSERT_EQ(Comparable(OutcomeOf(ConvertText, input, step, options), step),
+                          Comparable(expected, step))
                     << Describe(options, step) << ", round " << round;
             }
         }
@@ -222,7 +220,6 @@ TEST(LetterStream, IsTheLineByLineConversionAcrossBlocks) {
     std::mt19937 random(7);
     for (int round = 0; round < 4; ++round) {
         std::string input = RandomText(random, 60000);
-        input.erase(std::remove(input.begin(), input.end(), '\x1A'), input.end());
         if (round % 2 == 1) {
             input.erase(std::remove(input.begin(), input.end(), '\n'), input.end());
         }
@@ -236,7 +233,7 @@ TEST(LetterStream, IsTheLineByLineConversionAcrossBlocks) {
             const Outcome expected = OutcomeOf(ConvertTextByLine, input, 1 << 20, options);
             for (const std::size_t step : {std::size_t{4093}, std::size_t{1} << 20}) {
                 const Outcome actual = OutcomeOf(ConvertText, input, step, options);
-                ASSERT_EQ(Comparable(actual, step, input), Comparable(expected, step, input))
+                ASSERT_EQ(Comparable(actual, step), Comparable(expected, step))
                     << Describe(options, step) << ", round " << round
                     << FirstDifference(actual.output, expected.output);
             }
@@ -269,12 +266,13 @@ TEST(LetterStream, IsTheLineByLineConversionForMoreCharactersThanItRemembers) {
     }
 }
 
-TEST(LetterStream, CountsOnlyTheDamagedLinesBeforeTheEndOfInput) {
+// A 0x1A inside the text is read on: the damaged lines after it count too.
+TEST(LetterStream, CountsTheDamagedLinesAfterAControlZ) {
     const std::string input = "a\xFF\nb\n\xC3\xCC\x81\n\x1A\xFF\n\xFF\n";
     const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::lf, {}};
     const Outcome outcome = OutcomeOf(ConvertText, input, 1 << 20, options);
-    EXPECT_EQ(outcome.output, "a\xC3\xBF\nb\n\xC3\x83\xCC\x81\n");
-    EXPECT_EQ(outcome.linesNotUtf8, 2u);
+    EXPECT_EQ(outcome.output, "a\xC3\xBF\nb\n\xC3\x83\xCC\x81\n\x1A\xC3\xBF\n\xC3\xBF\n");
+    EXPECT_EQ(outcome.linesNotUtf8, 4u);
 }
 
 // Combining marks that go on past where a block is cut are taken in pieces: nothing is held

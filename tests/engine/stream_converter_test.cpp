@@ -55,11 +55,9 @@ std::string Convert(std::string_view from, std::string_view to, std::string_view
     return ConvertInBlocks(converter, input, sizes);
 }
 
-// The file as the text streams read and write it, line by line, each line converted alone.
+// The file read line by line, each line converted alone. A 0x1A is an ordinary byte here: where
+// the text ends is decided before the converter sees it.
 std::string LineModel(TargetFont font, std::string_view input, LineEnd lineEnd) {
-    if (const std::size_t stop = input.find('\x1A'); stop != std::string_view::npos) {
-        input = input.substr(0, stop);
-    }
     std::string result;
     while (!input.empty()) {
         std::size_t end = input.find('\n');
@@ -214,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StreamVectors, ::testing::Values(
     VectorCase{"NotUtf8IsCp1252",   "ascii", "unicode", "caf\xE9 \x80\x81 aa", "café €\xC2\x81 ā\n"},
     VectorCase{"CutUtf8AtTheEnd",   "ascii", "unicode", "x\xE1\xB9", "xá¹\n"},
     VectorCase{"LineEnds",          "ascii", "unicode", "aa\r\nii\nuu\r\r\nx\r", "ā\nī\nū\r\nx\r\n"},
-    VectorCase{"EndOfInputByte",    "ascii", "unicode", "aa\x1A" "aa", "ā\n"},
+    VectorCase{"CtrlZIsAByte",      "ascii", "unicode", "aa\x1A" "aa", "ā\x1A" "ā\n"},
+    VectorCase{"FontCtrlZIsAByte",  "leedsbit", "csx", "\x8C\x1A", "\xE0\x1A\n"},
     VectorCase{"EmptyInput",        "ascii", "unicode", "", ""},
     VectorCase{"LeedsBitLetters",   "leedsbit", "unicode", "\x8C\xEE\xCA\xB5\xC8\x96\x84", "āĀṭṃṂñÑ\n"},
     VectorCase{"LeedsBitDotAbove",  "leedsbit", "unicode", "\xB5\xD7", "ṃṃ\n"},

@@ -47,6 +47,20 @@ installed() {
         grep -qF -- "$expected" "$work/page.txt" ||
             fail "the rendered page lacks '$expected':"$'\n'"$(cat "$work/page.txt")"
     done
+    # Every usage line is in the synopsis, and every option of --help is laid out as an option:
+    # alone on its line at the options' indent, or, shorter than that indent, before its text.
+    local synopsis line tag
+    synopsis=$(sed -n '/^SYNOPSIS$/,/^DESCRIPTION$/p' "$work/page.txt")
+    while IFS= read -r line; do
+        grep -qF -- "$line" <<<"$synopsis" ||
+            fail "the synopsis lacks '$line':"$'\n'"$synopsis"
+    done < <("$program" --help | sed -n '/^Usage:/,/^$/s/^[A-Za-z:]* *\(akkharin-convert .*\)/\1/p')
+    while IFS= read -r tag; do
+        grep -qxF -- "       $tag" "$work/page.txt" ||
+            { [ ${#tag} -lt 7 ] && grep -q -- "^       $tag  *[^ ]" "$work/page.txt"; } ||
+            fail "'$tag' is not laid out as an option:"$'\n'"$(cat "$work/page.txt")"
+    done < <("$program" --help |
+        sed -nE 's/^  (-[a-z-]+(, --[a-z-]+)?( [A-Z]+| [a-z]+\|[a-z]+)?)( .*)?$/\1/p')
 }
 
 package() {

@@ -101,6 +101,8 @@ test('unknown, damaged and undecided text says what the command line says', () =
     ['auto, ASCII', Buffer.from('plain words\n'), { from: 'auto', to: 'unicode' }],
     ['auto, undecided', Buffer.from([0xf1, 0x20, 0x61, 0xf1]), { from: 'auto', to: 'unicode' }],
     ['NFC', Buffer.from('a\u0304 n\u0323\u0307 \u1e0d\u0307 A\u0301\u0323 \uac00\u11a8\n'), { from: 'unicode', to: 'ascii' }],
+    ['Ctrl-Z, typed', Buffer.from('aa\r\n\x1asecond .thaana\r\n'), { from: 'ascii', to: 'csx' }],
+    ['Ctrl-Z, Unicode', Buffer.from('a\r\n\x1asecond\r\n\x1a'), { from: 'unicode', to: 'csx' }],
   ];
   for (const [label, input, options] of cases) {
     const named = { ...options, name: 'in.txt' };
