@@ -42,6 +42,7 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     report.replaced = problems.replaced();
     report.convertedFrom = problems.convertedFrom();
     report.ambiguous = problems.ambiguous();
+    report.unheld = problems.unheld();
     return report;
 }
 

@@ -30,6 +30,9 @@ struct DocumentReport {
     std::optional<PlacedProblem> unknown;
     std::size_t replaced = 0;  // characters written as '?'
     std::vector<PlacedProblem> ambiguous;
+    // The characters of a font's text that are no bytes of the font, kept as they are; each
+    // PlacedProblem's source is the font.
+    std::vector<PlacedProblem> unheld;
     std::map<const Scheme*, std::size_t> convertedFrom;  // characters converted, by their scheme
 };
 

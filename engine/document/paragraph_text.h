@@ -66,6 +66,13 @@ struct UnknownCharacter {
 
 struct TextPiece;
 
+// A character of a font's text that is no byte of the font (a real ā typed later into a
+// LeedsBit run, a letter of another code page): it is kept as it is, and goes with its word.
+struct UnheldCharacter {
+    char32_t character = 0;
+    const Scheme* font = nullptr;
+};
+
 class ProblemLog {
   public:
     explicit ProblemLog(bool replaceUnknown) : m_replaceUnknown(replaceUnknown) {}
@@ -74,17 +81,22 @@ class ProblemLog {
     void Add(const std::string& part, std::size_t paragraph,
              const std::vector<ConversionProblem>& problems,
              const std::vector<const Scheme*>& sources);
+    void AddUnheld(const std::string& part, std::size_t paragraph,
+                   const std::vector<UnheldCharacter>& unheld);
     // Counts the characters of the pieces that were converted, by the scheme each came from.
     void Count(const std::vector<TextPiece>& pieces);
 
     std::size_t replaced() const { return m_replaced; }
     const std::vector<PlacedProblem>& ambiguous() const { return m_ambiguous; }
+    // The characters that their fonts cannot hold, each with its font as the source.
+    const std::vector<PlacedProblem>& unheld() const { return m_unheld; }
     const std::map<const Scheme*, std::size_t>& convertedFrom() const { return m_convertedFrom; }
 
   private:
     bool m_replaceUnknown;
     std::size_t m_replaced = 0;
     std::vector<PlacedProblem> m_ambiguous;
+    std::vector<PlacedProblem> m_unheld;
     std::map<const Scheme*, std::size_t> m_convertedFrom;
 };
 
@@ -113,15 +125,18 @@ struct Segment {
 
 // The new text of each piece of one paragraph. The selected characters that follow each other,
 // across pieces, are one line for the converter, so a pattern may begin in one piece and end in
-// the next; what the converter makes of it goes to the piece where it begins. A font's text is
+// the next; what the converter makes of it goes to the piece where it begins. A changed word is
+// converted whole, in every piece it spans, so that it is shown in one font. A font's text is
 // read as word processors store it (the Windows-1252 character of each byte, or U+F000 plus the
 // byte for a symbol font) and written as the Windows-1252 characters of the new bytes; a selected
-// character that is neither is no byte of the font and stays as it was. The converter's problems
+// character that is neither is no byte of the font: it stays as it was, but is converted text
+// (it goes with its word into the new font) and is appended to unheld. The converter's problems
 // are appended to problems.
 std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conversion,
                                                 const std::vector<TextPiece>& pieces,
                                                 std::vector<ConversionProblem>& problems,
-                                                std::vector<const Scheme*>* sources = nullptr);
+                                                std::vector<const Scheme*>* sources = nullptr,
+                                                std::vector<UnheldCharacter>* unheld = nullptr);
 
 // The characters of a node's UTF-8 text, and back; a byte that is not UTF-8 reads as U+FFFD, as
 // a word processor would show it.

@@ -82,6 +82,8 @@ CONVERSIONS = {
     "mixed-auto.odt": ("lo/mixed.odt", "--from", "auto", "--to", "unicode"),
     "lost-all.docx": ("lost.docx", "--from", "leedsbit", "--all-text", "--to", "unicode"),
     "lost-named.docx": ("lost.docx", "--from", "leedsbit", "--to", "unicode"),
+    "split-leedsbit.docx": ("split.docx", "--from", "ascii", "--to", "leedsbit"),
+    "unheld-unicode.docx": ("unheld.docx", "--from", "leedsbit", "--to", "unicode"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -96,6 +98,8 @@ def setUpModule():
     fixtures.make_glossary_docx(path("glossary.docx"))
     fixtures.make_mixed_docx(path("mixed.docx"))
     fixtures.make_lost_docx(path("lost.docx"))
+    fixtures.make_split_docx(path("split.docx"))
+    fixtures.make_unheld_docx(path("unheld.docx"))
     os.makedirs(path("odfpy"))
     fixtures.make_stories_odt(path("odfpy", "stories.odt"))
     fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
@@ -392,6 +396,31 @@ class Joins(ConverterTest):
                                  ("Italic", "aka"), ("AkkharinT1", "aka")])
 
 
+class WordsInOneFont(ConverterTest):
+    def test_every_run_of_a_changed_word_takes_the_new_font(self):
+        self.assertConverted("split-leedsbit.docx")
+        name = path("out", "split-leedsbit.docx")
+        self.assertEqual(docx_texts_and_fonts(docx.Document(name).paragraphs), [
+            [("bhagav", LEEDSBIT), ("\u0152", LEEDSBIT), (" me", None)],
+            [("bhagav\u0152", LEEDSBIT)]])
+        # The "a" the pattern took across the soft hyphen leaves no empty w:t behind.
+        joined = part_xml(name, "word/document.xml").findall(".//{%s}p" % W)[1].find(
+            "{%s}r" % W)
+        self.assertEqual([etree.QName(child).localname for child in joined],
+                         ["rPr", "t", "softHyphen"])
+
+    def test_characters_the_font_cannot_hold_are_told_and_go_with_their_word(self):
+        result = RESULTS["unheld-unicode.docx"]
+        place = "akkharin-convert: %s: word/document.xml, paragraph 1: " % path("unheld.docx")
+        self.assertEqual((result.returncode, result.stderr), (0, "".join(
+            place + "%s is no character of LeedsBit PaliTranslit; it is kept as it is, in the "
+            "new font with its word\n" % letter for letter in ("ā (U+0101)", "\u015A (U+015A)"))))
+        tnr = "Times New Roman"
+        self.assertEqual(docx_texts_and_fonts(docx.Document(path("out", "unheld-unicode.docx"))
+                                              .paragraphs),
+                         [[("Evaṃ bhagavā", tnr), (" ", tnr), ("sutaṃ bhagav\u015A", tnr)]])
+
+
 class MixedFonts(ConverterTest):
     MIXED = [("bhagavā", "Times New Roman"), (" ", None), ("saccaṃ", "Times New Roman"),
              (" ", None), ("aṅga", "Times New Roman"), (leedsbit(" āṃ"), "Times New Roman")]
@@ -568,6 +597,8 @@ class AsLibreOfficeShowsIt(unittest.TestCase):
         "marked-unicode.odt": "sā saa\n",
         "joins-unicode.odt": "bhagavā piṭaka\n",
         "glossary-unicode.docx": "Body\n",
+        "split-leedsbit.docx": "bhagav\u0152 me\nbhagav\u0152\u00AD\n",
+        "unheld-unicode.docx": "Evaṃ bhagavā sutaṃ bhagav\u015A\n",
     }
 
     def test_every_output_opens_with_its_text(self):

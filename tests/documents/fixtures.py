@@ -300,6 +300,32 @@ def make_mixed_docx(path):
     document.save(path)
 
 
+def make_split_docx(path):
+    """Typed words split over runs: "bhagav" and an italic "aa", and "bhagava" joined to an "a"
+    across a soft hyphen in its run, as Word stores an optional hyphen."""
+    document = docx.Document()
+    paragraph = document.add_paragraph()
+    paragraph.add_run("bhagav")
+    paragraph.add_run("aa").italic = True
+    paragraph.add_run(" me")
+    run = document.add_paragraph().add_run("bhagava")
+    run._r.append(OxmlElement("w:softHyphen"))
+    run._r.add_t("a")
+    document.save(path)
+
+
+def make_unheld_docx(path):
+    """LeedsBit runs holding characters that the font has no byte for: a real long a typed later
+    into the run, and an S with acute (U+015A), which Windows-1250 has where LeedsBit's long a is
+    and LibreOffice reads from an RTF of a Central European system."""
+    document = docx.Document()
+    paragraph = document.add_paragraph()
+    paragraph.add_run(leedsbit("Evaṃ bhagav") + "ā").font.name = LEEDSBIT
+    paragraph.add_run(" ").font.name = LEEDSBIT
+    paragraph.add_run(leedsbit("sutaṃ ") + "bhagav\u015A").font.name = LEEDSBIT
+    document.save(path)
+
+
 def make_lost_docx(path):
     """LeedsBit text whose font name was lost on the way (now Arial), beside a Wingdings
     symbol."""

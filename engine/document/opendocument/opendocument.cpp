@@ -377,9 +377,11 @@ class PartConverter {
         }
         std::vector<ConversionProblem> problems;
         std::vector<const Scheme*> sources;
+        std::vector<UnheldCharacter> unheld;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion, pieces, problems, &sources);
+            ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
         m_problems.Add(m_part.name(), number, problems, sources);
+        m_problems.AddUnheld(m_part.name(), number, unheld);
         m_problems.Count(pieces);
         for (std::size_t i = 0; i < holders.size(); ++i) {
             Apply(holders[i], results[i]);

@@ -490,9 +490,11 @@ class StoryConverter {
         }
         std::vector<ConversionProblem> problems;
         std::vector<const Scheme*> sources;
+        std::vector<UnheldCharacter> unheld;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion, m_pieces, problems, &sources);
+            ConvertPieces(m_conversion, m_pieces, problems, &sources, &unheld);
         m_problems.Add(m_part.name(), number, problems, sources);
+        m_problems.AddUnheld(m_part.name(), number, unheld);
         m_problems.Count(m_pieces);
 
         for (std::size_t first = 0; first < m_holders.size();) {
@@ -725,7 +727,7 @@ class StoryConverter {
             return;
         }
         m_changed = true;
-        const pugi::xml_node run = m_holders[first].run;
+        pugi::xml_node run = m_holders[first].run;
         if (!anyKept) {
             std::vector<std::u32string> texts(end - first);
             std::u32string all;
@@ -741,6 +743,12 @@ class StoryConverter {
                 return;
             }
             for (std::size_t i = first; i < end; ++i) {
+                // A w:t whose text a pattern that began before it took (across a soft hyphen, a
+                // bookmark) goes; one that was empty before stays.
+                if (texts[i - first].empty() && !m_pieces[i].text.empty()) {
+                    run.remove_child(m_holders[i].element);
+                    continue;
+                }
                 SetText(TextElementFor(m_holders[i].element), texts[i - first]);
             }
             SetFonts(run, SlotsFor(m_runs[m_holders[first].runIndex], all));
