@@ -43,6 +43,7 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     report.convertedFrom = problems.convertedFrom();
     report.ambiguous = problems.ambiguous();
     report.unheld = problems.unheld();
+    report.left = problems.left();
     return report;
 }
 

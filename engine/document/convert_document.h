@@ -33,6 +33,8 @@ struct DocumentReport {
     // The characters of a font's text that are no bytes of the font, kept as they are; each
     // PlacedProblem's source is the font.
     std::vector<PlacedProblem> unheld;
+    // What is left as it was, not converted, though it may hold text in the font, and where.
+    std::vector<std::string> left;
     std::map<const Scheme*, std::size_t> convertedFrom;  // characters converted, by their scheme
 };
 

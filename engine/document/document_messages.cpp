@@ -84,6 +84,13 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
         say(name + ": " + std::to_string(report.unheld.size() - kMostWarningsShown) +
             " more characters that are no characters of their fonts");
     }
+    if (!report.left.empty()) {
+        std::string left = name + ": left as it was, not converted: ";
+        for (std::size_t i = 0; i < report.left.size(); ++i) {
+            left += (i == 0 ? "" : "; ") + report.left[i];
+        }
+        say(left);
+    }
     if (report.replaced > 0) {
         say(ReplacedMessage(name, report.replaced, *options.to));
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text_converter.h"
@@ -83,6 +84,9 @@ class ProblemLog {
              const std::vector<const Scheme*>& sources);
     void AddUnheld(const std::string& part, std::size_t paragraph,
                    const std::vector<UnheldCharacter>& unheld);
+    // Notes what is left as it was, not converted, and where: "word/afchunk.docx, a document
+    // inserted whole into word/document.xml".
+    void Leave(std::string what) { m_left.push_back(std::move(what)); }
     // Counts the characters of the pieces that were converted, by the scheme each came from.
     void Count(const std::vector<TextPiece>& pieces);
 
@@ -90,6 +94,7 @@ class ProblemLog {
     const std::vector<PlacedProblem>& ambiguous() const { return m_ambiguous; }
     // The characters that their fonts cannot hold, each with its font as the source.
     const std::vector<PlacedProblem>& unheld() const { return m_unheld; }
+    const std::vector<std::string>& left() const { return m_left; }
     const std::map<const Scheme*, std::size_t>& convertedFrom() const { return m_convertedFrom; }
 
   private:
@@ -97,6 +102,7 @@ class ProblemLog {
     std::size_t m_replaced = 0;
     std::vector<PlacedProblem> m_ambiguous;
     std::vector<PlacedProblem> m_unheld;
+    std::vector<std::string> m_left;
     std::map<const Scheme*, std::size_t> m_convertedFrom;
 };
 

@@ -84,6 +84,7 @@ CONVERSIONS = {
     "lost-named.docx": ("lost.docx", "--from", "leedsbit", "--to", "unicode"),
     "split-leedsbit.docx": ("split.docx", "--from", "ascii", "--to", "leedsbit"),
     "unheld-unicode.docx": ("unheld.docx", "--from", "leedsbit", "--to", "unicode"),
+    "bound-unicode.docx": ("bound.docx", "--from", "leedsbit", "--to", "unicode"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -100,6 +101,7 @@ def setUpModule():
     fixtures.make_lost_docx(path("lost.docx"))
     fixtures.make_split_docx(path("split.docx"))
     fixtures.make_unheld_docx(path("unheld.docx"))
+    fixtures.make_bound_docx(path("bound.docx"))
     os.makedirs(path("odfpy"))
     fixtures.make_stories_odt(path("odfpy", "stories.odt"))
     fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
@@ -419,6 +421,25 @@ class WordsInOneFont(ConverterTest):
         self.assertEqual(docx_texts_and_fonts(docx.Document(path("out", "unheld-unicode.docx"))
                                               .paragraphs),
                          [[("Evaṃ bhagavā", tnr), (" ", tnr), ("sutaṃ bhagav\u015A", tnr)]])
+
+
+class BoundData(ConverterTest):
+    def test_the_data_a_control_shows_is_converted_with_it(self):
+        result = RESULTS["bound-unicode.docx"]
+        # The title, shown in the body and the header, is converted once; the path that is no
+        # plain path of steps is named.
+        self.assertEqual((result.returncode, result.stderr), (0, (
+            "akkharin-convert: %s: left as it was, not converted: the data in customXml/item9.xml "
+            "that a content control in word/document.xml, paragraph 3, shows (//ns0:Abstract)\n"
+            % path("bound.docx"))))
+        name = path("out", "bound-unicode.docx")
+        self.assertEqual(docx.Document(name).core_properties.title, "Evaṃ me sutaṃ bhagavā")
+        abstract = part_xml(name, "customXml/item9.xml").find(
+            "{%s}Abstract" % fixtures._COVER_PAGE)
+        self.assertEqual(abstract.text, "Ānanda piṭaka")
+        # LibreOffice fills each control from its data as it opens the document.
+        self.assertEqual(SHOWN["bound-unicode.docx"],
+                         "Evaṃ me sutaṃ bhagavā\nĀnanda piṭaka\nĀnanda piṭaka\n")
 
 
 class MixedFonts(ConverterTest):

@@ -12,7 +12,7 @@ from docx.enum.style import WD_STYLE_TYPE
 from docx.opc.constants import CONTENT_TYPE, RELATIONSHIP_TYPE
 from docx.opc.packuri import PackURI
 from docx.opc.part import Part
-from docx.oxml import OxmlElement
+from docx.oxml import OxmlElement, parse_xml
 from docx.oxml.ns import qn
 import io
 import random
@@ -323,6 +323,62 @@ def make_unheld_docx(path):
     paragraph.add_run(leedsbit("Evaṃ bhagav") + "ā").font.name = LEEDSBIT
     paragraph.add_run(" ").font.name = LEEDSBIT
     paragraph.add_run(leedsbit("sutaṃ ") + "bhagav\u015A").font.name = LEEDSBIT
+    document.save(path)
+
+
+_CORE_MAPPINGS = ("xmlns:ns0='http://purl.org/dc/elements/1.1/' xmlns:ns1='http://schemas."
+                  "openxmlformats.org/package/2006/metadata/core-properties' ")
+_COVER_PAGE = "http://schemas.microsoft.com/office/2006/coverPageProps"
+
+
+def _bound_control(alias, store, xpath, mappings, shown, font=LEEDSBIT):
+    """A plain text content control whose text is bound to a node of the data store, as Word's
+    cover pages hold them."""
+    return parse_xml(
+        '<w:sdt %s><w:sdtPr><w:alias w:val="%s"/><w:id w:val="%d"/>'
+        '<w:dataBinding w:prefixMappings="%s" w:xpath="%s" w:storeItemID="%s"/><w:text/>'
+        '</w:sdtPr><w:sdtContent><w:r><w:rPr><w:rFonts w:ascii="%s" w:hAnsi="%s"/></w:rPr>'
+        '<w:t>%s</w:t></w:r></w:sdtContent></w:sdt>'
+        % (_WORD_NAMESPACE, alias, random.randrange(1, 1 << 30), mappings, xpath, store, font,
+           font, shown))
+
+
+def make_bound_docx(path):
+    """A cover page's controls bound to the document's properties, in LeedsBit: the Title to the
+    core properties' title, in the body and again in the header, and the Abstract to Word's cover
+    page properties, a custom XML item; and a control whose XPath is one Word accepts but that is
+    not a plain path of steps."""
+    document = docx.Document()
+    title = leedsbit("Evaṃ me sutaṃ bhagavā")
+    abstract = leedsbit("Ānanda piṭaka")
+    document.core_properties.title = title
+    core = "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}"
+    cover = "{55AF091B-3C7A-41E3-B477-F2FDAA23CFDA}"
+    title_path = "/ns1:coreProperties[1]/ns0:title[1]"
+    cover_mappings = "xmlns:ns0='%s' " % _COVER_PAGE
+    document.add_paragraph()._p.append(_bound_control("Title", core, title_path, _CORE_MAPPINGS,
+                                                      title))
+    document.add_paragraph()._p.append(_bound_control(
+        "Abstract", cover, "/ns0:CoverPageProperties[1]/ns0:Abstract[1]", cover_mappings,
+        abstract))
+    document.add_paragraph()._p.append(_bound_control(
+        "Abstract", cover, "//ns0:Abstract", cover_mappings, abstract))
+    document.sections[0].header.paragraphs[0]._p.append(_bound_control(
+        "Title", core, title_path, _CORE_MAPPINGS, title))
+    package = document.part.package
+    item = Part(PackURI("/customXml/item9.xml"), "application/xml", (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<CoverPageProperties '
+        'xmlns="%s"><PublishDate/><Abstract>%s</Abstract><CompanyAddress/>'
+        '</CoverPageProperties>' % (_COVER_PAGE, abstract)).encode("utf-8"), package)
+    properties = Part(
+        PackURI("/customXml/itemProps9.xml"),
+        "application/vnd.openxmlformats-officedocument.customXmlProperties+xml", (
+            '<?xml version="1.0" encoding="UTF-8" standalone="no"?>\n<ds:datastoreItem '
+            'ds:itemID="%s" xmlns:ds="http://schemas.openxmlformats.org/officeDocument/2006/'
+            'customXml"><ds:schemaRefs><ds:schemaRef ds:uri="%s"/></ds:schemaRefs>'
+            '</ds:datastoreItem>' % (cover, _COVER_PAGE)).encode("utf-8"), package)
+    item.relate_to(properties, RELATIONSHIP_TYPE.CUSTOM_XML_PROPS)
+    document.part.relate_to(item, RELATIONSHIP_TYPE.CUSTOM_XML)
     document.save(path)
 
 

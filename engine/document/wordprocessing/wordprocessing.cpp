@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +27,7 @@ namespace {
 constexpr std::string_view kRelationshipTypePrefixes[] = {
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
     "http://purl.oclc.org/ooxml/officeDocument/relationships/",
+    "http://schemas.openxmlformats.org/package/2006/relationships/",  // "metadata/core-properties"
 };
 constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/package/2006/relationships";
@@ -110,6 +113,7 @@ std::string RelationshipsPartOf(const std::string& part) {
 struct Relationship {
     std::string type;  // the last word of the type: "styles", "header"
     std::string target;
+    std::string id;
 };
 
 std::vector<Relationship> ReadRelationships(ZipPackage& package, const std::string& part) {
@@ -130,11 +134,22 @@ std::vector<Relationship> ReadRelationships(ZipPackage& package, const std::stri
         for (const std::string_view prefix : kRelationshipTypePrefixes) {
             if (type.starts_with(prefix)) {
                 relationships.push_back({std::string(type.substr(prefix.size())),
-                                         ResolveTarget(part, child.attribute("Target").value())});
+                                         ResolveTarget(part, child.attribute("Target").value()),
+                                         child.attribute("Id").value()});
             }
         }
     }
     return relationships;
+}
+
+std::optional<std::string> TargetOf(const std::vector<Relationship>& relationships,
+                                    std::string_view type) {
+    for (const Relationship& relationship : relationships) {
+        if (relationship.type == type) {
+            return relationship.target;
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- Names ----
@@ -173,6 +188,14 @@ struct WordNames {
           type(w + "type"),
           isDefault(w + "default"),
           basedOn(w + "basedOn"),
+          sdt(w + "sdt"),
+          sdtPr(w + "sdtPr"),
+          sdtContent(w + "sdtContent"),
+          dataBinding(w + "dataBinding"),
+          plainText(w + "text"),
+          xpath(w + "xpath"),
+          prefixMappings(w + "prefixMappings"),
+          storeItemID(w + "storeItemID"),
           slot{w + "ascii", w + "hAnsi", w + "eastAsia", w + "cs"},
           slotTheme{w + "asciiTheme", w + "hAnsiTheme", w + "eastAsiaTheme", w + "cstheme"} {}
 
@@ -181,6 +204,7 @@ struct WordNames {
     std::string lastRenderedPageBreak, softHyphen;
     std::string style, docDefaults, rPrDefault;
     std::string val, font, character, hint, styleId, type, isDefault, basedOn;
+    std::string sdt, sdtPr, sdtContent, dataBinding, plainText, xpath, prefixMappings, storeItemID;
     std::array<std::string, kSlotCount> slot;
     std::array<std::string, kSlotCount> slotTheme;
 };
@@ -412,6 +436,236 @@ class WordStyles {
     std::string m_defaultCharacter;
 };
 
+// ---- Bound data ----
+
+// The namespace that a qualified name's prefix is bound to where node is; "" for none. An
+// attribute without a prefix is in no namespace, an element without one in the default namespace.
+std::string_view NamespaceOf(pugi::xml_node node, std::string_view name, bool attribute) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos && attribute) {
+        return {};
+    }
+    const std::string declaration =
+        colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    for (pugi::xml_node n = node; n; n = n.parent()) {
+        if (const pugi::xml_attribute bound = n.attribute(declaration.c_str())) {
+            return bound.value();
+        }
+    }
+    return {};
+}
+
+std::string_view LocalName(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// The node that a content control's w:xpath selects in its data: an element that holds only
+// text, or an attribute. Word writes a path of steps from the root, each a name and its
+// position ("/ns1:coreProperties[1]/ns0:title[1]"), the prefixes bound in w:prefixMappings
+// ("xmlns:ns0='http://purl.org/dc/elements/1.1/'"). Nothing is selected for a path of any other
+// form (unsupported is then set) or for a node that is not there.
+struct BoundNode {
+    pugi::xml_node element;
+    pugi::xml_attribute attribute;
+};
+
+std::optional<std::string> MappedNamespace(std::string_view mappings, std::string_view prefix) {
+    const std::string key = "xmlns:" + std::string(prefix);
+    for (std::size_t at = mappings.find(key); at != std::string_view::npos;
+         at = mappings.find(key, at + 1)) {
+        std::size_t i = at + key.size();
+        while (i < mappings.size() && mappings[i] == ' ') {
+            ++i;
+        }
+        if (i >= mappings.size() || mappings[i] != '=') {
+            continue;
+        }
+        ++i;
+        while (i < mappings.size() && mappings[i] == ' ') {
+            ++i;
+        }
+        if (i >= mappings.size() || (mappings[i] != '\'' && mappings[i] != '"')) {
+            continue;
+        }
+        const std::size_t end = mappings.find(mappings[i], i + 1);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        return std::string(mappings.substr(i + 1, end - i - 1));
+    }
+    return std::nullopt;
+}
+
+BoundNode SelectBound(pugi::xml_node document, std::string_view xpath, std::string_view mappings,
+                      bool& unsupported) {
+    unsupported = true;
+    if (!xpath.starts_with('/')) {
+        return {};
+    }
+    pugi::xml_node current = document;
+    xpath.remove_prefix(1);
+    while (true) {
+        const std::size_t slash = xpath.find('/');
+        std::string_view step = xpath.substr(0, slash);
+        const bool last = slash == std::string_view::npos;
+        const bool attribute = step.starts_with('@');
+        if (attribute) {
+            if (!last) {
+                return {};
+            }
+            step.remove_prefix(1);
+        }
+        std::size_t position = 1;
+        if (const std::size_t open = step.find('['); open != std::string_view::npos) {
+            const std::string_view predicate = step.substr(open);
+            step = step.substr(0, open);
+            if (predicate.size() < 3 || predicate.back() != ']' || attribute) {
+                return {};
+            }
+            position = 0;
+            for (const char c : predicate.substr(1, predicate.size() - 2)) {
+                if (c < '0' || c > '9' || position > 100000000) {
+                    return {};
+                }
+                position = position * 10 + static_cast<std::size_t>(c - '0');
+            }
+        }
+        const std::size_t colon = step.find(':');
+        if (step.empty() || LocalName(step).empty() ||
+            LocalName(step).find_first_of(":*()@[]=") != std::string_view::npos) {
+            return {};
+        }
+        std::string uri;
+        if (colon != std::string_view::npos) {
+            const std::optional<std::string> mapped =
+                MappedNamespace(mappings, step.substr(0, colon));
+            if (!mapped) {
+                return {};
+            }
+            uri = *mapped;
+        }
+        const std::string_view local = LocalName(step);
+        unsupported = false;
+        if (attribute) {
+            for (const pugi::xml_attribute a : current.attributes()) {
+                const std::string_view name = a.name();
+                if (!name.starts_with("xmlns") && LocalName(name) == local &&
+                    NamespaceOf(current, name, true) == uri) {
+                    return {{}, a};
+                }
+            }
+            return {};
+        }
+        pugi::xml_node found;
+        std::size_t seen = 0;
+        for (const pugi::xml_node child : current.children()) {
+            if (child.type() == pugi::node_element && LocalName(child.name()) == local &&
+                NamespaceOf(child, child.name(), false) == uri && ++seen == position) {
+                found = child;
+                break;
+            }
+        }
+        if (!found) {
+            return {};
+        }
+        if (last) {
+            for (const pugi::xml_node child : found.children()) {
+                if (child.type() == pugi::node_element) {
+                    unsupported = true;  // bound to an element that holds more than text
+                    return {};
+                }
+            }
+            return {found, {}};
+        }
+        current = found;
+        unsupported = true;
+        xpath.remove_prefix(slash + 1);
+    }
+}
+
+// The parts that content controls bind their text to (w:dataBinding): the core and extended
+// properties (docProps/core.xml, docProps/app.xml) by their fixed store item ids, and the custom
+// XML items by the id their properties part gives. Word and LibreOffice fill a bound control from
+// its data when they open the document, so the data is converted with the control; each node
+// once, however many controls show it.
+class DataStore {
+  public:
+    DataStore(ZipPackage& package, const std::vector<Relationship>& packageRelationships,
+              const std::vector<Relationship>& mainRelationships)
+        : m_package(package) {
+        if (const auto core = TargetOf(packageRelationships, "metadata/core-properties")) {
+            m_items["{6c3c8bc8-f283-45ae-878a-bab7291924a1}"] = *core;
+        }
+        if (const auto app = TargetOf(packageRelationships, "extended-properties")) {
+            m_items["{6668398d-a668-4e3e-a5eb-62b293d839f1}"] = *app;
+        }
+        for (const Relationship& item : mainRelationships) {
+            if (item.type != "customXml") {
+                continue;
+            }
+            const auto props = TargetOf(ReadRelationships(package, item.target), "customXmlProps");
+            const std::optional<std::uint64_t> index =
+                props ? package.Find(*props, true) : std::nullopt;
+            if (!index) {
+                continue;
+            }
+            const XmlPart properties(*props, package.Read(*index));
+            for (const pugi::xml_attribute a : properties.root().attributes()) {
+                if (LocalName(a.name()) == "itemID") {
+                    m_items.emplace(AsciiLowered(a.value()), item.target);
+                }
+            }
+        }
+    }
+
+    // The part of the store item, parsed once; null when the package has none.
+    XmlPart* Item(std::string_view id) {
+        const auto item = m_items.find(AsciiLowered(id));
+        if (item == m_items.end()) {
+            return nullptr;
+        }
+        auto& part = m_parts[item->second];
+        if (!part.xml) {
+            const std::optional<std::uint64_t> index = m_package.Find(item->second, true);
+            if (!index) {
+                return nullptr;
+            }
+            part.index = *index;
+            part.xml = std::make_unique<XmlPart>(m_package.Name(*index), m_package.Read(*index));
+        }
+        return part.xml.get();
+    }
+
+    // Whether the node is yet to be converted; it is not again.
+    bool FirstTime(const BoundNode& node) {
+        const void* const key = node.element
+                                    ? static_cast<const void*>(node.element.internal_object())
+                                    : static_cast<const void*>(node.attribute.internal_object());
+        return m_done.insert(key).second;
+    }
+    void Changed(const XmlPart& part) { m_changed.insert(&part); }
+
+    void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
+        for (const auto& [name, part] : m_parts) {
+            if (part.xml && m_changed.contains(part.xml.get())) {
+                replaced[part.index] = part.xml->Serialize();
+            }
+        }
+    }
+
+  private:
+    struct Part {
+        std::uint64_t index = 0;
+        std::unique_ptr<XmlPart> xml;
+    };
+    ZipPackage& m_package;
+    std::map<std::string, std::string> m_items;  // part name by lower-case item id
+    std::map<std::string, Part> m_parts;         // by name
+    std::set<const void*> m_done;
+    std::set<const XmlPart*> m_changed;
+};
+
 // ---- Stories ----
 
 bool IsXmlSpace(char c) {
@@ -423,14 +677,15 @@ class StoryConverter {
   public:
     StoryConverter(XmlPart& part, const WordNames& names, WordStyles& styles,
                    const ThemeFonts& theme, const FontTable& fontTable,
-                   const DocumentConversion& conversion, ProblemLog& problems)
+                   const DocumentConversion& conversion, ProblemLog& problems, DataStore& store)
         : m_part(part),
           w(names),
           m_styles(styles),
           m_theme(theme),
           m_fontTable(fontTable),
           m_conversion(conversion),
-          m_problems(problems) {}
+          m_problems(problems),
+          m_store(store) {}
 
     // Returns whether any text changed.
     bool Convert() {
@@ -441,8 +696,13 @@ class StoryConverter {
             }
             return true;
         });
+        // What a bound control shows is read before its runs change.
+        const std::vector<Binding> bindings = CollectBindings(paragraphs);
         for (std::size_t i = 0; i < paragraphs.size(); ++i) {
             ConvertParagraph(paragraphs[i], i + 1);
+        }
+        for (const Binding& binding : bindings) {
+            ConvertBound(binding);
         }
         return m_changed;
     }
@@ -461,6 +721,142 @@ class StoryConverter {
         SlotRules rules;
     };
 
+    // A plain text content control whose text is bound to a node of the data store, with the
+    // fonts of the text it shows and where it is.
+    struct Binding {
+        std::string store;
+        std::string xpath;
+        std::string mappings;
+        RunInfo info;
+        std::size_t paragraph = 0;
+    };
+
+    RunFonts ParagraphFonts(pugi::xml_node paragraph) {
+        const pugi::xml_node pPr = paragraph.child(w.pPr.c_str());
+        const pugi::xml_attribute pStyle = pPr.child(w.pStyle.c_str()).attribute(w.val.c_str());
+        RunFonts fonts = m_styles.Style(pStyle ? pStyle.value() : m_styles.defaultParagraph());
+        fonts.Inherit(m_styles.defaults());
+        return fonts;
+    }
+
+    std::vector<Binding> CollectBindings(const std::vector<pugi::xml_node>& paragraphs) {
+        std::vector<pugi::xml_node> controls;
+        VisitNodes(m_part.root(), [&](pugi::xml_node node) {
+            if (IsNamed(node, w.sdt)) {
+                const pugi::xml_node pr = node.child(w.sdtPr.c_str());
+                if (pr.child(w.dataBinding.c_str()) && pr.child(w.plainText.c_str())) {
+                    controls.push_back(node);
+                }
+            }
+            return node.type() == pugi::node_element;
+        });
+        std::vector<Binding> bindings;
+        if (controls.empty()) {
+            return bindings;
+        }
+        std::map<pugi::xml_node, std::size_t> numbers;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            numbers[paragraphs[i]] = i + 1;
+        }
+        for (const pugi::xml_node control : controls) {
+            const pugi::xml_node pr = control.child(w.sdtPr.c_str());
+            // The text is read in the fonts of its first run, or of the control's own run
+            // properties when it shows none.
+            pugi::xml_node run;
+            pugi::xml_node inner;
+            VisitNodes(control.child(w.sdtContent.c_str()), [&](pugi::xml_node node) {
+                if (!inner && IsNamed(node, w.p)) {
+                    inner = node;
+                }
+                if (!run && IsNamed(node, w.r) && node.child(w.t.c_str())) {
+                    run = node;
+                }
+                return !run && node.type() == pugi::node_element;
+            });
+            pugi::xml_node paragraph = run ? run : control;
+            while (paragraph && !IsNamed(paragraph, w.p)) {
+                paragraph = paragraph.parent();
+            }
+            if (!paragraph) {
+                paragraph = inner;
+            }
+            const pugi::xml_node binding = pr.child(w.dataBinding.c_str());
+            const auto number = numbers.find(paragraph);
+            bindings.push_back({binding.attribute(w.storeItemID.c_str()).value(),
+                                binding.attribute(w.xpath.c_str()).value(),
+                                binding.attribute(w.prefixMappings.c_str()).value(),
+                                InfoOf(run ? run.child(w.rPr.c_str()) : pr.child(w.rPr.c_str()),
+                                       ParagraphFonts(paragraph)),
+                                number == numbers.end() ? 1 : number->second});
+        }
+        return bindings;
+    }
+
+    void ConvertBound(const Binding& binding) {
+        XmlPart* const data = m_store.Item(binding.store);
+        if (!data) {
+            return;
+        }
+        bool unsupported = false;
+        const BoundNode node =
+            SelectBound(data->root().parent(), binding.xpath, binding.mappings, unsupported);
+        if (unsupported) {
+            m_problems.Leave("the data in " + data->name() + " that a content control in " +
+                             m_part.name() + ", paragraph " + std::to_string(binding.paragraph) +
+                             ", shows (" + binding.xpath + ")");
+            return;
+        }
+        if ((!node.element && !node.attribute) || !m_store.FirstTime(node)) {
+            return;
+        }
+        const std::u32string text =
+            DecodeText(node.element ? node.element.text().get() : node.attribute.value());
+        const std::u32string converted = ConvertAside(text, binding.info, binding.paragraph);
+        if (converted == text) {
+            return;
+        }
+        const std::string bytes = EncodeText(converted);
+        if (node.element) {
+            node.element.text().set(bytes.c_str());
+        } else {
+            pugi::xml_attribute attribute = node.attribute;
+            attribute.set_value(bytes.c_str());
+        }
+        m_store.Changed(*data);
+    }
+
+    std::array<const Scheme*, kSlotCount> SourcesOf(const RunInfo& info) const {
+        std::array<const Scheme*, kSlotCount> takes{};
+        for (std::size_t s = 0; s < kSlotCount; ++s) {
+            const std::string name = info.fonts.names[s].value_or("");
+            takes[s] = m_conversion.SourceOf(name, m_fontTable.IsSymbol(name));
+        }
+        return takes;
+    }
+
+    // Text held outside the paragraph's runs (a control's bound data, a form field's default)
+    // converted as if it were in a run of the paragraph with the info's fonts.
+    std::u32string ConvertAside(std::u32string text, const RunInfo& info, std::size_t paragraph) {
+        const std::array<const Scheme*, kSlotCount> takes = SourcesOf(info);
+        std::vector<TextPiece> pieces(1);
+        pieces[0].text = std::move(text);
+        for (const char32_t c : pieces[0].text) {
+            pieces[0].source.push_back(takes[SlotOf(c, info.rules)]);
+        }
+        std::vector<ConversionProblem> problems;
+        std::vector<const Scheme*> sources;
+        std::vector<UnheldCharacter> unheld;
+        const std::vector<std::vector<Segment>> results =
+            ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
+        m_problems.Add(m_part.name(), paragraph, problems, sources);
+        m_problems.AddUnheld(m_part.name(), paragraph, unheld);
+        std::u32string converted;
+        for (const Segment& segment : results[0]) {
+            converted += segment.text;
+        }
+        return converted;
+    }
+
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
         m_pieces.clear();
         m_holders.clear();
@@ -469,11 +865,7 @@ class StoryConverter {
         m_pendingBreak = false;
         m_lastKind = Kind::text;
 
-        const pugi::xml_node pPr = paragraph.child(w.pPr.c_str());
-        const pugi::xml_attribute pStyle = pPr.child(w.pStyle.c_str()).attribute(w.val.c_str());
-        RunFonts paragraphFonts =
-            m_styles.Style(pStyle ? pStyle.value() : m_styles.defaultParagraph());
-        paragraphFonts.Inherit(m_styles.defaults());
+        const RunFonts paragraphFonts = ParagraphFonts(paragraph);
 
         // Runs sit in hyperlinks, insertions, fields, content controls and the like; a paragraph
         // within (a text box's) is a story of its own.
@@ -539,11 +931,7 @@ class StoryConverter {
         const pugi::xml_node rPr = run.child(w.rPr.c_str());
         m_runs.push_back(InfoOf(rPr, paragraphFonts));
         const RunInfo& info = m_runs.back();
-        std::array<const Scheme*, kSlotCount> takes{};
-        for (std::size_t s = 0; s < kSlotCount; ++s) {
-            const std::string name = info.fonts.names[s].value_or("");
-            takes[s] = m_conversion.SourceOf(name, m_fontTable.IsSymbol(name));
-        }
+        const std::array<const Scheme*, kSlotCount> takes = SourcesOf(info);
         const SlotRules rules = info.rules;
 
         std::vector<pugi::xml_node> rubies;
@@ -833,6 +1221,7 @@ class StoryConverter {
     const DocumentConversion& m_conversion;
     BudgetCharge m_charge;  // for the paragraph being converted
     ProblemLog& m_problems;
+    DataStore& m_store;
 
     std::vector<TextPiece> m_pieces;
     std::vector<Holder> m_holders;
@@ -841,16 +1230,6 @@ class StoryConverter {
     Kind m_lastKind = Kind::text;
     bool m_changed = false;
 };
-
-std::optional<std::string> TargetOf(const std::vector<Relationship>& relationships,
-                                    std::string_view type) {
-    for (const Relationship& relationship : relationships) {
-        if (relationship.type == type) {
-            return relationship.target;
-        }
-    }
-    return std::nullopt;
-}
 
 // What the text of a document part is read with: its theme, styles and font table, each the
 // one its own relationships name, else the main document's.
@@ -888,6 +1267,7 @@ class Wordprocessing final : public PackageFormat {
                                 main.value_or("word/document.xml"));
         }
         const std::vector<Relationship> relationships = ReadRelationships(package, *main);
+        DataStore store(package, ReadRelationships(package, ""), relationships);
         PartFormatting formatting;
         ReadFormatting(package, relationships, formatting);
 
@@ -917,7 +1297,7 @@ class Wordprocessing final : public PackageFormat {
                 return;
             }
             StoryConverter story(part, *names, with.styles, with.theme, with.fonts, conversion,
-                                 problems);
+                                 problems, store);
             if (story.Convert()) {
                 replaced[index] = part.Serialize();
             }
@@ -938,6 +1318,7 @@ class Wordprocessing final : public PackageFormat {
                 convert(*index, own);
             }
         }
+        store.AddChanged(replaced);
         return replaced;
     }
 };
