@@ -36,6 +36,11 @@ class DocumentConversion {
     // Whether what is converted is a font's bytes, which get the new font even where they stay.
     bool FromFonts() const { return m_sources == SourceFonts::any || m_from->IsFont(); }
     const Scheme& to() const { return m_to; }
+    // Whether which text is converted depends on the font it is in.
+    bool ByFont() const {
+        return m_sources == SourceFonts::any ||
+               (m_sources == SourceFonts::named && (m_from->IsFont() || !onlyFont.empty()));
+    }
 
     std::string newFont;  // the font that converted text gets
     std::string onlyFont;

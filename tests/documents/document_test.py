@@ -85,6 +85,7 @@ CONVERSIONS = {
     "split-leedsbit.docx": ("split.docx", "--from", "ascii", "--to", "leedsbit"),
     "unheld-unicode.docx": ("unheld.docx", "--from", "leedsbit", "--to", "unicode"),
     "bound-unicode.docx": ("bound.docx", "--from", "leedsbit", "--to", "unicode"),
+    "fields-unicode.docx": ("fields.docx", "--from", "leedsbit", "--to", "unicode"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -102,6 +103,7 @@ def setUpModule():
     fixtures.make_split_docx(path("split.docx"))
     fixtures.make_unheld_docx(path("unheld.docx"))
     fixtures.make_bound_docx(path("bound.docx"))
+    fixtures.make_fields_docx(path("fields.docx"))
     os.makedirs(path("odfpy"))
     fixtures.make_stories_odt(path("odfpy", "stories.odt"))
     fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
@@ -440,6 +442,40 @@ class BoundData(ConverterTest):
         # LibreOffice fills each control from its data as it opens the document.
         self.assertEqual(SHOWN["bound-unicode.docx"],
                          "Evaṃ me sutaṃ bhagavā\nĀnanda piṭaka\nĀnanda piṭaka\n")
+
+
+class ShownOutsideTheText(ConverterTest):
+    def test_what_a_field_shows_of_its_code_and_a_form_fields_default_are_converted(self):
+        result = RESULTS["fields-unicode.docx"]
+        self.assertEqual(result.returncode, 0, result.stderr)
+        name = path("out", "fields-unicode.docx")
+        paragraphs = part_xml(name, "word/document.xml").findall(".//{%s}p" % W)
+
+        def code(paragraph):
+            return [(t.text, t.getparent().find("{%s}rPr/{%s}rFonts" % (W, W)).get(
+                "{%s}hAnsi" % W)) for t in paragraph.iter("{%s}instrText" % W)]
+        tnr = "Times New Roman"
+        # Only what Word shows of the code is converted, and it takes the new font.
+        self.assertEqual(code(paragraphs[0]), [(" MACROBUTTON NoMacro ", LEEDSBIT),
+                                               ("[Evaṃ me] ", tnr)])
+        self.assertEqual(code(paragraphs[1]), [(' QUOTE "', LEEDSBIT), ("sutaṃ", tnr),
+                                               ('" \\* MERGEFORMAT ', LEEDSBIT)])
+        self.assertEqual(code(paragraphs[2]), [(" FORMTEXT ", LEEDSBIT)])
+        self.assertEqual([d.get("{%s}val" % W) for d in paragraphs[2].iter("{%s}default" % W)],
+                         ["bhagavā"])
+        self.assertEqual(SHOWN["fields-unicode.docx"], "[Evaṃ me] \nsutaṃ\nbhagavā\n"
+                         + leedsbit("piṭaka") + "\n")
+
+    def test_what_is_left_is_named_with_where_it_is(self):
+        self.assertEqual(RESULTS["fields-unicode.docx"].stderr, (
+            "akkharin-convert: %s: left as it was, not converted: the fonts of the table style "
+            "Pali Table in word/styles.xml; word/afchunk.docx, a document inserted whole into "
+            "word/document.xml; word/embeddings/Microsoft_Word_Document1.docx, a Word document "
+            "embedded in word/document.xml\n" % path("fields.docx")))
+        # From typed text every font's text is converted, so a table style's font matters not.
+        result = convert("--from", "ascii", "--to", "unicode", path("fields.docx"),
+                         path("out", "fields-typed.docx"))
+        self.assertEqual((result.returncode, result.stderr.count("table style")), (0, 0))
 
 
 class MixedFonts(ConverterTest):

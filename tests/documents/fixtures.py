@@ -38,21 +38,32 @@ def _symbol(run, font, code):
     run._r.append(sym)
 
 
-def _field(paragraph, code, result):
-    """A field as Word stores one: its code between field characters, then its result."""
+def _field(paragraph, code, result, form_default=None):
+    """A field as Word stores one: its code between field characters, then its result (none for
+    a MACROBUTTON, which shows its code's display text); a text form field's start holds its
+    default (w:ffData)."""
     def char(kind):
         element = OxmlElement("w:fldChar")
         element.set(qn("w:fldCharType"), kind)
-        paragraph.add_run()._r.append(element)
-    char("begin")
+        run = paragraph.add_run()
+        run.font.name = LEEDSBIT
+        run._r.append(element)
+        return element
+    begin = char("begin")
+    if form_default is not None:
+        begin.append(parse_xml(
+            '<w:ffData %s><w:name w:val="Text1"/><w:enabled/><w:calcOnExit w:val="0"/>'
+            '<w:textInput><w:default w:val="%s"/></w:textInput></w:ffData>'
+            % (_WORD_NAMESPACE, form_default)))
     instruction = OxmlElement("w:instrText")
     instruction.set(qn("xml:space"), "preserve")
     instruction.text = code
     run = paragraph.add_run()
     run.font.name = LEEDSBIT
     run._r.append(instruction)
-    char("separate")
-    paragraph.add_run(result).font.name = LEEDSBIT
+    if result is not None:
+        char("separate")
+        paragraph.add_run(result).font.name = LEEDSBIT
     char("end")
 
 
@@ -323,6 +334,36 @@ def make_unheld_docx(path):
     paragraph.add_run(leedsbit("Evaṃ bhagav") + "ā").font.name = LEEDSBIT
     paragraph.add_run(" ").font.name = LEEDSBIT
     paragraph.add_run(leedsbit("sutaṃ ") + "bhagav\u015A").font.name = LEEDSBIT
+    document.save(path)
+
+
+def make_fields_docx(path):
+    """LeedsBit text that Word shows from outside the runs' text: a MACROBUTTON's display text, a
+    QUOTE's text (which F9 puts back in its result) and a text form field's default; and what is
+    left as it was: a document inserted whole (w:altChunk), an embedded Word document and a table
+    style that sets the font."""
+    document = docx.Document()
+    _field(document.add_paragraph(), " MACROBUTTON NoMacro %s " % leedsbit("[Evaṃ me]"), None)
+    _field(document.add_paragraph(), ' QUOTE "%s" \\* MERGEFORMAT ' % leedsbit("sutaṃ"),
+           leedsbit("sutaṃ"))
+    _field(document.add_paragraph(), " FORMTEXT ", leedsbit("bhagavā"),
+           form_default=leedsbit("bhagavā"))
+    pali = document.styles.add_style("Pali Table", WD_STYLE_TYPE.TABLE)
+    pali.font.name = LEEDSBIT
+    table = document.add_table(rows=1, cols=1)
+    table.style = pali
+    table.rows[0].cells[0].paragraphs[0].add_run(leedsbit("piṭaka"))
+    package = document.part.package
+    inner = io.BytesIO()
+    docx.Document().save(inner)
+    word_package = "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+    chunk = Part(PackURI("/word/afchunk.docx"), word_package, inner.getvalue(), package)
+    rid = document.part.relate_to(chunk, RELATIONSHIP_TYPE.A_F_CHUNK)
+    document.element.body.insert(0, parse_xml('<w:altChunk %s xmlns:r="%s" r:id="%s"/>' % (
+        _WORD_NAMESPACE, RELATIONSHIP_TYPE.OFFICE_DOCUMENT.rsplit("/", 1)[0], rid)))
+    embedded = Part(PackURI("/word/embeddings/Microsoft_Word_Document1.docx"),
+                    word_package, inner.getvalue(), package)
+    document.part.relate_to(embedded, RELATIONSHIP_TYPE.PACKAGE)
     document.save(path)
 
 

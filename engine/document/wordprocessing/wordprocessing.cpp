@@ -196,6 +196,13 @@ struct WordNames {
           xpath(w + "xpath"),
           prefixMappings(w + "prefixMappings"),
           storeItemID(w + "storeItemID"),
+          fldChar(w + "fldChar"),
+          fldCharType(w + "fldCharType"),
+          instrText(w + "instrText"),
+          ffData(w + "ffData"),
+          textInput(w + "textInput"),
+          formDefault(w + "default"),
+          tblStylePr(w + "tblStylePr"),
           slot{w + "ascii", w + "hAnsi", w + "eastAsia", w + "cs"},
           slotTheme{w + "asciiTheme", w + "hAnsiTheme", w + "eastAsiaTheme", w + "cstheme"} {}
 
@@ -205,6 +212,7 @@ struct WordNames {
     std::string style, docDefaults, rPrDefault;
     std::string val, font, character, hint, styleId, type, isDefault, basedOn;
     std::string sdt, sdtPr, sdtContent, dataBinding, plainText, xpath, prefixMappings, storeItemID;
+    std::string fldChar, fldCharType, instrText, ffData, textInput, formDefault, tblStylePr;
     std::array<std::string, kSlotCount> slot;
     std::array<std::string, kSlotCount> slotTheme;
 };
@@ -385,8 +393,19 @@ class WordStyles {
             Entry& entry = m_styles[id];
             entry.basedOn = style.child(w.basedOn.c_str()).attribute(w.val.c_str()).value();
             entry.fonts = ReadRunFonts(style.child(w.rPr.c_str()), w, theme);
+            if (type == "table") {
+                ReadTableFonts(style, w, theme);
+            }
         }
     }
+
+    // The fonts that a table style names, for its whole table and its conditional parts (the
+    // first row, odd columns), by the style's name. They are not read for the text in tables.
+    struct TableFonts {
+        std::string style;
+        std::vector<std::string> fonts;
+    };
+    const std::vector<TableFonts>& tableFonts() const { return m_tableFonts; }
 
     const RunFonts& defaults() const { return m_defaults; }
     const std::string& defaultParagraph() const { return m_defaultParagraph; }
@@ -419,6 +438,26 @@ class WordStyles {
     }
 
   private:
+    void ReadTableFonts(pugi::xml_node style, const WordNames& w, const ThemeFonts& theme) {
+        TableFonts table;
+        const pugi::xml_attribute name = style.child(w.name.c_str()).attribute(w.val.c_str());
+        table.style = name ? name.value() : style.attribute(w.styleId.c_str()).value();
+        const auto add = [&](pugi::xml_node rPr) {
+            for (const std::optional<std::string>& font : ReadRunFonts(rPr, w, theme).names) {
+                if (font) {
+                    table.fonts.push_back(*font);
+                }
+            }
+        };
+        add(style.child(w.rPr.c_str()));
+        for (const pugi::xml_node part : style.children(w.tblStylePr.c_str())) {
+            add(part.child(w.rPr.c_str()));
+        }
+        if (!table.fonts.empty()) {
+            m_tableFonts.push_back(std::move(table));
+        }
+    }
+
     struct Entry {
         std::string basedOn;
         RunFonts fonts;
@@ -431,6 +470,7 @@ class WordStyles {
     }
 
     std::unordered_map<std::string, Entry> m_styles;  // its entries never move
+    std::vector<TableFonts> m_tableFonts;
     RunFonts m_defaults;
     std::string m_defaultParagraph;
     std::string m_defaultCharacter;
@@ -708,7 +748,7 @@ class StoryConverter {
     }
 
   private:
-    enum class Kind { text, deleted };
+    enum class Kind { text, deleted, code };
     // Where a piece of the paragraph's text is held.
     struct Holder {
         pugi::xml_node run;
@@ -869,14 +909,19 @@ class StoryConverter {
 
         // Runs sit in hyperlinks, insertions, fields, content controls and the like; a paragraph
         // within (a text box's) is a story of its own.
+        std::vector<pugi::xml_node> runs;
         VisitNodes(paragraph, [&](pugi::xml_node node) {
             if (IsNamed(node, w.r)) {
-                CollectRun(node, paragraphFonts, true);
+                runs.push_back(node);
                 return false;
             }
             return node.type() == pugi::node_element && !IsNamed(node, w.p) &&
                    !IsNamed(node, w.pPr);
         });
+        ReadFields(runs, paragraphFonts, number);
+        for (const pugi::xml_node run : runs) {
+            CollectRun(run, paragraphFonts, true);
+        }
         if (m_pieces.empty()) {
             return;
         }
@@ -896,6 +941,120 @@ class StoryConverter {
             }
             ApplyToRun(first, end, results);
             first = end;
+        }
+    }
+
+    // The stretch of a field's code that Word shows: a MACROBUTTON's display text, after the
+    // macro's name, and a QUOTE's text, quoted or up to its first switch, which updating the field
+    // puts back in its result. Nothing of any other field.
+    static std::pair<std::size_t, std::size_t> ShownStretch(std::u32string_view code) {
+        std::size_t i = 0;
+        const auto skipSpaces = [&] {
+            while (i < code.size() && (code[i] == ' ' || code[i] == '\t')) {
+                ++i;
+            }
+        };
+        const auto word = [&] {
+            std::u32string read;
+            while (i < code.size() && code[i] != ' ' && code[i] != '\t') {
+                read.push_back(code[i] >= 'a' && code[i] <= 'z' ? code[i] - 'a' + 'A' : code[i]);
+                ++i;
+            }
+            return read;
+        };
+        skipSpaces();
+        const std::u32string keyword = word();
+        skipSpaces();
+        if (keyword == U"MACROBUTTON") {
+            word();
+            skipSpaces();
+            return {i, code.size()};
+        }
+        if (keyword == U"QUOTE") {
+            if (i < code.size() && code[i] == '"') {
+                const std::size_t close = code.find('"', i + 1);
+                return {i + 1, close == std::u32string_view::npos ? code.size() : close};
+            }
+            const std::size_t switches = code.find(U" \\", i);
+            return {i, switches == std::u32string_view::npos ? code.size() : switches};
+        }
+        return {0, 0};
+    }
+
+    // The fields of the paragraph: the stretch of each field code element that Word shows, for
+    // CollectRun, and a text form field's default (w:ffData), converted in the fonts of the
+    // field's result, which takes it when the form is reset, or of the field's start.
+    void ReadFields(const std::vector<pugi::xml_node>& runs, const RunFonts& paragraphFonts,
+                    std::size_t number) {
+        m_shownCode.clear();
+        struct Field {
+            std::vector<pugi::xml_node> code;
+            bool separated = false;
+            pugi::xml_attribute formDefault;
+            pugi::xml_node start;
+        };
+        std::vector<Field> open;
+        const auto convertDefault = [&](Field& field, pugi::xml_node run) {
+            if (!field.formDefault) {
+                return;
+            }
+            const std::u32string text = DecodeText(field.formDefault.value());
+            const std::u32string converted =
+                ConvertAside(text, InfoOf(run.child(w.rPr.c_str()), paragraphFonts), number);
+            if (converted != text) {
+                field.formDefault.set_value(EncodeText(converted).c_str());
+                m_changed = true;
+            }
+            field.formDefault = pugi::xml_attribute();
+        };
+        const auto endCode = [&](Field& field) {
+            field.separated = true;
+            std::u32string code;
+            for (const pugi::xml_node element : field.code) {
+                code += DecodeText(element.text().get());
+            }
+            const auto [begin, end] = ShownStretch(code);
+            std::size_t at = 0;
+            for (const pugi::xml_node element : field.code) {
+                const std::size_t length = DecodeText(element.text().get()).size();
+                const std::size_t from = std::max(begin, at);
+                const std::size_t to = std::min(end, at + length);
+                if (from < to) {
+                    m_shownCode[element] = {from - at, to - at};
+                }
+                at += length;
+            }
+        };
+        for (const pugi::xml_node run : runs) {
+            for (const pugi::xml_node child : run.children()) {
+                if (IsNamed(child, w.fldChar)) {
+                    const std::string_view type = child.attribute(w.fldCharType.c_str()).value();
+                    if (type == "begin") {
+                        Field field;
+                        field.formDefault = child.child(w.ffData.c_str())
+                                                .child(w.textInput.c_str())
+                                                .child(w.formDefault.c_str())
+                                                .attribute(w.val.c_str());
+                        field.start = run;
+                        open.push_back(std::move(field));
+                    } else if (type == "separate" && !open.empty() && !open.back().separated) {
+                        endCode(open.back());
+                    } else if (type == "end" && !open.empty()) {
+                        if (!open.back().separated) {
+                            endCode(open.back());
+                        }
+                        convertDefault(open.back(), open.back().start);
+                        open.pop_back();
+                    }
+                } else if (IsNamed(child, w.instrText) && !open.empty() && !open.back().separated) {
+                    open.back().code.push_back(child);
+                } else if (IsNamed(child, w.t) && !open.empty() && open.back().separated) {
+                    convertDefault(open.back(), run);
+                }
+            }
+        }
+        for (Field& field : open) {
+            convertDefault(field, field.start);
         }
     }
 
@@ -948,6 +1107,18 @@ class StoryConverter {
                     piece.source[c] = takes[SlotOf(piece.text[c], rules)];
                 }
                 AddPiece(run, child, deleted ? Kind::deleted : Kind::text, std::move(piece));
+            } else if (const auto shown = m_shownCode.find(child); shown != m_shownCode.end()) {
+                // A field code, of which only what Word shows is converted, and no pattern runs
+                // into or out of it.
+                TextPiece piece;
+                piece.text = DecodeText(child.text().get());
+                piece.source.resize(piece.text.size());
+                for (std::size_t c = shown->second.first; c < shown->second.second; ++c) {
+                    piece.source[c] = takes[SlotOf(piece.text[c], rules)];
+                }
+                m_pendingBreak = true;
+                AddPiece(run, child, Kind::code, std::move(piece));
+                m_pendingBreak = true;
             } else if (IsNamed(child, w.sym) && m_conversion.FromFonts()) {
                 AddPiece(run, child, Kind::text, SymbolPiece(child));
             } else if (IsNamed(child, w.ruby) && rubyAllowed) {
@@ -1226,6 +1397,8 @@ class StoryConverter {
     std::vector<TextPiece> m_pieces;
     std::vector<Holder> m_holders;
     std::vector<RunInfo> m_runs;
+    // For each field code element of the paragraph that Word shows some of, the stretch it shows.
+    std::map<pugi::xml_node, std::pair<std::size_t, std::size_t>> m_shownCode;
     bool m_pendingBreak = false;
     Kind m_lastKind = Kind::text;
     bool m_changed = false;
@@ -1254,6 +1427,42 @@ void ReadFormatting(ZipPackage& package, const std::vector<Relationship>& relati
     read("fontTable", [&](const XmlPart& part) { formatting.fonts = FontTable(part); });
 }
 
+bool IsWordPackageName(std::string_view name) {
+    const std::string lowered = AsciiLowered(name);
+    return lowered.ends_with(".docx") || lowered.ends_with(".docm") || lowered.ends_with(".dotx") ||
+           lowered.ends_with(".dotm");
+}
+
+// What a story holds whole, as a document of its own, is not converted: a document inserted
+// whole (w:altChunk, often a .docx or HTML) and an embedded Word document, as a package or as an
+// OLE object (o:OLEObject ProgID="Word.Document.8").
+void LeaveEmbedded(ZipPackage& package, const XmlPart& part, ProblemLog& problems) {
+    const std::vector<Relationship> relationships = ReadRelationships(package, part.name());
+    std::set<std::string> wordObjects;
+    if (std::any_of(relationships.begin(), relationships.end(),
+                    [](const Relationship& r) { return r.type == "oleObject"; })) {
+        VisitNodes(part.root(), [&](pugi::xml_node node) {
+            if (LocalName(node.name()) == "OLEObject" &&
+                std::string_view(node.attribute("ProgID").value()).starts_with("Word.")) {
+                for (const pugi::xml_attribute attribute : node.attributes()) {
+                    if (LocalName(attribute.name()) == "id") {
+                        wordObjects.insert(attribute.value());
+                    }
+                }
+            }
+            return node.type() == pugi::node_element;
+        });
+    }
+    for (const Relationship& relationship : relationships) {
+        if (relationship.type == "aFChunk") {
+            problems.Leave(relationship.target + ", a document inserted whole into " + part.name());
+        } else if ((relationship.type == "package" && IsWordPackageName(relationship.target)) ||
+                   (relationship.type == "oleObject" && wordObjects.contains(relationship.id))) {
+            problems.Leave(relationship.target + ", a Word document embedded in " + part.name());
+        }
+    }
+}
+
 class Wordprocessing final : public PackageFormat {
     std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
                                                       const DocumentConversion& conversion,
@@ -1270,6 +1479,17 @@ class Wordprocessing final : public PackageFormat {
         DataStore store(package, ReadRelationships(package, ""), relationships);
         PartFormatting formatting;
         ReadFormatting(package, relationships, formatting);
+        // Which text is converted may depend on a font that only a table style gives it.
+        if (conversion.ByFont()) {
+            for (const WordStyles::TableFonts& table : formatting.styles.tableFonts()) {
+                if (std::any_of(table.fonts.begin(), table.fonts.end(), [&](const std::string& f) {
+                        return conversion.SourceOf(f, formatting.fonts.IsSymbol(f)) != nullptr;
+                    })) {
+                    problems.Leave("the fonts of the table style " + table.style + " in " +
+                                   TargetOf(relationships, "styles").value_or("word/styles.xml"));
+                }
+            }
+        }
 
         std::vector<std::uint64_t> stories{*mainIndex};
         for (const Relationship& relationship : relationships) {
@@ -1301,6 +1521,7 @@ class Wordprocessing final : public PackageFormat {
             if (story.Convert()) {
                 replaced[index] = part.Serialize();
             }
+            LeaveEmbedded(package, part, problems);
         };
         for (const std::uint64_t index : stories) {
             convert(index, formatting);
