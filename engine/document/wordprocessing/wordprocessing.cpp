@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document_error.h"
@@ -543,6 +544,12 @@ BoundNode SelectBound(pugi::xml_node document, std::string_view xpath, std::stri
     if (!xpath.starts_with('/')) {
         return {};
     }
+    // Word's paths are a few steps long; a limit keeps the namespace look-ups along a path of
+    // a hostile document's depth short.
+    constexpr std::ptrdiff_t kMostSteps = 64;
+    if (std::count(xpath.begin(), xpath.end(), '/') > kMostSteps) {
+        return {};
+    }
     pugi::xml_node current = document;
     xpath.remove_prefix(1);
     while (true) {
@@ -631,36 +638,20 @@ BoundNode SelectBound(pugi::xml_node document, std::string_view xpath, std::stri
 // once, however many controls show it.
 class DataStore {
   public:
-    DataStore(ZipPackage& package, const std::vector<Relationship>& packageRelationships,
+    // The items are found the first time a control asks for one, so that a document without
+    // bound controls is read as before.
+    DataStore(ZipPackage& package, std::vector<Relationship> packageRelationships,
               const std::vector<Relationship>& mainRelationships)
-        : m_package(package) {
-        if (const auto core = TargetOf(packageRelationships, "metadata/core-properties")) {
-            m_items["{6c3c8bc8-f283-45ae-878a-bab7291924a1}"] = *core;
-        }
-        if (const auto app = TargetOf(packageRelationships, "extended-properties")) {
-            m_items["{6668398d-a668-4e3e-a5eb-62b293d839f1}"] = *app;
-        }
-        for (const Relationship& item : mainRelationships) {
-            if (item.type != "customXml") {
-                continue;
-            }
-            const auto props = TargetOf(ReadRelationships(package, item.target), "customXmlProps");
-            const std::optional<std::uint64_t> index =
-                props ? package.Find(*props, true) : std::nullopt;
-            if (!index) {
-                continue;
-            }
-            const XmlPart properties(*props, package.Read(*index));
-            for (const pugi::xml_attribute a : properties.root().attributes()) {
-                if (LocalName(a.name()) == "itemID") {
-                    m_items.emplace(AsciiLowered(a.value()), item.target);
-                }
-            }
-        }
-    }
+        : m_package(package),
+          m_packageRelationships(std::move(packageRelationships)),
+          m_mainRelationships(mainRelationships) {}
 
     // The part of the store item, parsed once; null when the package has none.
     XmlPart* Item(std::string_view id) {
+        if (!m_found) {
+            FindItems();
+            m_found = true;
+        }
         const auto item = m_items.find(AsciiLowered(id));
         if (item == m_items.end()) {
             return nullptr;
@@ -695,11 +686,41 @@ class DataStore {
     }
 
   private:
+    void FindItems() {
+        if (const auto core = TargetOf(m_packageRelationships, "metadata/core-properties")) {
+            m_items["{6c3c8bc8-f283-45ae-878a-bab7291924a1}"] = *core;
+        }
+        if (const auto app = TargetOf(m_packageRelationships, "extended-properties")) {
+            m_items["{6668398d-a668-4e3e-a5eb-62b293d839f1}"] = *app;
+        }
+        for (const Relationship& item : m_mainRelationships) {
+            if (item.type != "customXml") {
+                continue;
+            }
+            const auto props =
+                TargetOf(ReadRelationships(m_package, item.target), "customXmlProps");
+            const std::optional<std::uint64_t> index =
+                props ? m_package.Find(*props, true) : std::nullopt;
+            if (!index) {
+                continue;
+            }
+            const XmlPart properties(*props, m_package.Read(*index));
+            for (const pugi::xml_attribute a : properties.root().attributes()) {
+                if (LocalName(a.name()) == "itemID") {
+                    m_items.emplace(AsciiLowered(a.value()), item.target);
+                }
+            }
+        }
+    }
+
     struct Part {
         std::uint64_t index = 0;
         std::unique_ptr<XmlPart> xml;
     };
     ZipPackage& m_package;
+    std::vector<Relationship> m_packageRelationships;
+    const std::vector<Relationship>& m_mainRelationships;
+    bool m_found = false;
     std::map<std::string, std::string> m_items;  // part name by lower-case item id
     std::map<std::string, Part> m_parts;         // by name
     std::set<const void*> m_done;
