@@ -83,6 +83,7 @@ CONVERSIONS = {
     "lost-all.docx": ("lost.docx", "--from", "leedsbit", "--all-text", "--to", "unicode"),
     "lost-named.docx": ("lost.docx", "--from", "leedsbit", "--to", "unicode"),
     "split-leedsbit.docx": ("split.docx", "--from", "ascii", "--to", "leedsbit"),
+    "split-lo-leedsbit.odt": ("lo/split.odt", "--from", "ascii", "--to", "leedsbit"),
     "unheld-unicode.docx": ("unheld.docx", "--from", "leedsbit", "--to", "unicode"),
     "bound-unicode.docx": ("bound.docx", "--from", "leedsbit", "--to", "unicode"),
     "fields-unicode.docx": ("fields.docx", "--from", "leedsbit", "--to", "unicode"),
@@ -110,7 +111,7 @@ def setUpModule():
     fixtures.make_marked_odt(path("odfpy", "marked.odt"))
     fixtures.make_joins_odt(path("odfpy", "joins.odt"))
     soffice("odt", path("lo"), path("typed.docx"), path("odfpy", "stories.odt"),
-            path("mixed.docx"))
+            path("mixed.docx"), path("split.docx"))
     soffice("docx", path("lo"), *(path("odfpy", name) for name in ("stories.odt", "ruby.odt",
                                                                    "marked.odt")))
     soffice("doc", path("lo"), path("styles.docx"))
@@ -412,6 +413,14 @@ class WordsInOneFont(ConverterTest):
             "{%s}r" % W)
         self.assertEqual([etree.QName(child).localname for child in joined],
                          ["rPr", "t", "softHyphen"])
+        # In .odt each piece goes into a span of the new font, within the italic span.
+        self.assertConverted("split-lo-leedsbit.odt")
+        name = path("out", "split-lo-leedsbit.odt")
+        document = opendocument.load(name)
+        self.assertEqual([teletype.extractText(s) for s in document.getElementsByType(odftext.Span)
+                          if s.getAttribute("stylename").startswith("AkkharinT")][:2],
+                         ["bhagav", "\u0152"])
+        self.assertEqual(set(converted_span_fonts(document, name)), {LEEDSBIT})
 
     def test_characters_the_font_cannot_hold_are_told_and_go_with_their_word(self):
         result = RESULTS["unheld-unicode.docx"]
