@@ -472,7 +472,9 @@ class ShownOutsideTheText(ConverterTest):
         self.assertEqual(code(paragraphs[2]), [(" FORMTEXT ", LEEDSBIT)])
         self.assertEqual([d.get("{%s}val" % W) for d in paragraphs[2].iter("{%s}default" % W)],
                          ["bhagavā"])
-        self.assertEqual(SHOWN["fields-unicode.docx"], "[Evaṃ me] \nsutaṃ\nbhagavā\n"
+        self.assertEqual([f.get("{%s}instr" % W) for f in paragraphs[3].iter("{%s}fldSimple" % W)],
+                         [" QUOTE saṅgha "])
+        self.assertEqual(SHOWN["fields-unicode.docx"], "[Evaṃ me] \nsutaṃ\nbhagavā\nsaṅgha\n"
                          + leedsbit("piṭaka") + "\n")
 
     def test_what_is_left_is_named_with_where_it_is(self):

@@ -348,6 +348,11 @@ def make_fields_docx(path):
            leedsbit("sutaṃ"))
     _field(document.add_paragraph(), " FORMTEXT ", leedsbit("bhagavā"),
            form_default=leedsbit("bhagavā"))
+    simple = parse_xml('<w:fldSimple %s w:instr=" QUOTE %s "><w:r><w:rPr><w:rFonts w:ascii="%s" '
+                       'w:hAnsi="%s"/></w:rPr><w:t>%s</w:t></w:r></w:fldSimple>' % (
+                           _WORD_NAMESPACE, leedsbit("saṅgha"), LEEDSBIT, LEEDSBIT,
+                           leedsbit("saṅgha")))
+    document.add_paragraph()._p.append(simple)
     pali = document.styles.add_style("Pali Table", WD_STYLE_TYPE.TABLE)
     pali.font.name = LEEDSBIT
     table = document.add_table(rows=1, cols=1)

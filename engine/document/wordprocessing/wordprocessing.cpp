@@ -204,6 +204,8 @@ struct WordNames {
           textInput(w + "textInput"),
           formDefault(w + "default"),
           tblStylePr(w + "tblStylePr"),
+          fldSimple(w + "fldSimple"),
+          instr(w + "instr"),
           slot{w + "ascii", w + "hAnsi", w + "eastAsia", w + "cs"},
           slotTheme{w + "asciiTheme", w + "hAnsiTheme", w + "eastAsiaTheme", w + "cstheme"} {}
 
@@ -214,6 +216,7 @@ struct WordNames {
     std::string val, font, character, hint, styleId, type, isDefault, basedOn;
     std::string sdt, sdtPr, sdtContent, dataBinding, plainText, xpath, prefixMappings, storeItemID;
     std::string fldChar, fldCharType, instrText, ffData, textInput, formDefault, tblStylePr;
+    std::string fldSimple, instr;
     std::array<std::string, kSlotCount> slot;
     std::array<std::string, kSlotCount> slotTheme;
 };
@@ -936,6 +939,9 @@ class StoryConverter {
                 runs.push_back(node);
                 return false;
             }
+            if (IsNamed(node, w.fldSimple)) {
+                ConvertSimpleField(node, paragraphFonts, number);
+            }
             return node.type() == pugi::node_element && !IsNamed(node, w.p) &&
                    !IsNamed(node, w.pPr);
         });
@@ -1000,6 +1006,27 @@ class StoryConverter {
             return {i, switches == std::u32string_view::npos ? code.size() : switches};
         }
         return {0, 0};
+    }
+
+    // A field whose code is an attribute (w:fldSimple): what Word shows of the code is converted
+    // in the fonts of the field's result.
+    void ConvertSimpleField(pugi::xml_node field, const RunFonts& paragraphFonts,
+                            std::size_t number) {
+        pugi::xml_attribute instruction = field.attribute(w.instr.c_str());
+        const std::u32string code = DecodeText(instruction.value());
+        const auto [begin, end] = ShownStretch(code);
+        if (begin >= end) {
+            return;
+        }
+        const pugi::xml_node run = field.child(w.r.c_str());
+        const std::u32string shown = code.substr(begin, end - begin);
+        const std::u32string converted =
+            ConvertAside(shown, InfoOf(run.child(w.rPr.c_str()), paragraphFonts), number);
+        if (converted != shown) {
+            instruction.set_value(
+                EncodeText(code.substr(0, begin) + converted + code.substr(end)).c_str());
+            m_changed = true;
+        }
     }
 
     // The fields of the paragraph: the stretch of each field code element that Word shows, for
