@@ -194,6 +194,7 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
         bool converted = false;
         bool fromFont = false;
         bool unheld = false;
+        bool marked = false;  // converted text: it changed, or its word did
     };
     std::vector<std::vector<Share>> shares(pieces.size());
     std::u32string converted;
@@ -289,12 +290,10 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
                (share.converted && (share.fromFont || share.end - share.begin != 1 ||
                                     converted[share.begin] != original));
     };
-    std::vector<std::vector<bool>> marked(pieces.size());
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         const std::u32string& text = pieces[p].text;
-        marked[p].resize(text.size());
         for (std::size_t c = 0; c < text.size(); ++c) {
-            marked[p][c] = changed(shares[p][c], text[c]);
+            shares[p][c].marked = changed(shares[p][c], text[c]);
         }
     }
     // A changed word takes the new font whole, in every piece it spans, so that no word is shown
@@ -308,9 +307,10 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
             if (inWord && any) {
                 for (std::size_t p = startPiece; p <= endPiece && p < pieces.size(); ++p) {
                     const std::size_t from = p == startPiece ? startChar : 0;
-                    const std::size_t to = p == endPiece ? endChar : marked[p].size();
-                    std::fill(marked[p].begin() + static_cast<std::ptrdiff_t>(from),
-                              marked[p].begin() + static_cast<std::ptrdiff_t>(to), true);
+                    const std::size_t to = p == endPiece ? endChar : shares[p].size();
+                    for (std::size_t c = from; c < to; ++c) {
+                        shares[p][c].marked = true;
+                    }
                 }
             }
             inWord = false;
@@ -329,7 +329,7 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
                         startPiece = p;
                         startChar = c;
                     }
-                    any = any || marked[p][c];
+                    any = any || share.marked;
                 } else {
                     endWord(p, c);
                 }
@@ -343,7 +343,7 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
         const std::u32string& text = pieces[p].text;
         for (std::size_t c = 0; c < text.size(); ++c) {
             const Share& share = shares[p][c];
-            const bool isConverted = marked[p][c];
+            const bool isConverted = share.marked;
             if (segments.empty() || segments.back().converted != isConverted) {
                 segments.push_back({isConverted, {}});
             }

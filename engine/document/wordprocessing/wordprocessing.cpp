@@ -933,22 +933,15 @@ class StoryConverter {
 
         // Runs sit in hyperlinks, insertions, fields, content controls and the like; a paragraph
         // within (a text box's) is a story of its own.
-        std::vector<pugi::xml_node> runs;
+        ReadFields(paragraph, paragraphFonts, number);
         VisitNodes(paragraph, [&](pugi::xml_node node) {
             if (IsNamed(node, w.r)) {
-                runs.push_back(node);
+                CollectRun(node, paragraphFonts, true);
                 return false;
-            }
-            if (IsNamed(node, w.fldSimple)) {
-                ConvertSimpleField(node, paragraphFonts, number);
             }
             return node.type() == pugi::node_element && !IsNamed(node, w.p) &&
                    !IsNamed(node, w.pPr);
         });
-        ReadFields(runs, paragraphFonts, number);
-        for (const pugi::xml_node run : runs) {
-            CollectRun(run, paragraphFonts, true);
-        }
         if (m_pieces.empty()) {
             return;
         }
@@ -1032,8 +1025,7 @@ class StoryConverter {
     // The fields of the paragraph: the stretch of each field code element that Word shows, for
     // CollectRun, and a text form field's default (w:ffData), converted in the fonts of the
     // field's result, which takes it when the form is reset, or of the field's start.
-    void ReadFields(const std::vector<pugi::xml_node>& runs, const RunFonts& paragraphFonts,
-                    std::size_t number) {
+    void ReadFields(pugi::xml_node paragraph, const RunFonts& paragraphFonts, std::size_t number) {
         m_shownCode.clear();
         struct Field {
             std::vector<pugi::xml_node> code;
@@ -1073,7 +1065,7 @@ class StoryConverter {
                 at += length;
             }
         };
-        for (const pugi::xml_node run : runs) {
+        const auto readRun = [&](pugi::xml_node run) {
             for (const pugi::xml_node child : run.children()) {
                 if (IsNamed(child, w.fldChar)) {
                     const std::string_view type = child.attribute(w.fldCharType.c_str()).value();
@@ -1084,6 +1076,7 @@ class StoryConverter {
                                                 .child(w.formDefault.c_str())
                                                 .attribute(w.val.c_str());
                         field.start = run;
+                        m_charge.Add(sizeof(Field), m_part.name());
                         open.push_back(std::move(field));
                     } else if (type == "separate" && !open.empty() && !open.back().separated) {
                         endCode(open.back());
@@ -1095,12 +1088,24 @@ class StoryConverter {
                         open.pop_back();
                     }
                 } else if (IsNamed(child, w.instrText) && !open.empty() && !open.back().separated) {
+                    m_charge.Add(sizeof(pugi::xml_node), m_part.name());
                     open.back().code.push_back(child);
                 } else if (IsNamed(child, w.t) && !open.empty() && open.back().separated) {
                     convertDefault(open.back(), run);
                 }
             }
-        }
+        };
+        VisitNodes(paragraph, [&](pugi::xml_node node) {
+            if (IsNamed(node, w.r)) {
+                readRun(node);
+                return false;
+            }
+            if (IsNamed(node, w.fldSimple)) {
+                ConvertSimpleField(node, paragraphFonts, number);
+            }
+            return node.type() == pugi::node_element && !IsNamed(node, w.p) &&
+                   !IsNamed(node, w.pPr);
+        });
         for (Field& field : open) {
             convertDefault(field, field.start);
         }
