@@ -87,6 +87,7 @@ CONVERSIONS = {
     "unheld-unicode.docx": ("unheld.docx", "--from", "leedsbit", "--to", "unicode"),
     "bound-unicode.docx": ("bound.docx", "--from", "leedsbit", "--to", "unicode"),
     "fields-unicode.docx": ("fields.docx", "--from", "leedsbit", "--to", "unicode"),
+    "fields-lo-unicode.odt": ("odfpy/fields.odt", "--from", "leedsbit", "--to", "unicode"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -110,6 +111,7 @@ def setUpModule():
     fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
     fixtures.make_marked_odt(path("odfpy", "marked.odt"))
     fixtures.make_joins_odt(path("odfpy", "joins.odt"))
+    fixtures.make_fields_odt(path("odfpy", "fields.odt"))
     soffice("odt", path("lo"), path("typed.docx"), path("odfpy", "stories.odt"),
             path("mixed.docx"), path("split.docx"))
     soffice("docx", path("lo"), *(path("odfpy", name) for name in ("stories.odt", "ruby.odt",
@@ -118,10 +120,15 @@ def setUpModule():
     os.makedirs(path("out"))
     for output, (source, *options) in CONVERSIONS.items():
         RESULTS[output] = convert(*options, path(source), path("out", output))
-    made = [path("out", name) for name in CONVERSIONS if os.path.exists(path("out", name))]
-    soffice("txt:Text (encoded):UTF8", path("shown"), *made)
-    for name in CONVERSIONS:
-        shown = path("shown", os.path.splitext(name)[0] + ".txt")
+    # LibreOffice names its text by the output's name without the extension, which a .docx and
+    # an .odt may share, so each format's text goes into a folder of its own.
+    made = [name for name in CONVERSIONS if os.path.exists(path("out", name))]
+    for extension in {os.path.splitext(name)[1] for name in made}:
+        soffice("txt:Text (encoded):UTF8", path("shown", extension),
+                *(path("out", name) for name in made if name.endswith(extension)))
+    for name in made:
+        stem, extension = os.path.splitext(name)
+        shown = path("shown", extension, stem + ".txt")
         if os.path.exists(shown):
             with open(shown, encoding="utf-8-sig") as f:
                 SHOWN[name] = f.read()
@@ -476,6 +483,18 @@ class ShownOutsideTheText(ConverterTest):
                          [" QUOTE saṅgha "])
         self.assertEqual(SHOWN["fields-unicode.docx"], "[Evaṃ me] \nsutaṃ\nbhagavā\nsaṅgha\n"
                          + leedsbit("piṭaka") + "\n")
+
+    def test_a_field_that_shows_a_property_of_an_odt_is_converted_with_it(self):
+        self.assertConverted("fields-lo-unicode.odt")
+        name = path("out", "fields-lo-unicode.odt")
+        meta = part_xml(name, "meta.xml")
+        self.assertEqual([t.text for t in meta.iter("{http://purl.org/dc/elements/1.1/}title")],
+                         ["Evaṃ me sutaṃ"])
+        document = opendocument.load(name)
+        self.assertEqual([teletype.extractText(t) for t in document.getElementsByType(odftext.Title)],
+                         ["Evaṃ me sutaṃ"] * 2)
+        self.assertEqual(set(converted_span_fonts(document, name)), {"Times New Roman"})
+        self.assertEqual(SHOWN["fields-lo-unicode.odt"], "Ānanda: Evaṃ me sutaṃ\nEvaṃ me sutaṃ\n")
 
     def test_what_is_left_is_named_with_where_it_is(self):
         self.assertEqual(RESULTS["fields-unicode.docx"].stderr, (

@@ -518,6 +518,24 @@ def make_marked_odt(path):
     document.save(path)
 
 
+def make_fields_odt(path):
+    """LeedsBit text in fields that show the document's title, which LibreOffice fills from
+    meta.xml as it opens the document: in the body and again in a bold span."""
+    document = _pali_odt()
+    bold = _text_style(document, "Bold", fontweight="bold")
+    title = leedsbit("Evaṃ me sutaṃ")
+    document.meta.addElement(dc.Title(text=title))
+    paragraph = text.P(text=leedsbit("Ānanda: "))
+    paragraph.addElement(text.Title(text=title))
+    document.text.addElement(paragraph)
+    span = text.Span(stylename=bold)
+    span.addElement(text.Title(text=title))
+    last = text.P()
+    last.addElement(span)
+    document.text.addElement(last)
+    document.save(path)
+
+
 def make_joins_odt(path):
     """Typed text whose patterns run across spans: "bhagava" and a bold "a", which the join
     leaves empty, and ".t" across an empty bold span, which stays."""
