@@ -485,7 +485,10 @@ class ShownOutsideTheText(ConverterTest):
                          + leedsbit("piṭaka") + "\n")
 
     def test_a_field_that_shows_a_property_of_an_odt_is_converted_with_it(self):
-        self.assertConverted("fields-lo-unicode.odt")
+        result = RESULTS["fields-lo-unicode.odt"]
+        self.assertEqual((result.returncode, result.stderr), (0, (
+            "akkharin-convert: %s: left as it was, not converted: Object 1/, a text document "
+            "embedded in the document\n" % path("odfpy", "fields.odt"))))
         name = path("out", "fields-lo-unicode.odt")
         meta = part_xml(name, "meta.xml")
         self.assertEqual([t.text for t in meta.iter("{http://purl.org/dc/elements/1.1/}title")],
@@ -494,7 +497,8 @@ class ShownOutsideTheText(ConverterTest):
         self.assertEqual([teletype.extractText(t) for t in document.getElementsByType(odftext.Title)],
                          ["Evaṃ me sutaṃ"] * 2)
         self.assertEqual(set(converted_span_fonts(document, name)), {"Times New Roman"})
-        self.assertEqual(SHOWN["fields-lo-unicode.odt"], "Ānanda: Evaṃ me sutaṃ\nEvaṃ me sutaṃ\n")
+        self.assertEqual(SHOWN["fields-lo-unicode.odt"],
+                         "Ānanda: Evaṃ me sutaṃ\nEvaṃ me sutaṃ\n\n")  # and the frame's paragraph
 
     def test_what_is_left_is_named_with_where_it_is(self):
         self.assertEqual(RESULTS["fields-unicode.docx"].stderr, (

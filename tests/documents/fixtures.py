@@ -520,7 +520,8 @@ def make_marked_odt(path):
 
 def make_fields_odt(path):
     """LeedsBit text in fields that show the document's title, which LibreOffice fills from
-    meta.xml as it opens the document: in the body and again in a bold span."""
+    meta.xml as it opens the document: in the body and again in a bold span; and an embedded text
+    document."""
     document = _pali_odt()
     bold = _text_style(document, "Bold", fontweight="bold")
     title = leedsbit("Evaṃ me sutaṃ")
@@ -533,6 +534,14 @@ def make_fields_odt(path):
     last = text.P()
     last.addElement(span)
     document.text.addElement(last)
+    # A text document embedded as an object of its own, which is left as it is.
+    embedded = OpenDocumentText()
+    embedded.text.addElement(text.P(text=title))
+    frame = draw.Frame(width="5cm", height="1cm", anchortype="paragraph")
+    frame.addElement(draw.Object(href=document.addObject(embedded)))
+    holder = text.P()
+    holder.addElement(frame)
+    document.text.addElement(holder)
     document.save(path)
 
 

@@ -658,6 +658,32 @@ bool IsEncryptedManifest(const XmlPart& manifest) {
     return encrypted;
 }
 
+// A text document embedded in the document (an object of its own, "Object 1/", or a Word
+// document as an OLE object) is not converted, and is named.
+void LeaveEmbedded(const XmlPart& manifest, ProblemLog& problems) {
+    for (const pugi::xml_node entry : manifest.root().children()) {
+        std::string_view path;
+        std::string_view type;
+        for (const pugi::xml_attribute attribute : entry.attributes()) {
+            const std::string_view name = attribute.name();
+            if (name == "full-path" || name.ends_with(":full-path")) {
+                path = attribute.value();
+            } else if (name == "media-type" || name.ends_with(":media-type")) {
+                type = attribute.value();
+            }
+        }
+        if (path.empty() || path == "/") {
+            continue;
+        }
+        if (type == "application/vnd.oasis.opendocument.text") {
+            problems.Leave(std::string(path) + ", a text document embedded in the document");
+        } else if (type.find("wordprocessingml") != std::string_view::npos ||
+                   type == "application/msword") {
+            problems.Leave(std::string(path) + ", a Word document embedded in the document");
+        }
+    }
+}
+
 class OpenDocument final : public PackageFormat {
     std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
                                                       const DocumentConversion& conversion,
@@ -671,9 +697,11 @@ class OpenDocument final : public PackageFormat {
         }
         if (const std::optional<std::uint64_t> index =
                 package.Find("META-INF/manifest.xml", false)) {
-            if (IsEncryptedManifest(XmlPart("META-INF/manifest.xml", package.Read(*index)))) {
+            const XmlPart manifest("META-INF/manifest.xml", package.Read(*index));
+            if (IsEncryptedManifest(manifest)) {
                 throw DocumentError(kPasswordProtected);
             }
+            LeaveEmbedded(manifest, problems);
         }
         const std::optional<std::uint64_t> contentIndex = package.Find("content.xml", false);
         if (!contentIndex) {
