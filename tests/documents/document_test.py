@@ -494,8 +494,8 @@ class ShownOutsideTheText(ConverterTest):
         self.assertEqual([t.text for t in meta.iter("{http://purl.org/dc/elements/1.1/}title")],
                          ["Evaṃ me sutaṃ"])
         document = opendocument.load(name)
-        self.assertEqual([teletype.extractText(t) for t in document.getElementsByType(odftext.Title)],
-                         ["Evaṃ me sutaṃ"] * 2)
+        titles = document.getElementsByType(odftext.Title)
+        self.assertEqual([teletype.extractText(t) for t in titles], ["Evaṃ me sutaṃ"] * 2)
         self.assertEqual(set(converted_span_fonts(document, name)), {"Times New Roman"})
         self.assertEqual(SHOWN["fields-lo-unicode.odt"],
                          "Ānanda: Evaṃ me sutaṃ\nEvaṃ me sutaṃ\n\n")  # and the frame's paragraph
