@@ -44,6 +44,7 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     report.ambiguous = problems.ambiguous();
     report.unheld = problems.unheld();
     report.left = problems.left();
+    report.moreLeft = problems.moreLeft();
     return report;
 }
 

@@ -35,6 +35,7 @@ struct DocumentReport {
     std::vector<PlacedProblem> unheld;
     // What is left as it was, not converted, though it may hold text in the font, and where.
     std::vector<std::string> left;
+    std::size_t moreLeft = 0;                            // past those named
     std::map<const Scheme*, std::size_t> convertedFrom;  // characters converted, by their scheme
 };
 

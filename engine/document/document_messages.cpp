@@ -89,6 +89,9 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
         for (std::size_t i = 0; i < report.left.size(); ++i) {
             left += (i == 0 ? "" : "; ") + report.left[i];
         }
+        if (report.moreLeft > 0) {
+            left += "; and " + std::to_string(report.moreLeft) + " more";
+        }
         say(left);
     }
     if (report.replaced > 0) {

@@ -91,7 +91,15 @@ class ProblemLog {
                    const std::vector<UnheldCharacter>& unheld);
     // Notes what is left as it was, not converted, and where: "word/afchunk.docx, a document
     // inserted whole into word/document.xml".
-    void Leave(std::string what) { m_left.push_back(std::move(what)); }
+    // The first kMostLeftNamed are named, the rest counted.
+    void Leave(std::string what) {
+        if (m_left.size() < kMostLeftNamed) {
+            m_left.push_back(std::move(what));
+        } else {
+            ++m_moreLeft;
+        }
+    }
+    static constexpr std::size_t kMostLeftNamed = 20;
     // Counts the characters of the pieces that were converted, by the scheme each came from.
     void Count(const std::vector<TextPiece>& pieces);
 
@@ -100,6 +108,7 @@ class ProblemLog {
     // The characters that their fonts cannot hold, each with its font as the source.
     const std::vector<PlacedProblem>& unheld() const { return m_unheld; }
     const std::vector<std::string>& left() const { return m_left; }
+    std::size_t moreLeft() const { return m_moreLeft; }
     const std::map<const Scheme*, std::size_t>& convertedFrom() const { return m_convertedFrom; }
 
   private:
@@ -108,6 +117,7 @@ class ProblemLog {
     std::vector<PlacedProblem> m_ambiguous;
     std::vector<PlacedProblem> m_unheld;
     std::vector<std::string> m_left;
+    std::size_t m_moreLeft = 0;
     std::map<const Scheme*, std::size_t> m_convertedFrom;
 };
 

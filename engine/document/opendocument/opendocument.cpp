@@ -436,6 +436,8 @@ class PartConverter {
             property && done != m_meta.converted().end()) {
             converted = done->second;
         } else {
+            BudgetCharge charge;
+            charge.Add(kPieceMemory + text.size() * kPieceCharacterMemory, m_part.name());
             std::vector<TextPiece> pieces(1);
             pieces[0].text = text;
             pieces[0].source.assign(text.size(), source);

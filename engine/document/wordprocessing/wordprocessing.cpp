@@ -504,11 +504,8 @@ std::string_view LocalName(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// The node that a content control's w:xpath selects in its data: an element that holds only
-// text, or an attribute. Word writes a path of steps from the root, each a name and its
-// position ("/ns1:coreProperties[1]/ns0:title[1]"), the prefixes bound in w:prefixMappings
-// ("xmlns:ns0='http://purl.org/dc/elements/1.1/'"). Nothing is selected for a path of any other
-// form (unsupported is then set) or for a node that is not there.
+// A node of the data that a content control shows: an element that holds only text, or an
+// attribute.
 struct BoundNode {
     pugi::xml_node element;
     pugi::xml_attribute attribute;
@@ -541,6 +538,11 @@ std::optional<std::string> MappedNamespace(std::string_view mappings, std::strin
     return std::nullopt;
 }
 
+// The node that a content control's w:xpath selects in its data. Word writes a path of steps
+// from the root, each a name and its position ("/ns1:coreProperties[1]/ns0:title[1]"), the
+// prefixes bound in w:prefixMappings ("xmlns:ns0='http://purl.org/dc/elements/1.1/'"). Nothing
+// is selected for a path of any other form (unsupported is then set) or for a node that is not
+// there.
 BoundNode SelectBound(pugi::xml_node document, std::string_view xpath, std::string_view mappings,
                       bool& unsupported) {
     unsupported = true;
@@ -683,7 +685,7 @@ class DataStore {
     void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
         for (const auto& [name, part] : m_parts) {
             if (part.xml && m_changed.contains(part.xml.get())) {
-                replaced[part.index] = part.xml->Serialize();
+                replaced.emplace(part.index, part.xml->Serialize());  // a story keeps its own
             }
         }
     }
@@ -815,13 +817,7 @@ class StoryConverter {
             return node.type() == pugi::node_element;
         });
         std::vector<Binding> bindings;
-        if (controls.empty()) {
-            return bindings;
-        }
-        std::map<pugi::xml_node, std::size_t> numbers;
-        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-            numbers[paragraphs[i]] = i + 1;
-        }
+        std::vector<pugi::xml_node> where;  // each binding's paragraph
         for (const pugi::xml_node control : controls) {
             const pugi::xml_node pr = control.child(w.sdtPr.c_str());
             // The text is read in the fonts of its first run, or of the control's own run
@@ -845,13 +841,26 @@ class StoryConverter {
                 paragraph = inner;
             }
             const pugi::xml_node binding = pr.child(w.dataBinding.c_str());
-            const auto number = numbers.find(paragraph);
             bindings.push_back({binding.attribute(w.storeItemID.c_str()).value(),
                                 binding.attribute(w.xpath.c_str()).value(),
                                 binding.attribute(w.prefixMappings.c_str()).value(),
                                 InfoOf(run ? run.child(w.rPr.c_str()) : pr.child(w.rPr.c_str()),
                                        ParagraphFonts(paragraph)),
-                                number == numbers.end() ? 1 : number->second});
+                                1});
+            where.push_back(paragraph);
+        }
+        // The paragraphs' numbers, looked up only for those that hold a bound control.
+        std::map<pugi::xml_node, std::size_t> numbers;
+        for (const pugi::xml_node paragraph : where) {
+            numbers.emplace(paragraph, 1);
+        }
+        for (std::size_t i = 0; i < paragraphs.size() && !numbers.empty(); ++i) {
+            if (const auto found = numbers.find(paragraphs[i]); found != numbers.end()) {
+                found->second = i + 1;
+            }
+        }
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            bindings[i].paragraph = numbers[where[i]];
         }
         return bindings;
     }
@@ -901,6 +910,8 @@ class StoryConverter {
     // Text held outside the paragraph's runs (a control's bound data, a form field's default)
     // converted as if it were in a run of the paragraph with the info's fonts.
     std::u32string ConvertAside(std::u32string text, const RunInfo& info, std::size_t paragraph) {
+        BudgetCharge charge;
+        charge.Add(kPieceMemory + text.size() * kPieceCharacterMemory, m_part.name());
         const std::array<const Scheme*, kSlotCount> takes = SourcesOf(info);
         std::vector<TextPiece> pieces(1);
         pieces[0].text = std::move(text);
@@ -1053,6 +1064,7 @@ class StoryConverter {
             for (const pugi::xml_node element : field.code) {
                 code += DecodeText(element.text().get());
             }
+            m_charge.Add(code.size() * sizeof(char32_t), m_part.name());
             const auto [begin, end] = ShownStretch(code);
             std::size_t at = 0;
             for (const pugi::xml_node element : field.code) {
