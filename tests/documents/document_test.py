@@ -455,9 +455,12 @@ class BoundData(ConverterTest):
         abstract = part_xml(name, "customXml/item9.xml").find(
             "{%s}Abstract" % fixtures._COVER_PAGE)
         self.assertEqual(abstract.text, "Ānanda piṭaka")
+        company = part_xml(name, "docProps/app.xml").find(
+            "{http://schemas.openxmlformats.org/officeDocument/2006/extended-properties}Company")
+        self.assertEqual(company.text, "Saṅgha")
         # LibreOffice fills each control from its data as it opens the document.
         self.assertEqual(SHOWN["bound-unicode.docx"],
-                         "Evaṃ me sutaṃ bhagavā\nĀnanda piṭaka\nĀnanda piṭaka\n")
+                         "Evaṃ me sutaṃ bhagavā\nĀnanda piṭaka\nĀnanda piṭaka\nSaṅgha\n")
 
 
 class ShownOutsideTheText(ConverterTest):

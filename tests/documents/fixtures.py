@@ -391,8 +391,9 @@ def _bound_control(alias, store, xpath, mappings, shown, font=LEEDSBIT):
 
 def make_bound_docx(path):
     """A cover page's controls bound to the document's properties, in LeedsBit: the Title to the
-    core properties' title, in the body and again in the header, and the Abstract to Word's cover
-    page properties, a custom XML item; and a control whose XPath is one Word accepts but that is
+    core properties' title, in the body and again in the header, the Abstract to Word's cover
+    page properties, a custom XML item, and the Company to the extended properties (app.xml,
+    which python-docx keeps as bytes); and a control whose XPath is one Word accepts but that is
     not a plain path of steps."""
     document = docx.Document()
     title = leedsbit("Evaṃ me sutaṃ bhagavā")
@@ -409,6 +410,11 @@ def make_bound_docx(path):
         abstract))
     document.add_paragraph()._p.append(_bound_control(
         "Abstract", cover, "//ns0:Abstract", cover_mappings, abstract))
+    company = leedsbit("Saṅgha")
+    document.add_paragraph()._p.append(_bound_control(
+        "Company", "{6668398D-A668-4E3E-A5EB-62B293D839F1}", "/ns0:Properties[1]/ns0:Company[1]",
+        "xmlns:ns0='http://schemas.openxmlformats.org/officeDocument/2006/extended-properties' ",
+        company))
     document.sections[0].header.paragraphs[0]._p.append(_bound_control(
         "Title", core, title_path, _CORE_MAPPINGS, title))
     package = document.part.package
@@ -423,6 +429,8 @@ def make_bound_docx(path):
             'ds:itemID="%s" xmlns:ds="http://schemas.openxmlformats.org/officeDocument/2006/'
             'customXml"><ds:schemaRefs><ds:schemaRef ds:uri="%s"/></ds:schemaRefs>'
             '</ds:datastoreItem>' % (cover, _COVER_PAGE)).encode("utf-8"), package)
+    app = next(p for p in package.iter_parts() if p.partname == "/docProps/app.xml")
+    app._blob = app.blob.replace(b"<Company/>", ("<Company>%s</Company>" % company).encode())
     item.relate_to(properties, RELATIONSHIP_TYPE.CUSTOM_XML_PROPS)
     document.part.relate_to(item, RELATIONSHIP_TYPE.CUSTOM_XML)
     document.save(path)
