@@ -460,18 +460,15 @@ class PartConverter {
                 }
             }
         }
-        pugi::xml_node field = shown.node;
-        if (DecodeText(field.text().get()) != converted) {
-            m_changed = true;
-            while (field.first_child()) {
-                field.remove_child(field.first_child());
-            }
-            field.append_child(pugi::node_pcdata).set_value(EncodeText(converted).c_str());
-        }
         if (converted == text && !m_conversion.FromFonts()) {
             return;
         }
         m_changed = true;
+        pugi::xml_node field = shown.node;
+        while (field.first_child()) {
+            field.remove_child(field.first_child());
+        }
+        field.append_child(pugi::node_pcdata).set_value(EncodeText(converted).c_str());
         pugi::xml_node span = field.parent().insert_child_before(m_names.span.c_str(), field);
         span.append_attribute(m_names.textStyleName.c_str()) = ConvertedStyle().c_str();
         span.append_move(field);
