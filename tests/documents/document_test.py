@@ -495,13 +495,24 @@ class ShownOutsideTheText(ConverterTest):
         name = path("out", "fields-lo-unicode.odt")
         meta = part_xml(name, "meta.xml")
         self.assertEqual([t.text for t in meta.iter("{http://purl.org/dc/elements/1.1/}title")],
-                         ["Evaṃ me sutaṃ"])
+                         ["Evaṃ me sutaṃ saa"])
         document = opendocument.load(name)
         titles = document.getElementsByType(odftext.Title)
-        self.assertEqual([teletype.extractText(t) for t in titles], ["Evaṃ me sutaṃ"] * 2)
+        self.assertEqual([teletype.extractText(t) for t in titles], ["Evaṃ me sutaṃ saa"] * 2)
         self.assertEqual(set(converted_span_fonts(document, name)), {"Times New Roman"})
+        # From typed text, where only what changes takes the new font, the second field that
+        # shows the title takes it as the first did.
+        typed = path("out", "fields-typed.odt")
+        result = convert("--from", "ascii", "--to", "unicode", path("odfpy", "fields.odt"), typed)
+        self.assertEqual((result.returncode, result.stderr.count("\n")), (0, 1), result.stderr)
+        titles = opendocument.load(typed).getElementsByType(odftext.Title)
+        self.assertEqual([teletype.extractText(t) for t in titles],
+                         [leedsbit("Evaṃ me sutaṃ") + " sā"] * 2)
+        self.assertEqual([t.parentNode.getAttribute("stylename")[:9] for t in titles],
+                         ["AkkharinT"] * 2)
+        # The frame's paragraph, last, shows nothing of the embedded document as text.
         self.assertEqual(SHOWN["fields-lo-unicode.odt"],
-                         "Ānanda: Evaṃ me sutaṃ\nEvaṃ me sutaṃ\n\n")  # and the frame's paragraph
+                         "Ānanda: Evaṃ me sutaṃ saa\nEvaṃ me sutaṃ saa\n\n")
 
     def test_what_is_left_is_named_with_where_it_is(self):
         self.assertEqual(RESULTS["fields-unicode.docx"].stderr, (

@@ -532,7 +532,7 @@ def make_fields_odt(path):
     document."""
     document = _pali_odt()
     bold = _text_style(document, "Bold", fontweight="bold")
-    title = leedsbit("Evaṃ me sutaṃ")
+    title = leedsbit("Evaṃ me sutaṃ") + " saa"  # of which typed text changes only "saa"
     document.meta.addElement(dc.Title(text=title))
     paragraph = text.P(text=leedsbit("Ānanda: "))
     paragraph.addElement(text.Title(text=title))

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document_error.h"
@@ -137,8 +138,10 @@ class MetaData {
         return {};
     }
 
-    // What the property became, once it is converted.
-    std::map<pugi::xml_node, std::u32string>& converted() { return m_converted; }
+    // What each property was and became, once it is converted.
+    std::map<pugi::xml_node, std::pair<std::u32string, std::u32string>>& converted() {
+        return m_converted;
+    }
     void Changed() { m_changed = true; }
 
     void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
@@ -153,7 +156,7 @@ class MetaData {
     bool m_changed = false;
     std::uint64_t m_index = 0;
     std::unique_ptr<XmlPart> m_part;
-    std::map<pugi::xml_node, std::u32string> m_converted;
+    std::map<pugi::xml_node, std::pair<std::u32string, std::u32string>> m_converted;
 };
 
 // Elements inside a paragraph that mark a place and hold no text: a pattern runs on across them.
@@ -429,12 +432,13 @@ class PartConverter {
         }
         const pugi::xml_node property =
             m_meta.Property(*shown.field, shown.node.attribute(m_names.textName.c_str()).value());
-        const std::u32string text =
+        std::u32string text =
             DecodeText(property ? property.text().get() : shown.node.text().get());
         std::u32string converted;
         if (const auto done = m_meta.converted().find(property);
             property && done != m_meta.converted().end()) {
-            converted = done->second;
+            text = done->second.first;
+            converted = done->second.second;
         } else {
             BudgetCharge charge;
             charge.Add(kPieceMemory + text.size() * kPieceCharacterMemory, m_part.name());
@@ -452,7 +456,7 @@ class PartConverter {
                 converted += segment.text;
             }
             if (property) {
-                m_meta.converted()[property] = converted;
+                m_meta.converted()[property] = {text, converted};
                 if (converted != text) {
                     pugi::xml_node node = property;
                     node.text().set(EncodeText(converted).c_str());
