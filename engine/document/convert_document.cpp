@@ -43,6 +43,7 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     report.convertedFrom = problems.convertedFrom();
     report.ambiguous = problems.ambiguous();
     report.unheld = problems.unheld();
+    report.unheldCount = problems.unheldCount();
     report.left = problems.left();
     report.moreLeft = problems.moreLeft();
     return report;

@@ -30,9 +30,10 @@ struct DocumentReport {
     std::optional<PlacedProblem> unknown;
     std::size_t replaced = 0;  // characters written as '?'
     std::vector<PlacedProblem> ambiguous;
-    // The characters of a font's text that are no bytes of the font, kept as they are; each
-    // PlacedProblem's source is the font.
+    // The first characters of a font's text that are no bytes of the font, kept as they are,
+    // each PlacedProblem's source the font; and how many there are in all.
     std::vector<PlacedProblem> unheld;
+    std::size_t unheldCount = 0;
     // What is left as it was, not converted, though it may hold text in the font, and where.
     std::vector<std::string> left;
     std::size_t moreLeft = 0;                            // past those named

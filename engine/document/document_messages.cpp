@@ -80,8 +80,9 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
     for (std::size_t i = 0; i < report.unheld.size() && i < kMostWarningsShown; ++i) {
         say(UnheldMessage(Place(name, report.unheld[i]), report.unheld[i]));
     }
-    if (report.unheld.size() > kMostWarningsShown) {
-        say(name + ": " + std::to_string(report.unheld.size() - kMostWarningsShown) +
+    const std::size_t unheldTold = std::min(report.unheld.size(), kMostWarningsShown);
+    if (report.unheldCount > unheldTold) {
+        say(name + ": " + std::to_string(report.unheldCount - unheldTold) +
             " more characters that are no characters of their fonts");
     }
     if (!report.left.empty()) {

@@ -126,6 +126,9 @@ void ProblemLog::Add(const std::string& part, std::size_t paragraph,
 void ProblemLog::AddUnheld(const std::string& part, std::size_t paragraph,
                            const std::vector<UnheldCharacter>& unheld) {
     for (const UnheldCharacter& character : unheld) {
+        if (++m_unheldCount > kMostKept) {
+            continue;
+        }
         m_unheld.push_back({part,
                             paragraph,
                             {ConversionProblem::unknown, 0, character.character},

@@ -90,23 +90,25 @@ class ProblemLog {
     void AddUnheld(const std::string& part, std::size_t paragraph,
                    const std::vector<UnheldCharacter>& unheld);
     // Notes what is left as it was, not converted, and where: "word/afchunk.docx, a document
-    // inserted whole into word/document.xml".
-    // The first kMostLeftNamed are named, the rest counted.
+    // inserted whole into word/document.xml". The first kMostKept are kept, the rest counted.
     void Leave(std::string what) {
-        if (m_left.size() < kMostLeftNamed) {
+        if (m_left.size() < kMostKept) {
             m_left.push_back(std::move(what));
         } else {
             ++m_moreLeft;
         }
     }
-    static constexpr std::size_t kMostLeftNamed = 20;
+    // As many unheld characters and things left as a report names one by one.
+    static constexpr std::size_t kMostKept = 20;
     // Counts the characters of the pieces that were converted, by the scheme each came from.
     void Count(const std::vector<TextPiece>& pieces);
 
     std::size_t replaced() const { return m_replaced; }
     const std::vector<PlacedProblem>& ambiguous() const { return m_ambiguous; }
-    // The characters that their fonts cannot hold, each with its font as the source.
+    // The first kMostKept characters that their fonts cannot hold, each with its font as the
+    // source, and how many there are in all.
     const std::vector<PlacedProblem>& unheld() const { return m_unheld; }
+    std::size_t unheldCount() const { return m_unheldCount; }
     const std::vector<std::string>& left() const { return m_left; }
     std::size_t moreLeft() const { return m_moreLeft; }
     const std::map<const Scheme*, std::size_t>& convertedFrom() const { return m_convertedFrom; }
@@ -116,6 +118,7 @@ class ProblemLog {
     std::size_t m_replaced = 0;
     std::vector<PlacedProblem> m_ambiguous;
     std::vector<PlacedProblem> m_unheld;
+    std::size_t m_unheldCount = 0;
     std::vector<std::string> m_left;
     std::size_t m_moreLeft = 0;
     std::map<const Scheme*, std::size_t> m_convertedFrom;

@@ -186,6 +186,11 @@ TEST(ConvertPieces, TellsTheCharactersThatTheFontCannotHold) {
     ProblemLog log(false);
     log.Count({{U"bhagav\u0101", std::vector<const Scheme*>(7, leedsbit)}});
     EXPECT_EQ(log.convertedFrom().at(leedsbit), 6u) << "what is not converted is not counted";
+    // However many there are, the log keeps those a report names and counts the rest.
+    log.AddUnheld("word/document.xml", 3, std::vector<UnheldCharacter>(25, unheld[0]));
+    EXPECT_EQ(log.unheld().size(), ProblemLog::kMostKept);
+    EXPECT_EQ(log.unheldCount(), 25u);
+    EXPECT_EQ(log.unheld()[0].paragraph, 3u);
 }
 
 TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
