@@ -44,6 +44,10 @@ DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input,
     report.replaced = problems.replaced();
     report.convertedFrom = problems.convertedFrom();
     report.ambiguous = problems.ambiguous();
+    report.unheld = problems.unheld();
+    report.unheldCount = problems.unheldCount();
+    report.left = problems.left();
+    report.moreLeft = problems.moreLeft();
     return report;
 }
 

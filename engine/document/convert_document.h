@@ -31,6 +31,13 @@ struct DocumentReport {
     std::optional<PlacedProblem> unknown;
     std::size_t replaced = 0;  // characters written as '?'
     std::vector<PlacedProblem> ambiguous;
+    // The first characters of a font's text that are no bytes of the font, kept as they are,
+    // each PlacedProblem's source the font; and how many there are in all.
+    std::vector<PlacedProblem> unheld;
+    std::size_t unheldCount = 0;
+    // What is left as it was, not converted, though it may hold text in the font, and where.
+    std::vector<std::string> left;
+    std::size_t moreLeft = 0;                            // past those named
     std::map<const Scheme*, std::size_t> convertedFrom;  // characters converted, by their scheme
     // With SourceFonts::any, a document with no text in any of the fonts whose text reads as typed
     // Pali is read as the typed scheme: this says why, as DetectTypedText did.

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "unicode_text.h"
+
 namespace akkharin::document {
 
 namespace {
@@ -33,6 +35,17 @@ std::string Summary(const DocumentReport& report) {
                 std::string(counts[i].second->displayName);
     }
     return text;
+}
+
+// "PLACE: ā (U+0101) is no character of LeedsBit PaliTranslit; it is kept as it is, in the new
+// font with its word". What an old font's text holds beside its bytes (a real ā typed later,
+// a letter of another code page) cannot be converted, but is no reason to stop.
+std::string UnheldMessage(const std::string& place, const PlacedProblem& unheld) {
+    std::string letter;
+    AppendUtf8(letter, unheld.problem.character);
+    return place + ": " + letter + " (" + CodePoint(unheld.problem.character) +
+           ") is no character of " + std::string(unheld.source->displayName) +
+           "; it is kept as it is, in the new font with its word";
 }
 
 }  // namespace
@@ -64,6 +77,24 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
     }
     if (report.ambiguous.size() > kMostWarningsShown) {
         say(MoreAmbiguousMessage(name, report.ambiguous.size()));
+    }
+    for (std::size_t i = 0; i < report.unheld.size() && i < kMostWarningsShown; ++i) {
+        say(UnheldMessage(Place(name, report.unheld[i]), report.unheld[i]));
+    }
+    const std::size_t unheldTold = std::min(report.unheld.size(), kMostWarningsShown);
+    if (report.unheldCount > unheldTold) {
+        say(name + ": " + std::to_string(report.unheldCount - unheldTold) +
+            " more characters that are no characters of their fonts");
+    }
+    if (!report.left.empty()) {
+        std::string left = name + ": left as it was, not converted: ";
+        for (std::size_t i = 0; i < report.left.size(); ++i) {
+            left += (i == 0 ? "" : "; ") + report.left[i];
+        }
+        if (report.moreLeft > 0) {
+            left += "; and " + std::to_string(report.moreLeft) + " more";
+        }
+        say(left);
     }
     if (report.replaced > 0) {
         say(ReplacedMessage(name, report.replaced, *options.to));

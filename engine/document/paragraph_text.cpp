@@ -123,14 +123,28 @@ void ProblemLog::Add(const std::string& part, std::size_t paragraph,
     }
 }
 
+void ProblemLog::AddUnheld(const std::string& part, std::size_t paragraph,
+                           const std::vector<UnheldCharacter>& unheld) {
+    for (const UnheldCharacter& character : unheld) {
+        if (++m_unheldCount > kMostKept) {
+            continue;
+        }
+        m_unheld.push_back({part,
+                            paragraph,
+                            {ConversionProblem::unknown, 0, character.character},
+                            character.font});
+    }
+}
+
 void ProblemLog::Count(const std::vector<TextPiece>& pieces) {
     for (const TextPiece& piece : pieces) {
         if (piece.breakBefore && m_text.size() < m_textKept) {
             m_text += ' ';
         }
-        for (std::size_t c = 0; c < piece.source.size(); ++c) {
-            if (piece.source[c]) {
-                ++m_convertedFrom[piece.source[c]];
+        for (std::size_t c = 0; c < piece.text.size(); ++c) {
+            const Scheme* const source = piece.source[c];
+            if (source && SourceUnit(*source, piece.text[c]) >= 0) {
+                ++m_convertedFrom[source];
                 if (m_text.size() < m_textKept) {
                     AppendUtf8(m_text, piece.text[c]);
                 }
@@ -182,13 +196,17 @@ long SourceUnit(const Scheme& scheme, char32_t character) {
 std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conversion,
                                                 const std::vector<TextPiece>& pieces,
                                                 std::vector<ConversionProblem>& problems,
-                                                std::vector<const Scheme*>* sources) {
-    // Where each selected character's share of the converted text lies in `converted`.
+                                                std::vector<const Scheme*>* sources,
+                                                std::vector<UnheldCharacter>* unheld) {
+    // Where each selected character's share of the converted text lies in `converted`; a
+    // character its font cannot hold has none and is written as it is.
     struct Share {
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
         bool converted = false;
         bool fromFont = false;
+        bool unheld = false;
+        bool marked = false;  // converted text: it changed, or its word did
     };
     std::vector<std::vector<Share>> shares(pieces.size());
     std::u32string converted;
@@ -260,6 +278,12 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
             const long unit = source ? SourceUnit(*source, piece.text[c]) : -1;
             if (unit < 0) {
                 flush();
+                if (source) {
+                    shares[p][c].unheld = true;
+                    if (unheld) {
+                        unheld->push_back({piece.text[c], source});
+                    }
+                }
                 continue;
             }
             if (source != lineSource) {
@@ -274,43 +298,71 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
 
     // From the typed scheme or Unicode, a character the converter gives back as it was is kept.
     const auto changed = [&](const Share& share, char32_t original) {
-        return share.converted && (share.fromFont || share.end - share.begin != 1 ||
-                                   converted[share.begin] != original);
+        return share.unheld ||
+               (share.converted && (share.fromFont || share.end - share.begin != 1 ||
+                                    converted[share.begin] != original));
     };
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const std::u32string& text = pieces[p].text;
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            shares[p][c].marked = changed(shares[p][c], text[c]);
+        }
+    }
+    // A changed word takes the new font whole, in every piece it spans, so that no word is shown
+    // in two fonts: its letters that stayed go with the ones that changed. A break ends a word.
+    {
+        std::size_t startPiece = 0;
+        std::size_t startChar = 0;
+        bool inWord = false;
+        bool any = false;
+        const auto endWord = [&](std::size_t endPiece, std::size_t endChar) {
+            if (inWord && any) {
+                for (std::size_t p = startPiece; p <= endPiece && p < pieces.size(); ++p) {
+                    const std::size_t from = p == startPiece ? startChar : 0;
+                    const std::size_t to = p == endPiece ? endChar : shares[p].size();
+                    for (std::size_t c = from; c < to; ++c) {
+                        shares[p][c].marked = true;
+                    }
+                }
+            }
+            inWord = false;
+            any = false;
+        };
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            if (pieces[p].breakBefore) {
+                endWord(p, 0);
+            }
+            const std::u32string& text = pieces[p].text;
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                const Share& share = shares[p][c];
+                if ((share.converted || share.unheld) && IsWordCharacter(text[c])) {
+                    if (!inWord) {
+                        inWord = true;
+                        startPiece = p;
+                        startChar = c;
+                    }
+                    any = any || share.marked;
+                } else {
+                    endWord(p, c);
+                }
+            }
+        }
+        endWord(pieces.size(), 0);
+    }
     std::vector<std::vector<Segment>> result(pieces.size());
-    std::vector<bool> marked;
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         std::vector<Segment>& segments = result[p];
         const std::u32string& text = pieces[p].text;
-        marked.assign(text.size(), false);
-        for (std::size_t c = 0; c < text.size(); ++c) {
-            marked[c] = changed(shares[p][c], text[c]);
-        }
-        // A changed word takes the new font whole, so that no word is shown in two fonts: its
-        // letters that stayed go with the ones that changed.
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t end = start;
-            bool any = false;
-            while (end < text.size() && shares[p][end].converted && IsWordCharacter(text[end])) {
-                any = any || marked[end];
-                ++end;
-            }
-            if (any) {
-                std::fill(marked.begin() + static_cast<std::ptrdiff_t>(start),
-                          marked.begin() + static_cast<std::ptrdiff_t>(end), true);
-            }
-            start = end == start ? end + 1 : end;
-        }
         for (std::size_t c = 0; c < text.size(); ++c) {
             const Share& share = shares[p][c];
-            const bool isConverted = marked[c];
+            const bool isConverted = share.marked;
             if (segments.empty() || segments.back().converted != isConverted) {
                 segments.push_back({isConverted, {}});
             }
-            if (isConverted) {
+            if (isConverted && !share.unheld) {
                 segments.back().text.append(converted, share.begin, share.end - share.begin);
             } else {
-                segments.back().text.push_back(pieces[p].text[c]);
+                segments.back().text.push_back(text[c]);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text_converter.h"
@@ -35,6 +36,11 @@ class DocumentConversion {
     // Whether what is converted is a font's bytes, which get the new font even where they stay.
     bool FromFonts() const { return m_sources == SourceFonts::any || m_from->IsFont(); }
     const Scheme& to() const { return m_to; }
+    // Whether which text is converted depends on the font it is in.
+    bool ByFont() const {
+        return m_sources == SourceFonts::any ||
+               (m_sources == SourceFonts::named && (m_from->IsFont() || !onlyFont.empty()));
+    }
 
     std::string newFont;  // the font that converted text gets
     std::string onlyFont;
@@ -66,6 +72,13 @@ struct UnknownCharacter {
 
 struct TextPiece;
 
+// A character of a font's text that is no byte of the font (a real ā typed later into a
+// LeedsBit run, a letter of another code page): it is kept as it is, and goes with its word.
+struct UnheldCharacter {
+    char32_t character = 0;
+    const Scheme* font = nullptr;
+};
+
 class ProblemLog {
   public:
     explicit ProblemLog(bool replaceUnknown) : m_replaceUnknown(replaceUnknown) {}
@@ -74,6 +87,19 @@ class ProblemLog {
     void Add(const std::string& part, std::size_t paragraph,
              const std::vector<ConversionProblem>& problems,
              const std::vector<const Scheme*>& sources);
+    void AddUnheld(const std::string& part, std::size_t paragraph,
+                   const std::vector<UnheldCharacter>& unheld);
+    // Notes what is left as it was, not converted, and where: "word/afchunk.docx, a document
+    // inserted whole into word/document.xml". The first kMostKept are kept, the rest counted.
+    void Leave(std::string what) {
+        if (m_left.size() < kMostKept) {
+            m_left.push_back(std::move(what));
+        } else {
+            ++m_moreLeft;
+        }
+    }
+    // As many unheld characters and things left as a report names one by one.
+    static constexpr std::size_t kMostKept = 20;
     // Counts the characters of the pieces that were converted, by the scheme each came from; with
     // KeepText, keeps them too, a line for each paragraph.
     void Count(const std::vector<TextPiece>& pieces);
@@ -83,12 +109,22 @@ class ProblemLog {
 
     std::size_t replaced() const { return m_replaced; }
     const std::vector<PlacedProblem>& ambiguous() const { return m_ambiguous; }
+    // The first kMostKept characters that their fonts cannot hold, each with its font as the
+    // source, and how many there are in all.
+    const std::vector<PlacedProblem>& unheld() const { return m_unheld; }
+    std::size_t unheldCount() const { return m_unheldCount; }
+    const std::vector<std::string>& left() const { return m_left; }
+    std::size_t moreLeft() const { return m_moreLeft; }
     const std::map<const Scheme*, std::size_t>& convertedFrom() const { return m_convertedFrom; }
 
   private:
     bool m_replaceUnknown;
     std::size_t m_replaced = 0;
     std::vector<PlacedProblem> m_ambiguous;
+    std::vector<PlacedProblem> m_unheld;
+    std::size_t m_unheldCount = 0;
+    std::vector<std::string> m_left;
+    std::size_t m_moreLeft = 0;
     std::map<const Scheme*, std::size_t> m_convertedFrom;
     std::size_t m_textKept = 0;
     std::string m_text;
@@ -119,15 +155,18 @@ struct Segment {
 
 // The new text of each piece of one paragraph. The selected characters that follow each other,
 // across pieces, are one line for the converter, so a pattern may begin in one piece and end in
-// the next; what the converter makes of it goes to the piece where it begins. A font's text is
+// the next; what the converter makes of it goes to the piece where it begins. A changed word is
+// converted whole, in every piece it spans, so that it is shown in one font. A font's text is
 // read as word processors store it (the Windows-1252 character of each byte, or U+F000 plus the
 // byte for a symbol font) and written as the Windows-1252 characters of the new bytes; a selected
-// character that is neither is no byte of the font and stays as it was. The converter's problems
+// character that is neither is no byte of the font: it stays as it was, but is converted text
+// (it goes with its word into the new font) and is appended to unheld. The converter's problems
 // are appended to problems.
 std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conversion,
                                                 const std::vector<TextPiece>& pieces,
                                                 std::vector<ConversionProblem>& problems,
-                                                std::vector<const Scheme*>* sources = nullptr);
+                                                std::vector<const Scheme*>* sources = nullptr,
+                                                std::vector<UnheldCharacter>* unheld = nullptr);
 
 // The characters of a node's UTF-8 text, and back; a byte that is not UTF-8 reads as U+FFFD, as
 // a word processor would show it.

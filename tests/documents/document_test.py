@@ -88,6 +88,12 @@ CONVERSIONS = {
     "mixed-auto.odt": ("lo/mixed.odt", "--from", "auto", "--to", "unicode"),
     "lost-all.docx": ("lost.docx", "--from", "leedsbit", "--all-text", "--to", "unicode"),
     "lost-named.docx": ("lost.docx", "--from", "leedsbit", "--to", "unicode"),
+    "split-leedsbit.docx": ("split.docx", "--from", "ascii", "--to", "leedsbit"),
+    "split-lo-leedsbit.odt": ("lo/split.odt", "--from", "ascii", "--to", "leedsbit"),
+    "unheld-unicode.docx": ("unheld.docx", "--from", "leedsbit", "--to", "unicode"),
+    "bound-unicode.docx": ("bound.docx", "--from", "leedsbit", "--to", "unicode"),
+    "fields-unicode.docx": ("fields.docx", "--from", "leedsbit", "--to", "unicode"),
+    "fields-lo-unicode.odt": ("odfpy/fields.odt", "--from", "leedsbit", "--to", "unicode"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -103,23 +109,33 @@ def setUpModule():
     fixtures.make_mixed_docx(path("mixed.docx"))
     fixtures.make_lost_docx(path("lost.docx"))
     fixtures.make_english_docx(path("english.docx"))
+    fixtures.make_split_docx(path("split.docx"))
+    fixtures.make_unheld_docx(path("unheld.docx"))
+    fixtures.make_bound_docx(path("bound.docx"))
+    fixtures.make_fields_docx(path("fields.docx"))
     os.makedirs(path("odfpy"))
     fixtures.make_stories_odt(path("odfpy", "stories.odt"))
     fixtures.make_ruby_odt(path("odfpy", "ruby.odt"))
     fixtures.make_marked_odt(path("odfpy", "marked.odt"))
     fixtures.make_joins_odt(path("odfpy", "joins.odt"))
+    fixtures.make_fields_odt(path("odfpy", "fields.odt"))
     soffice("odt", path("lo"), path("typed.docx"), path("odfpy", "stories.odt"),
-            path("mixed.docx"))
+            path("mixed.docx"), path("split.docx"))
     soffice("docx", path("lo"), *(path("odfpy", name) for name in ("stories.odt", "ruby.odt",
                                                                    "marked.odt")))
     soffice("doc", path("lo"), path("styles.docx"))
     os.makedirs(path("out"))
     for output, (source, *options) in CONVERSIONS.items():
         RESULTS[output] = convert(*options, path(source), path("out", output))
-    made = [path("out", name) for name in CONVERSIONS if os.path.exists(path("out", name))]
-    soffice("txt:Text (encoded):UTF8", path("shown"), *made)
-    for name in CONVERSIONS:
-        shown = path("shown", os.path.splitext(name)[0] + ".txt")
+    # LibreOffice names its text by the output's name without the extension, which a .docx and
+    # an .odt may share, so each format's text goes into a folder of its own.
+    made = [name for name in CONVERSIONS if os.path.exists(path("out", name))]
+    for extension in {os.path.splitext(name)[1] for name in made}:
+        soffice("txt:Text (encoded):UTF8", path("shown", extension),
+                *(path("out", name) for name in made if name.endswith(extension)))
+    for name in made:
+        stem, extension = os.path.splitext(name)
+        shown = path("shown", extension, stem + ".txt")
         if os.path.exists(shown):
             with open(shown, encoding="utf-8-sig") as f:
                 SHOWN[name] = f.read()
@@ -399,6 +415,124 @@ class Joins(ConverterTest):
                                  ("Italic", "aka"), ("AkkharinT1", "aka")])
 
 
+class WordsInOneFont(ConverterTest):
+    def test_every_run_of_a_changed_word_takes_the_new_font(self):
+        self.assertConverted("split-leedsbit.docx")
+        name = path("out", "split-leedsbit.docx")
+        self.assertEqual(docx_texts_and_fonts(docx.Document(name).paragraphs), [
+            [("bhagav", LEEDSBIT), ("\u0152", LEEDSBIT), (" me", None)],
+            [("bhagav\u0152", LEEDSBIT)]])
+        # The "a" the pattern took across the soft hyphen leaves no empty w:t behind.
+        joined = part_xml(name, "word/document.xml").findall(".//{%s}p" % W)[1].find(
+            "{%s}r" % W)
+        self.assertEqual([etree.QName(child).localname for child in joined],
+                         ["rPr", "t", "softHyphen"])
+        # In .odt each piece goes into a span of the new font, within the italic span.
+        self.assertConverted("split-lo-leedsbit.odt")
+        name = path("out", "split-lo-leedsbit.odt")
+        document = opendocument.load(name)
+        self.assertEqual([teletype.extractText(s) for s in document.getElementsByType(odftext.Span)
+                          if s.getAttribute("stylename").startswith("AkkharinT")][:2],
+                         ["bhagav", "\u0152"])
+        self.assertEqual(set(converted_span_fonts(document, name)), {LEEDSBIT})
+
+    def test_characters_the_font_cannot_hold_are_told_and_go_with_their_word(self):
+        result = RESULTS["unheld-unicode.docx"]
+        place = "akkharin-convert: %s: word/document.xml, paragraph 1: " % path("unheld.docx")
+        self.assertEqual((result.returncode, result.stderr), (0, "".join(
+            place + "%s is no character of LeedsBit PaliTranslit; it is kept as it is, in the "
+            "new font with its word\n" % letter for letter in ("ā (U+0101)", "\u015A (U+015A)"))))
+        tnr = "Times New Roman"
+        self.assertEqual(docx_texts_and_fonts(docx.Document(path("out", "unheld-unicode.docx"))
+                                              .paragraphs),
+                         [[("Evaṃ bhagavā", tnr), (" ", tnr), ("sutaṃ bhagav\u015A", tnr)]])
+
+
+class BoundData(ConverterTest):
+    def test_the_data_a_control_shows_is_converted_with_it(self):
+        result = RESULTS["bound-unicode.docx"]
+        # The title, shown in the body and the header, is converted once; the path that is no
+        # plain path of steps is named.
+        self.assertEqual((result.returncode, result.stderr), (0, (
+            "akkharin-convert: %s: left as it was, not converted: the data in customXml/item9.xml "
+            "that a content control in word/document.xml, paragraph 3, shows (//ns0:Abstract)\n"
+            % path("bound.docx"))))
+        name = path("out", "bound-unicode.docx")
+        self.assertEqual(docx.Document(name).core_properties.title, "Evaṃ me sutaṃ bhagavā")
+        abstract = part_xml(name, "customXml/item9.xml").find(
+            "{%s}Abstract" % fixtures._COVER_PAGE)
+        self.assertEqual(abstract.text, "Ānanda piṭaka")
+        company = part_xml(name, "docProps/app.xml").find(
+            "{http://schemas.openxmlformats.org/officeDocument/2006/extended-properties}Company")
+        self.assertEqual(company.text, "Saṅgha")
+        # LibreOffice fills each control from its data as it opens the document.
+        self.assertEqual(SHOWN["bound-unicode.docx"],
+                         "Evaṃ me sutaṃ bhagavā\nĀnanda piṭaka\nĀnanda piṭaka\nSaṅgha\n")
+
+
+class ShownOutsideTheText(ConverterTest):
+    def test_what_a_field_shows_of_its_code_and_a_form_fields_default_are_converted(self):
+        result = RESULTS["fields-unicode.docx"]
+        self.assertEqual(result.returncode, 0, result.stderr)
+        name = path("out", "fields-unicode.docx")
+        paragraphs = part_xml(name, "word/document.xml").findall(".//{%s}p" % W)
+
+        def code(paragraph):
+            return [(t.text, t.getparent().find("{%s}rPr/{%s}rFonts" % (W, W)).get(
+                "{%s}hAnsi" % W)) for t in paragraph.iter("{%s}instrText" % W)]
+        tnr = "Times New Roman"
+        # Only what Word shows of the code is converted, and it takes the new font.
+        self.assertEqual(code(paragraphs[0]), [(" MACROBUTTON NoMacro ", LEEDSBIT),
+                                               ("[Evaṃ me] ", tnr)])
+        self.assertEqual(code(paragraphs[1]), [(' QUOTE "', LEEDSBIT), ("sutaṃ", tnr),
+                                               ('" \\* MERGEFORMAT ', LEEDSBIT)])
+        self.assertEqual(code(paragraphs[2]), [(" FORMTEXT ", LEEDSBIT)])
+        self.assertEqual([d.get("{%s}val" % W) for d in paragraphs[2].iter("{%s}default" % W)],
+                         ["bhagavā"])
+        self.assertEqual([f.get("{%s}instr" % W) for f in paragraphs[3].iter("{%s}fldSimple" % W)],
+                         [" QUOTE saṅgha "])
+        self.assertEqual(SHOWN["fields-unicode.docx"], "[Evaṃ me] \nsutaṃ\nbhagavā\nsaṅgha\n"
+                         + leedsbit("piṭaka") + "\n")
+
+    def test_a_field_that_shows_a_property_of_an_odt_is_converted_with_it(self):
+        result = RESULTS["fields-lo-unicode.odt"]
+        self.assertEqual((result.returncode, result.stderr), (0, (
+            "akkharin-convert: %s: left as it was, not converted: Object 1/, a text document "
+            "embedded in the document\n" % path("odfpy", "fields.odt"))))
+        name = path("out", "fields-lo-unicode.odt")
+        meta = part_xml(name, "meta.xml")
+        self.assertEqual([t.text for t in meta.iter("{http://purl.org/dc/elements/1.1/}title")],
+                         ["Evaṃ me sutaṃ saa"])
+        document = opendocument.load(name)
+        titles = document.getElementsByType(odftext.Title)
+        self.assertEqual([teletype.extractText(t) for t in titles], ["Evaṃ me sutaṃ saa"] * 2)
+        self.assertEqual(set(converted_span_fonts(document, name)), {"Times New Roman"})
+        # From typed text, where only what changes takes the new font, the second field that
+        # shows the title takes it as the first did.
+        typed = path("out", "fields-typed.odt")
+        result = convert("--from", "ascii", "--to", "unicode", path("odfpy", "fields.odt"), typed)
+        self.assertEqual((result.returncode, result.stderr.count("\n")), (0, 1), result.stderr)
+        titles = opendocument.load(typed).getElementsByType(odftext.Title)
+        self.assertEqual([teletype.extractText(t) for t in titles],
+                         [leedsbit("Evaṃ me sutaṃ") + " sā"] * 2)
+        self.assertEqual([t.parentNode.getAttribute("stylename")[:9] for t in titles],
+                         ["AkkharinT"] * 2)
+        # The frame's paragraph, last, shows nothing of the embedded document as text.
+        self.assertEqual(SHOWN["fields-lo-unicode.odt"],
+                         "Ānanda: Evaṃ me sutaṃ saa\nEvaṃ me sutaṃ saa\n\n")
+
+    def test_what_is_left_is_named_with_where_it_is(self):
+        self.assertEqual(RESULTS["fields-unicode.docx"].stderr, (
+            "akkharin-convert: %s: left as it was, not converted: the fonts of the table style "
+            "Pali Table in word/styles.xml; word/afchunk.docx, a document inserted whole into "
+            "word/document.xml; word/embeddings/Microsoft_Word_Document1.docx, a Word document "
+            "embedded in word/document.xml\n" % path("fields.docx")))
+        # From typed text every font's text is converted, so a table style's font matters not.
+        result = convert("--from", "ascii", "--to", "unicode", path("fields.docx"),
+                         path("out", "fields-typed.docx"))
+        self.assertEqual((result.returncode, result.stderr.count("table style")), (0, 0))
+
+
 class MixedFonts(ConverterTest):
     MIXED = [("bhagavā", "Times New Roman"), (" ", None), ("saccaṃ", "Times New Roman"),
              (" ", None), ("aṅga", "Times New Roman"), (leedsbit(" āṃ"), "Times New Roman")]
@@ -601,6 +735,8 @@ class AsLibreOfficeShowsIt(unittest.TestCase):
         "marked-unicode.odt": "sā saa\n",
         "joins-unicode.odt": "bhagavā piṭaka\n",
         "glossary-unicode.docx": "Body\n",
+        "split-leedsbit.docx": "bhagav\u0152 me\nbhagav\u0152\u00AD\n",
+        "unheld-unicode.docx": "Evaṃ bhagavā sutaṃ bhagav\u015A\n",
     }
 
     def test_every_output_opens_with_its_text(self):

@@ -12,7 +12,7 @@ from docx.enum.style import WD_STYLE_TYPE
 from docx.opc.constants import CONTENT_TYPE, RELATIONSHIP_TYPE
 from docx.opc.packuri import PackURI
 from docx.opc.part import Part
-from docx.oxml import OxmlElement
+from docx.oxml import OxmlElement, parse_xml
 from docx.oxml.ns import qn
 import io
 import random
@@ -38,21 +38,32 @@ def _symbol(run, font, code):
     run._r.append(sym)
 
 
-def _field(paragraph, code, result):
-    """A field as Word stores one: its code between field characters, then its result."""
+def _field(paragraph, code, result, form_default=None):
+    """A field as Word stores one: its code between field characters, then its result (none for
+    a MACROBUTTON, which shows its code's display text); a text form field's start holds its
+    default (w:ffData)."""
     def char(kind):
         element = OxmlElement("w:fldChar")
         element.set(qn("w:fldCharType"), kind)
-        paragraph.add_run()._r.append(element)
-    char("begin")
+        run = paragraph.add_run()
+        run.font.name = LEEDSBIT
+        run._r.append(element)
+        return element
+    begin = char("begin")
+    if form_default is not None:
+        begin.append(parse_xml(
+            '<w:ffData %s><w:name w:val="Text1"/><w:enabled/><w:calcOnExit w:val="0"/>'
+            '<w:textInput><w:default w:val="%s"/></w:textInput></w:ffData>'
+            % (_WORD_NAMESPACE, form_default)))
     instruction = OxmlElement("w:instrText")
     instruction.set(qn("xml:space"), "preserve")
     instruction.text = code
     run = paragraph.add_run()
     run.font.name = LEEDSBIT
     run._r.append(instruction)
-    char("separate")
-    paragraph.add_run(result).font.name = LEEDSBIT
+    if result is not None:
+        char("separate")
+        paragraph.add_run(result).font.name = LEEDSBIT
     char("end")
 
 
@@ -309,6 +320,131 @@ def make_mixed_docx(path):
     document.save(path)
 
 
+def make_split_docx(path):
+    """Typed words split over runs: "bhagav" and an italic "aa", and "bhagava" joined to an "a"
+    across a soft hyphen in its run, as Word stores an optional hyphen."""
+    document = docx.Document()
+    paragraph = document.add_paragraph()
+    paragraph.add_run("bhagav")
+    paragraph.add_run("aa").italic = True
+    paragraph.add_run(" me")
+    run = document.add_paragraph().add_run("bhagava")
+    run._r.append(OxmlElement("w:softHyphen"))
+    run._r.add_t("a")
+    document.save(path)
+
+
+def make_unheld_docx(path):
+    """LeedsBit runs holding characters that the font has no byte for: a real long a typed later
+    into the run, and an S with acute (U+015A), which Windows-1250 has where LeedsBit's long a is
+    and LibreOffice reads from an RTF of a Central European system."""
+    document = docx.Document()
+    paragraph = document.add_paragraph()
+    paragraph.add_run(leedsbit("Evaṃ bhagav") + "ā").font.name = LEEDSBIT
+    paragraph.add_run(" ").font.name = LEEDSBIT
+    paragraph.add_run(leedsbit("sutaṃ ") + "bhagav\u015A").font.name = LEEDSBIT
+    document.save(path)
+
+
+def make_fields_docx(path):
+    """LeedsBit text that Word shows from outside the runs' text: a MACROBUTTON's display text, a
+    QUOTE's text (which F9 puts back in its result) and a text form field's default; and what is
+    left as it was: a document inserted whole (w:altChunk), an embedded Word document and a table
+    style that sets the font."""
+    document = docx.Document()
+    _field(document.add_paragraph(), " MACROBUTTON NoMacro %s " % leedsbit("[Evaṃ me]"), None)
+    _field(document.add_paragraph(), ' QUOTE "%s" \\* MERGEFORMAT ' % leedsbit("sutaṃ"),
+           leedsbit("sutaṃ"))
+    _field(document.add_paragraph(), " FORMTEXT ", leedsbit("bhagavā"),
+           form_default=leedsbit("bhagavā"))
+    simple = parse_xml('<w:fldSimple %s w:instr=" QUOTE %s "><w:r><w:rPr><w:rFonts w:ascii="%s" '
+                       'w:hAnsi="%s"/></w:rPr><w:t>%s</w:t></w:r></w:fldSimple>' % (
+                           _WORD_NAMESPACE, leedsbit("saṅgha"), LEEDSBIT, LEEDSBIT,
+                           leedsbit("saṅgha")))
+    document.add_paragraph()._p.append(simple)
+    pali = document.styles.add_style("Pali Table", WD_STYLE_TYPE.TABLE)
+    pali.font.name = LEEDSBIT
+    table = document.add_table(rows=1, cols=1)
+    table.style = pali
+    table.rows[0].cells[0].paragraphs[0].add_run(leedsbit("piṭaka"))
+    package = document.part.package
+    inner = io.BytesIO()
+    docx.Document().save(inner)
+    word_package = "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+    chunk = Part(PackURI("/word/afchunk.docx"), word_package, inner.getvalue(), package)
+    rid = document.part.relate_to(chunk, RELATIONSHIP_TYPE.A_F_CHUNK)
+    document.element.body.insert(0, parse_xml('<w:altChunk %s xmlns:r="%s" r:id="%s"/>' % (
+        _WORD_NAMESPACE, RELATIONSHIP_TYPE.OFFICE_DOCUMENT.rsplit("/", 1)[0], rid)))
+    embedded = Part(PackURI("/word/embeddings/Microsoft_Word_Document1.docx"),
+                    word_package, inner.getvalue(), package)
+    document.part.relate_to(embedded, RELATIONSHIP_TYPE.PACKAGE)
+    document.save(path)
+
+
+_CORE_MAPPINGS = ("xmlns:ns0='http://purl.org/dc/elements/1.1/' xmlns:ns1='http://schemas."
+                  "openxmlformats.org/package/2006/metadata/core-properties' ")
+_COVER_PAGE = "http://schemas.microsoft.com/office/2006/coverPageProps"
+
+
+def _bound_control(alias, store, xpath, mappings, shown, font=LEEDSBIT):
+    """A plain text content control whose text is bound to a node of the data store, as Word's
+    cover pages hold them."""
+    return parse_xml(
+        '<w:sdt %s><w:sdtPr><w:alias w:val="%s"/><w:id w:val="%d"/>'
+        '<w:dataBinding w:prefixMappings="%s" w:xpath="%s" w:storeItemID="%s"/><w:text/>'
+        '</w:sdtPr><w:sdtContent><w:r><w:rPr><w:rFonts w:ascii="%s" w:hAnsi="%s"/></w:rPr>'
+        '<w:t>%s</w:t></w:r></w:sdtContent></w:sdt>'
+        % (_WORD_NAMESPACE, alias, random.randrange(1, 1 << 30), mappings, xpath, store, font,
+           font, shown))
+
+
+def make_bound_docx(path):
+    """A cover page's controls bound to the document's properties, in LeedsBit: the Title to the
+    core properties' title, in the body and again in the header, the Abstract to Word's cover
+    page properties, a custom XML item, and the Company to the extended properties (app.xml,
+    which python-docx keeps as bytes); and a control whose XPath is one Word accepts but that is
+    not a plain path of steps."""
+    document = docx.Document()
+    title = leedsbit("Evaṃ me sutaṃ bhagavā")
+    abstract = leedsbit("Ānanda piṭaka")
+    document.core_properties.title = title
+    core = "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}"
+    cover = "{55AF091B-3C7A-41E3-B477-F2FDAA23CFDA}"
+    title_path = "/ns1:coreProperties[1]/ns0:title[1]"
+    cover_mappings = "xmlns:ns0='%s' " % _COVER_PAGE
+    document.add_paragraph()._p.append(_bound_control("Title", core, title_path, _CORE_MAPPINGS,
+                                                      title))
+    document.add_paragraph()._p.append(_bound_control(
+        "Abstract", cover, "/ns0:CoverPageProperties[1]/ns0:Abstract[1]", cover_mappings,
+        abstract))
+    document.add_paragraph()._p.append(_bound_control(
+        "Abstract", cover, "//ns0:Abstract", cover_mappings, abstract))
+    company = leedsbit("Saṅgha")
+    document.add_paragraph()._p.append(_bound_control(
+        "Company", "{6668398D-A668-4E3E-A5EB-62B293D839F1}", "/ns0:Properties[1]/ns0:Company[1]",
+        "xmlns:ns0='http://schemas.openxmlformats.org/officeDocument/2006/extended-properties' ",
+        company))
+    document.sections[0].header.paragraphs[0]._p.append(_bound_control(
+        "Title", core, title_path, _CORE_MAPPINGS, title))
+    package = document.part.package
+    item = Part(PackURI("/customXml/item9.xml"), "application/xml", (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<CoverPageProperties '
+        'xmlns="%s"><PublishDate/><Abstract>%s</Abstract><CompanyAddress/>'
+        '</CoverPageProperties>' % (_COVER_PAGE, abstract)).encode("utf-8"), package)
+    properties = Part(
+        PackURI("/customXml/itemProps9.xml"),
+        "application/vnd.openxmlformats-officedocument.customXmlProperties+xml", (
+            '<?xml version="1.0" encoding="UTF-8" standalone="no"?>\n<ds:datastoreItem '
+            'ds:itemID="%s" xmlns:ds="http://schemas.openxmlformats.org/officeDocument/2006/'
+            'customXml"><ds:schemaRefs><ds:schemaRef ds:uri="%s"/></ds:schemaRefs>'
+            '</ds:datastoreItem>' % (cover, _COVER_PAGE)).encode("utf-8"), package)
+    app = next(p for p in package.iter_parts() if p.partname == "/docProps/app.xml")
+    app._blob = app.blob.replace(b"<Company/>", ("<Company>%s</Company>" % company).encode())
+    item.relate_to(properties, RELATIONSHIP_TYPE.CUSTOM_XML_PROPS)
+    document.part.relate_to(item, RELATIONSHIP_TYPE.CUSTOM_XML)
+    document.save(path)
+
+
 def make_lost_docx(path):
     """LeedsBit text whose font name was lost on the way (now Arial), beside a Wingdings
     symbol."""
@@ -396,6 +532,33 @@ def make_marked_odt(path):
     paragraph = text.P(text="saa ")
     paragraph.addElement(text.Span(stylename=dingbats, text="saa"))
     document.text.addElement(paragraph)
+    document.save(path)
+
+
+def make_fields_odt(path):
+    """LeedsBit text in fields that show the document's title, which LibreOffice fills from
+    meta.xml as it opens the document: in the body and again in a bold span; and an embedded text
+    document."""
+    document = _pali_odt()
+    bold = _text_style(document, "Bold", fontweight="bold")
+    title = leedsbit("Evaṃ me sutaṃ") + " saa"  # of which typed text changes only "saa"
+    document.meta.addElement(dc.Title(text=title))
+    paragraph = text.P(text=leedsbit("Ānanda: "))
+    paragraph.addElement(text.Title(text=title))
+    document.text.addElement(paragraph)
+    span = text.Span(stylename=bold)
+    span.addElement(text.Title(text=title))
+    last = text.P()
+    last.addElement(span)
+    document.text.addElement(last)
+    # A text document embedded as an object of its own, which is left as it is.
+    embedded = OpenDocumentText()
+    embedded.text.addElement(text.P(text=title))
+    frame = draw.Frame(width="5cm", height="1cm", anchortype="paragraph")
+    frame.addElement(draw.Object(href=document.addObject(embedded)))
+    holder = text.P()
+    holder.addElement(frame)
+    document.text.addElement(holder)
     document.save(path)
 
 

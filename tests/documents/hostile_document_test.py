@@ -165,20 +165,27 @@ class Memory(Hostile):
     def test_xml_whose_tree_would_take_too_much_memory_is_refused(self):
         with zipfile.ZipFile(self.source) as package:
             head, tail = package.read("word/document.xml").split(b"</w:body>")
+        form_default = (b'<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:textInput>'
+                        b'<w:default w:val="', b'"/></w:textInput></w:ffData></w:fldChar></w:r>')
         cases = [
-            # (name, a MiB of the part, how many of them, --from): the tree outgrows its budget
+            # (name, a MiB of the part, how many of them, --from, what comes before and after
+            # them in the paragraph): the tree outgrows its budget
             # An element and a space, the most nodes that XML can hold in its bytes: pugixml's
             # tree takes 26 bytes for each, so 24 MiB would take 620 MB as it is parsed.
-            ("parsed", b"<a/> " * ((1 << 20) // 5), 24, "leedsbit"),
+            ("parsed", b"<a/> " * ((1 << 20) // 5), 24, "leedsbit", (b"", b"")),
             # Runs of "aa", each of which gets a font of its own: 20 MiB parse within the budget,
             # and grow past it as they are converted.
-            ("edited", b"<w:r><w:t>aa</w:t></w:r>" * ((1 << 20) // 24), 20, "ascii"),
+            ("edited", b"<w:r><w:t>aa</w:t></w:r>" * ((1 << 20) // 24), 20, "ascii", (b"", b"")),
+            # A form field's default, converted beside the paragraph's text, is charged as the
+            # text is.
+            ("form field default", b"a" * (1 << 20), 20, "ascii", form_default),
         ]
-        for name, mib, count, source in cases:
+        for name, mib, count, source, (before, after) in cases:
             with self.subTest(name):
                 dense = os.path.join(self.folder, "dense.docx")
                 with_part(self.source, dense, "word/document.xml",
-                          [head, b"<w:p>", *[mib] * count, b"</w:p></w:body>" + tail])
+                          [head, b"<w:p>" + before, *[mib] * count,
+                           after + b"</w:p></w:body>" + tail])
                 self.assertRefused(
                     dense, "%s is refused: word/document.xml would take more than %d bytes of "
                     "memory to edit, the most that a document's XML may take" % (dense, 512 << 20),

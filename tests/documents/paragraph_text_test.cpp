@@ -104,12 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
              "unicode",
              {{U"bhagava"}, {U"a"}},
              {{U"+bhagav\u0101"}, {U"+"}}},
-        // A changed word takes the new font whole within its piece, and no further.
+        // A changed word takes the new font whole, in every piece it spans, and no further than
+        // the end of the word or a break.
         Case{"ChangedWordIsConvertedWhole",
              "ascii",
              "unicode",
              {{U"Eva.m me pi.t"}, {U"aka"}},
-             {{U"+Eva\u1E43", U"= me ", U"+pi\u1E6D"}, {U"=aka"}}},
+             {{U"+Eva\u1E43", U"= me ", U"+pi\u1E6D"}, {U"+aka"}}},
+        Case{"WordSplitOverPiecesTakesTheNewFontInEach",
+             "ascii",
+             "leedsbit",
+             {{U"bhagav"}, {U"aa"}, {U" me"}, {U"dh"}, {U"ammaa", "", true}},
+             {{U"+bhagav"}, {U"+\u0152"}, {U"= me"}, {U"=dh"}, {U"+amm\u0152"}}},
         Case{"BreakEndsPattern",
              "ascii",
              "leedsbit",
@@ -119,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
              "ascii",
              "leedsbit",
              {{U"a~n", "101"}, {U"aa"}},
-             {{U"=a~n"}, {U"+\u0152"}}},
+             {{U"=a~", U"+n"}, {U"+\u0152"}}},
         Case{"UnselectedPieceStaysWhole",
              "ascii",
              "leedsbit",
@@ -135,11 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
              "unicode",
              {{U"\uF08C\uF0B5"}},
              {{U"+\u0101\u1E43"}}},
+        // It stays as it is, but in the new font with its word.
         Case{"CharacterThatIsNoByteOfTheFontStays",
              "leedsbit",
              "unicode",
              {{U"\u0152\u0101\u0152"}},
-             {{U"+\u0101", U"=\u0101", U"+\u0101"}}},
+             {{U"+\u0101\u0101\u0101"}}},
         Case{"FontToFontStoredAsWindows1252", "leedsbit", "csx", {{U"\u0152"}}, {{U"+\u00E0"}}},
         Case{"DecomposedUnicodeIsReadInNfc",
              "unicode",
@@ -156,6 +163,35 @@ INSTANTIATE_TEST_SUITE_P(
              {{U"bhagav\u0152", "LLLLLLL"}, {U" m\u00E0", "CCC"}, {U" \u0152", "00"}},
              {{U"+bhagav\u0101"}, {U"+ m\u0101"}, {U"= \u0152"}}}),
     test::ByCaseName{});
+
+// A real ā typed later into a LeedsBit run, and a letter of another code page (Windows-1250's
+// 0x8C, which LibreOffice reads as U+015A), are told with their font; the rest of the word
+// around them is converted as it is.
+TEST(ConvertPieces, TellsTheCharactersThatTheFontCannotHold) {
+    const DocumentConversion conversion = ConversionOf("leedsbit", "unicode");
+    const Scheme* const leedsbit = FindScheme("leedsbit");
+    std::vector<ConversionProblem> problems;
+    std::vector<UnheldCharacter> unheld;
+    const auto result = ConvertPieces(conversion,
+                                      {{U"bhagav\u0101", std::vector<const Scheme*>(7, leedsbit)},
+                                       {U" bhagav\u015A", std::vector<const Scheme*>(8, leedsbit)}},
+                                      problems, nullptr, &unheld);
+    EXPECT_EQ(Described(result[0]), (std::vector<std::u32string>{U"+bhagav\u0101"}));
+    EXPECT_EQ(Described(result[1]), (std::vector<std::u32string>{U"+ bhagav\u015A"}));
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(unheld.size(), 2u);
+    EXPECT_EQ(unheld[0].character, U'\u0101');
+    EXPECT_EQ(unheld[1].character, U'\u015A');
+    EXPECT_EQ(unheld[0].font, leedsbit);
+    ProblemLog log(false);
+    log.Count({{U"bhagav\u0101", std::vector<const Scheme*>(7, leedsbit)}});
+    EXPECT_EQ(log.convertedFrom().at(leedsbit), 6u) << "what is not converted is not counted";
+    // However many there are, the log keeps those a report names and counts the rest.
+    log.AddUnheld("word/document.xml", 3, std::vector<UnheldCharacter>(25, unheld[0]));
+    EXPECT_EQ(log.unheld().size(), ProblemLog::kMostKept);
+    EXPECT_EQ(log.unheldCount(), 25u);
+    EXPECT_EQ(log.unheld()[0].paragraph, 3u);
+}
 
 TEST(ConvertPieces, ReportsWhatTheTargetCannotShow) {
     for (const bool replace : {false, true}) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document_error.h"
@@ -25,6 +27,25 @@ constexpr std::string_view kFoNamespace =
     "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
 constexpr std::string_view kSvgNamespace =
     "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
+constexpr std::string_view kMetaNamespace = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+constexpr std::string_view kDcNamespace = "http://purl.org/dc/elements/1.1/";
+
+// The fields that show a property of the document (text:title shows meta.xml's dc:title), which
+// LibreOffice fills from meta.xml as it opens the document: the field's text by its name after
+// "text:", and the property's namespace and name.
+struct DocumentField {
+    std::string_view field;
+    std::string_view propertyNamespace;
+    std::string_view property;
+};
+constexpr DocumentField kDocumentFields[] = {
+    {"title", kDcNamespace, "title"},
+    {"subject", kDcNamespace, "subject"},
+    {"description", kDcNamespace, "description"},
+    {"creator", kDcNamespace, "creator"},
+    {"initial-creator", kMetaNamespace, "initial-creator"},
+    {"user-defined", kMetaNamespace, "user-defined"},  // the one whose meta:name is text:name
+};
 
 constexpr std::string_view kTextMimeTypes[] = {
     "application/vnd.oasis.opendocument.text",
@@ -70,13 +91,72 @@ struct OdfNames {
         rubyBase = text + "ruby-base";
         rubyText = text + "ruby-text";
         textStyleName = text + "style-name";
+        textName = text + "name";
         textPrefix = text;
     }
 
     std::string fontFaceDecls, styles, automaticStyles, scripts, annotationEnd;
     std::string fontFace, styleElement, defaultStyle, textProperties, styleName, family;
     std::string parentStyleName, fontName, fontCharset, svgFontFamily, foFontFamily;
-    std::string p, h, span, a, meta, ruby, rubyBase, rubyText, textStyleName, textPrefix;
+    std::string p, h, span, a, meta, ruby, rubyBase, rubyText, textStyleName, textName, textPrefix;
+};
+
+// The document's properties (meta.xml), read the first time a field asks for one. Each property
+// is converted once, however many fields show it.
+class MetaData {
+  public:
+    explicit MetaData(ZipPackage& package) : m_package(package) {}
+
+    // The property that the field shows, or nothing.
+    pugi::xml_node Property(const DocumentField& field, std::string_view userName) {
+        if (!m_read) {
+            m_read = true;
+            if (const std::optional<std::uint64_t> index = m_package.Find("meta.xml", false)) {
+                m_index = *index;
+                m_part = std::make_unique<XmlPart>("meta.xml", m_package.Read(*index));
+            }
+        }
+        if (!m_part) {
+            return {};
+        }
+        const std::optional<std::string> office =
+            NamespacePrefix(m_part->root(), {kOfficeNamespace});
+        const std::optional<std::string> prefix =
+            NamespacePrefix(m_part->root(), {field.propertyNamespace});
+        const std::optional<std::string> meta = NamespacePrefix(m_part->root(), {kMetaNamespace});
+        if (!office || !prefix) {
+            return {};
+        }
+        const std::string name = *prefix + std::string(field.property);
+        for (const pugi::xml_node property :
+             m_part->root().child((*office + "meta").c_str()).children(name.c_str())) {
+            if (field.field != "user-defined" ||
+                (meta && property.attribute((*meta + "name").c_str()).value() == userName)) {
+                return property;
+            }
+        }
+        return {};
+    }
+
+    // What each property was and became, once it is converted.
+    std::map<pugi::xml_node, std::pair<std::u32string, std::u32string>>& converted() {
+        return m_converted;
+    }
+    void Changed() { m_changed = true; }
+
+    void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
+        if (m_changed) {
+            replaced[m_index] = m_part->Serialize();
+        }
+    }
+
+  private:
+    ZipPackage& m_package;
+    bool m_read = false;
+    bool m_changed = false;
+    std::uint64_t m_index = 0;
+    std::unique_ptr<XmlPart> m_part;
+    std::map<pugi::xml_node, std::pair<std::u32string, std::u32string>> m_converted;
 };
 
 // Elements inside a paragraph that mark a place and hold no text: a pattern runs on across them.
@@ -264,13 +344,14 @@ pugi::xml_node SectionOf(pugi::xml_node root, const std::string& name,
 class PartConverter {
   public:
     PartConverter(XmlPart& part, const OdfStyles& styles, const DocumentConversion& conversion,
-                  ProblemLog& problems)
+                  ProblemLog& problems, MetaData& meta)
         : m_part(part),
           m_names(part.root()),
           m_styles(styles),
           m_automatic(styles.ReadAutomatic(part)),
           m_conversion(conversion),
-          m_problems(problems) {
+          m_problems(problems),
+          m_meta(meta) {
         m_paragraphDefault = m_styles.DefaultFont("paragraph").value_or(OdfFont{});
     }
 
@@ -322,7 +403,83 @@ class PartConverter {
                IsNamed(node, m_names.rubyText);
     }
 
+    const DocumentField* DocumentFieldOf(pugi::xml_node node) const {
+        const std::string_view name = node.name();
+        if (node.type() != pugi::node_element || !name.starts_with(m_names.textPrefix)) {
+            return nullptr;
+        }
+        for (const DocumentField& field : kDocumentFields) {
+            if (name.substr(m_names.textPrefix.size()) == field.field) {
+                return &field;
+            }
+        }
+        return nullptr;
+    }
+
+    struct FieldShown {
+        pugi::xml_node node;
+        const DocumentField* field;
+        OdfFont font;
+    };
+
+    // A field that shows a property of the document shows what meta.xml holds, as LibreOffice
+    // fills it in: the property is converted in the field's font, and the field's text becomes
+    // what it shows, in the new font.
+    void ConvertField(const FieldShown& shown, std::size_t number) {
+        const Scheme* const source = m_conversion.SourceOf(shown.font.family, shown.font.symbol);
+        if (!source) {
+            return;
+        }
+        const pugi::xml_node property =
+            m_meta.Property(*shown.field, shown.node.attribute(m_names.textName.c_str()).value());
+        std::u32string text =
+            DecodeText(property ? property.text().get() : shown.node.text().get());
+        std::u32string converted;
+        if (const auto done = m_meta.converted().find(property);
+            property && done != m_meta.converted().end()) {
+            text = done->second.first;
+            converted = done->second.second;
+        } else {
+            BudgetCharge charge;
+            charge.Add(kPieceMemory + text.size() * kPieceCharacterMemory, m_part.name());
+            std::vector<TextPiece> pieces(1);
+            pieces[0].text = text;
+            pieces[0].source.assign(text.size(), source);
+            std::vector<ConversionProblem> problems;
+            std::vector<const Scheme*> sources;
+            std::vector<UnheldCharacter> unheld;
+            const std::vector<std::vector<Segment>> results =
+                ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
+            m_problems.Add(m_part.name(), number, problems, sources);
+            m_problems.AddUnheld(m_part.name(), number, unheld);
+            for (const Segment& segment : results[0]) {
+                converted += segment.text;
+            }
+            if (property) {
+                m_meta.converted()[property] = {text, converted};
+                if (converted != text) {
+                    pugi::xml_node node = property;
+                    node.text().set(EncodeText(converted).c_str());
+                    m_meta.Changed();
+                }
+            }
+        }
+        if (converted == text && !m_conversion.FromFonts()) {
+            return;
+        }
+        m_changed = true;
+        pugi::xml_node field = shown.node;
+        while (field.first_child()) {
+            field.remove_child(field.first_child());
+        }
+        field.append_child(pugi::node_pcdata).set_value(EncodeText(converted).c_str());
+        pugi::xml_node span = field.parent().insert_child_before(m_names.span.c_str(), field);
+        span.append_attribute(m_names.textStyleName.c_str()) = ConvertedStyle().c_str();
+        span.append_move(field);
+    }
+
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
+        std::vector<FieldShown> fields;
         std::vector<TextPiece> pieces;
         BudgetCharge charge;
         std::vector<pugi::xml_node> holders;
@@ -346,6 +503,9 @@ class PartConverter {
             } else if (node.type() == pugi::node_element && (IsInline(node) || IsRuby(node))) {
                 descend = node.first_child();
                 pendingBreak = pendingBreak || IsRuby(node);
+            } else if (const DocumentField* field = DocumentFieldOf(node)) {
+                fields.push_back({node, field, fonts.back()});
+                pendingBreak = true;
             } else if (node.type() == pugi::node_element && !IsMarker(node)) {
                 // Spaces and tabs, line breaks, fields, notes, frames, annotations.
                 pendingBreak = true;
@@ -372,14 +532,19 @@ class PartConverter {
                 fonts.pop_back();
             }
         }
+        for (const FieldShown& field : fields) {
+            ConvertField(field, number);
+        }
         if (pieces.empty()) {
             return;
         }
         std::vector<ConversionProblem> problems;
         std::vector<const Scheme*> sources;
+        std::vector<UnheldCharacter> unheld;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion, pieces, problems, &sources);
+            ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
         m_problems.Add(m_part.name(), number, problems, sources);
+        m_problems.AddUnheld(m_part.name(), number, unheld);
         m_problems.Count(pieces);
         for (std::size_t i = 0; i < holders.size(); ++i) {
             Apply(holders[i], results[i]);
@@ -480,6 +645,7 @@ class PartConverter {
     OdfStyles::Styles m_automatic;
     const DocumentConversion& m_conversion;
     ProblemLog& m_problems;
+    MetaData& m_meta;
     OdfFont m_paragraphDefault;
     std::string m_styleName;  // empty until text is converted
     bool m_changed = false;
@@ -495,6 +661,32 @@ bool IsEncryptedManifest(const XmlPart& manifest) {
     return encrypted;
 }
 
+// A text document embedded in the document (an object of its own, "Object 1/", or a Word
+// document as an OLE object) is not converted, and is named.
+void LeaveEmbedded(const XmlPart& manifest, ProblemLog& problems) {
+    for (const pugi::xml_node entry : manifest.root().children()) {
+        std::string_view path;
+        std::string_view type;
+        for (const pugi::xml_attribute attribute : entry.attributes()) {
+            const std::string_view name = attribute.name();
+            if (name == "full-path" || name.ends_with(":full-path")) {
+                path = attribute.value();
+            } else if (name == "media-type" || name.ends_with(":media-type")) {
+                type = attribute.value();
+            }
+        }
+        if (path.empty() || path == "/") {
+            continue;
+        }
+        if (type == "application/vnd.oasis.opendocument.text") {
+            problems.Leave(std::string(path) + ", a text document embedded in the document");
+        } else if (type.find("wordprocessingml") != std::string_view::npos ||
+                   type == "application/msword") {
+            problems.Leave(std::string(path) + ", a Word document embedded in the document");
+        }
+    }
+}
+
 class OpenDocument final : public PackageFormat {
     std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
                                                       const DocumentConversion& conversion,
@@ -508,9 +700,11 @@ class OpenDocument final : public PackageFormat {
         }
         if (const std::optional<std::uint64_t> index =
                 package.Find("META-INF/manifest.xml", false)) {
-            if (IsEncryptedManifest(XmlPart("META-INF/manifest.xml", package.Read(*index)))) {
+            const XmlPart manifest("META-INF/manifest.xml", package.Read(*index));
+            if (IsEncryptedManifest(manifest)) {
                 throw DocumentError(kPasswordProtected);
             }
+            LeaveEmbedded(manifest, problems);
         }
         const std::optional<std::uint64_t> contentIndex = package.Find("content.xml", false);
         if (!contentIndex) {
@@ -536,12 +730,14 @@ class OpenDocument final : public PackageFormat {
         fonts.ReadFontFaces(content);
 
         std::map<std::uint64_t, std::string> replaced;
-        if (PartConverter(content, fonts, conversion, problems).Convert()) {
+        MetaData meta(package);
+        if (PartConverter(content, fonts, conversion, problems, meta).Convert()) {
             replaced[*contentIndex] = content.Serialize();
         }
-        if (styles && PartConverter(*styles, fonts, conversion, problems).Convert()) {
+        if (styles && PartConverter(*styles, fonts, conversion, problems, meta).Convert()) {
             replaced[*stylesIndex] = styles->Serialize();
         }
+        meta.AddChanged(replaced);
         return replaced;
     }
 };

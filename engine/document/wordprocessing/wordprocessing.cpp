@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document_error.h"
@@ -25,6 +28,7 @@ namespace {
 constexpr std::string_view kRelationshipTypePrefixes[] = {
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
     "http://purl.oclc.org/ooxml/officeDocument/relationships/",
+    "http://schemas.openxmlformats.org/package/2006/relationships/",  // "metadata/core-properties"
 };
 constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/package/2006/relationships";
@@ -110,6 +114,7 @@ std::string RelationshipsPartOf(const std::string& part) {
 struct Relationship {
     std::string type;  // the last word of the type: "styles", "header"
     std::string target;
+    std::string id;
 };
 
 std::vector<Relationship> ReadRelationships(ZipPackage& package, const std::string& part) {
@@ -130,11 +135,22 @@ std::vector<Relationship> ReadRelationships(ZipPackage& package, const std::stri
         for (const std::string_view prefix : kRelationshipTypePrefixes) {
             if (type.starts_with(prefix)) {
                 relationships.push_back({std::string(type.substr(prefix.size())),
-                                         ResolveTarget(part, child.attribute("Target").value())});
+                                         ResolveTarget(part, child.attribute("Target").value()),
+                                         child.attribute("Id").value()});
             }
         }
     }
     return relationships;
+}
+
+std::optional<std::string> TargetOf(const std::vector<Relationship>& relationships,
+                                    std::string_view type) {
+    for (const Relationship& relationship : relationships) {
+        if (relationship.type == type) {
+            return relationship.target;
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- Names ----
@@ -173,6 +189,23 @@ struct WordNames {
           type(w + "type"),
           isDefault(w + "default"),
           basedOn(w + "basedOn"),
+          sdt(w + "sdt"),
+          sdtPr(w + "sdtPr"),
+          sdtContent(w + "sdtContent"),
+          dataBinding(w + "dataBinding"),
+          plainText(w + "text"),
+          xpath(w + "xpath"),
+          prefixMappings(w + "prefixMappings"),
+          storeItemID(w + "storeItemID"),
+          fldChar(w + "fldChar"),
+          fldCharType(w + "fldCharType"),
+          instrText(w + "instrText"),
+          ffData(w + "ffData"),
+          textInput(w + "textInput"),
+          formDefault(w + "default"),
+          tblStylePr(w + "tblStylePr"),
+          fldSimple(w + "fldSimple"),
+          instr(w + "instr"),
           slot{w + "ascii", w + "hAnsi", w + "eastAsia", w + "cs"},
           slotTheme{w + "asciiTheme", w + "hAnsiTheme", w + "eastAsiaTheme", w + "cstheme"} {}
 
@@ -181,6 +214,9 @@ struct WordNames {
     std::string lastRenderedPageBreak, softHyphen;
     std::string style, docDefaults, rPrDefault;
     std::string val, font, character, hint, styleId, type, isDefault, basedOn;
+    std::string sdt, sdtPr, sdtContent, dataBinding, plainText, xpath, prefixMappings, storeItemID;
+    std::string fldChar, fldCharType, instrText, ffData, textInput, formDefault, tblStylePr;
+    std::string fldSimple, instr;
     std::array<std::string, kSlotCount> slot;
     std::array<std::string, kSlotCount> slotTheme;
 };
@@ -361,8 +397,19 @@ class WordStyles {
             Entry& entry = m_styles[id];
             entry.basedOn = style.child(w.basedOn.c_str()).attribute(w.val.c_str()).value();
             entry.fonts = ReadRunFonts(style.child(w.rPr.c_str()), w, theme);
+            if (type == "table") {
+                ReadTableFonts(style, w, theme);
+            }
         }
     }
+
+    // The fonts that a table style names, for its whole table and its conditional parts (the
+    // first row, odd columns), by the style's name. They are not read for the text in tables.
+    struct TableFonts {
+        std::string style;
+        std::vector<std::string> fonts;
+    };
+    const std::vector<TableFonts>& tableFonts() const { return m_tableFonts; }
 
     const RunFonts& defaults() const { return m_defaults; }
     const std::string& defaultParagraph() const { return m_defaultParagraph; }
@@ -395,6 +442,26 @@ class WordStyles {
     }
 
   private:
+    void ReadTableFonts(pugi::xml_node style, const WordNames& w, const ThemeFonts& theme) {
+        TableFonts table;
+        const pugi::xml_attribute name = style.child(w.name.c_str()).attribute(w.val.c_str());
+        table.style = name ? name.value() : style.attribute(w.styleId.c_str()).value();
+        const auto add = [&](pugi::xml_node rPr) {
+            for (const std::optional<std::string>& font : ReadRunFonts(rPr, w, theme).names) {
+                if (font) {
+                    table.fonts.push_back(*font);
+                }
+            }
+        };
+        add(style.child(w.rPr.c_str()));
+        for (const pugi::xml_node part : style.children(w.tblStylePr.c_str())) {
+            add(part.child(w.rPr.c_str()));
+        }
+        if (!table.fonts.empty()) {
+            m_tableFonts.push_back(std::move(table));
+        }
+    }
+
     struct Entry {
         std::string basedOn;
         RunFonts fonts;
@@ -407,9 +474,262 @@ class WordStyles {
     }
 
     std::unordered_map<std::string, Entry> m_styles;  // its entries never move
+    std::vector<TableFonts> m_tableFonts;
     RunFonts m_defaults;
     std::string m_defaultParagraph;
     std::string m_defaultCharacter;
+};
+
+// ---- Bound data ----
+
+// The namespace that a qualified name's prefix is bound to where node is; "" for none. An
+// attribute without a prefix is in no namespace, an element without one in the default namespace.
+std::string_view NamespaceOf(pugi::xml_node node, std::string_view name, bool attribute) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos && attribute) {
+        return {};
+    }
+    const std::string declaration =
+        colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    for (pugi::xml_node n = node; n; n = n.parent()) {
+        if (const pugi::xml_attribute bound = n.attribute(declaration.c_str())) {
+            return bound.value();
+        }
+    }
+    return {};
+}
+
+std::string_view LocalName(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// A node of the data that a content control shows: an element that holds only text, or an
+// attribute.
+struct BoundNode {
+    pugi::xml_node element;
+    pugi::xml_attribute attribute;
+};
+
+std::optional<std::string> MappedNamespace(std::string_view mappings, std::string_view prefix) {
+    const std::string key = "xmlns:" + std::string(prefix);
+    for (std::size_t at = mappings.find(key); at != std::string_view::npos;
+         at = mappings.find(key, at + 1)) {
+        std::size_t i = at + key.size();
+        while (i < mappings.size() && mappings[i] == ' ') {
+            ++i;
+        }
+        if (i >= mappings.size() || mappings[i] != '=') {
+            continue;
+        }
+        ++i;
+        while (i < mappings.size() && mappings[i] == ' ') {
+            ++i;
+        }
+        if (i >= mappings.size() || (mappings[i] != '\'' && mappings[i] != '"')) {
+            continue;
+        }
+        const std::size_t end = mappings.find(mappings[i], i + 1);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        return std::string(mappings.substr(i + 1, end - i - 1));
+    }
+    return std::nullopt;
+}
+
+// The node that a content control's w:xpath selects in its data. Word writes a path of steps
+// from the root, each a name and its position ("/ns1:coreProperties[1]/ns0:title[1]"), the
+// prefixes bound in w:prefixMappings ("xmlns:ns0='http://purl.org/dc/elements/1.1/'"). Nothing
+// is selected for a path of any other form (unsupported is then set) or for a node that is not
+// there.
+BoundNode SelectBound(pugi::xml_node document, std::string_view xpath, std::string_view mappings,
+                      bool& unsupported) {
+    unsupported = true;
+    if (!xpath.starts_with('/')) {
+        return {};
+    }
+    // Word's paths are a few steps long; a limit keeps the namespace look-ups along a path of
+    // a hostile document's depth short.
+    constexpr std::ptrdiff_t kMostSteps = 64;
+    if (std::count(xpath.begin(), xpath.end(), '/') > kMostSteps) {
+        return {};
+    }
+    pugi::xml_node current = document;
+    xpath.remove_prefix(1);
+    while (true) {
+        const std::size_t slash = xpath.find('/');
+        std::string_view step = xpath.substr(0, slash);
+        const bool last = slash == std::string_view::npos;
+        const bool attribute = step.starts_with('@');
+        if (attribute) {
+            if (!last) {
+                return {};
+            }
+            step.remove_prefix(1);
+        }
+        std::size_t position = 1;
+        if (const std::size_t open = step.find('['); open != std::string_view::npos) {
+            const std::string_view predicate = step.substr(open);
+            step = step.substr(0, open);
+            if (predicate.size() < 3 || predicate.back() != ']' || attribute) {
+                return {};
+            }
+            position = 0;
+            for (const char c : predicate.substr(1, predicate.size() - 2)) {
+                if (c < '0' || c > '9' || position > 100000000) {
+                    return {};
+                }
+                position = position * 10 + static_cast<std::size_t>(c - '0');
+            }
+        }
+        const std::size_t colon = step.find(':');
+        if (step.empty() || LocalName(step).empty() ||
+            LocalName(step).find_first_of(":*()@[]=") != std::string_view::npos) {
+            return {};
+        }
+        std::string uri;
+        if (colon != std::string_view::npos) {
+            const std::optional<std::string> mapped =
+                MappedNamespace(mappings, step.substr(0, colon));
+            if (!mapped) {
+                return {};
+            }
+            uri = *mapped;
+        }
+        const std::string_view local = LocalName(step);
+        unsupported = false;
+        if (attribute) {
+            for (const pugi::xml_attribute a : current.attributes()) {
+                const std::string_view name = a.name();
+                if (!name.starts_with("xmlns") && LocalName(name) == local &&
+                    NamespaceOf(current, name, true) == uri) {
+                    return {{}, a};
+                }
+            }
+            return {};
+        }
+        pugi::xml_node found;
+        std::size_t seen = 0;
+        for (const pugi::xml_node child : current.children()) {
+            if (child.type() == pugi::node_element && LocalName(child.name()) == local &&
+                NamespaceOf(child, child.name(), false) == uri && ++seen == position) {
+                found = child;
+                break;
+            }
+        }
+        if (!found) {
+            return {};
+        }
+        if (last) {
+            for (const pugi::xml_node child : found.children()) {
+                if (child.type() == pugi::node_element) {
+                    unsupported = true;  // bound to an element that holds more than text
+                    return {};
+                }
+            }
+            return {found, {}};
+        }
+        current = found;
+        unsupported = true;
+        xpath.remove_prefix(slash + 1);
+    }
+}
+
+// The parts that content controls bind their text to (w:dataBinding): the core and extended
+// properties (docProps/core.xml, docProps/app.xml) by their fixed store item ids, and the custom
+// XML items by the id their properties part gives. Word and LibreOffice fill a bound control from
+// its data when they open the document, so the data is converted with the control; each node
+// once, however many controls show it.
+class DataStore {
+  public:
+    // The items are found the first time a control asks for one, so that a document without
+    // bound controls is read as before.
+    DataStore(ZipPackage& package, std::vector<Relationship> packageRelationships,
+              const std::vector<Relationship>& mainRelationships)
+        : m_package(package),
+          m_packageRelationships(std::move(packageRelationships)),
+          m_mainRelationships(mainRelationships) {}
+
+    // The part of the store item, parsed once; null when the package has none.
+    XmlPart* Item(std::string_view id) {
+        if (!m_found) {
+            FindItems();
+            m_found = true;
+        }
+        const auto item = m_items.find(AsciiLowered(id));
+        if (item == m_items.end()) {
+            return nullptr;
+        }
+        auto& part = m_parts[item->second];
+        if (!part.xml) {
+            const std::optional<std::uint64_t> index = m_package.Find(item->second, true);
+            if (!index) {
+                return nullptr;
+            }
+            part.index = *index;
+            part.xml = std::make_unique<XmlPart>(m_package.Name(*index), m_package.Read(*index));
+        }
+        return part.xml.get();
+    }
+
+    // Whether the node is yet to be converted; it is not again.
+    bool FirstTime(const BoundNode& node) {
+        const void* const key = node.element
+                                    ? static_cast<const void*>(node.element.internal_object())
+                                    : static_cast<const void*>(node.attribute.internal_object());
+        return m_done.insert(key).second;
+    }
+    void Changed(const XmlPart& part) { m_changed.insert(&part); }
+
+    void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
+        for (const auto& [name, part] : m_parts) {
+            if (part.xml && m_changed.contains(part.xml.get())) {
+                replaced.emplace(part.index, part.xml->Serialize());  // a story keeps its own
+            }
+        }
+    }
+
+  private:
+    void FindItems() {
+        if (const auto core = TargetOf(m_packageRelationships, "metadata/core-properties")) {
+            m_items["{6c3c8bc8-f283-45ae-878a-bab7291924a1}"] = *core;
+        }
+        if (const auto app = TargetOf(m_packageRelationships, "extended-properties")) {
+            m_items["{6668398d-a668-4e3e-a5eb-62b293d839f1}"] = *app;
+        }
+        for (const Relationship& item : m_mainRelationships) {
+            if (item.type != "customXml") {
+                continue;
+            }
+            const auto props =
+                TargetOf(ReadRelationships(m_package, item.target), "customXmlProps");
+            const std::optional<std::uint64_t> index =
+                props ? m_package.Find(*props, true) : std::nullopt;
+            if (!index) {
+                continue;
+            }
+            const XmlPart properties(*props, m_package.Read(*index));
+            for (const pugi::xml_attribute a : properties.root().attributes()) {
+                if (LocalName(a.name()) == "itemID") {
+                    m_items.emplace(AsciiLowered(a.value()), item.target);
+                }
+            }
+        }
+    }
+
+    struct Part {
+        std::uint64_t index = 0;
+        std::unique_ptr<XmlPart> xml;
+    };
+    ZipPackage& m_package;
+    std::vector<Relationship> m_packageRelationships;
+    const std::vector<Relationship>& m_mainRelationships;
+    bool m_found = false;
+    std::map<std::string, std::string> m_items;  // part name by lower-case item id
+    std::map<std::string, Part> m_parts;         // by name
+    std::set<const void*> m_done;
+    std::set<const XmlPart*> m_changed;
 };
 
 // ---- Stories ----
@@ -423,14 +743,15 @@ class StoryConverter {
   public:
     StoryConverter(XmlPart& part, const WordNames& names, WordStyles& styles,
                    const ThemeFonts& theme, const FontTable& fontTable,
-                   const DocumentConversion& conversion, ProblemLog& problems)
+                   const DocumentConversion& conversion, ProblemLog& problems, DataStore& store)
         : m_part(part),
           w(names),
           m_styles(styles),
           m_theme(theme),
           m_fontTable(fontTable),
           m_conversion(conversion),
-          m_problems(problems) {}
+          m_problems(problems),
+          m_store(store) {}
 
     // Returns whether any text changed.
     bool Convert() {
@@ -441,14 +762,19 @@ class StoryConverter {
             }
             return true;
         });
+        // What a bound control shows is read before its runs change.
+        const std::vector<Binding> bindings = CollectBindings(paragraphs);
         for (std::size_t i = 0; i < paragraphs.size(); ++i) {
             ConvertParagraph(paragraphs[i], i + 1);
+        }
+        for (const Binding& binding : bindings) {
+            ConvertBound(binding);
         }
         return m_changed;
     }
 
   private:
-    enum class Kind { text, deleted };
+    enum class Kind { text, deleted, code };
     // Where a piece of the paragraph's text is held.
     struct Holder {
         pugi::xml_node run;
@@ -461,6 +787,151 @@ class StoryConverter {
         SlotRules rules;
     };
 
+    // A plain text content control whose text is bound to a node of the data store, with the
+    // fonts of the text it shows and where it is.
+    struct Binding {
+        std::string store;
+        std::string xpath;
+        std::string mappings;
+        RunInfo info;
+        std::size_t paragraph = 0;
+    };
+
+    RunFonts ParagraphFonts(pugi::xml_node paragraph) {
+        const pugi::xml_node pPr = paragraph.child(w.pPr.c_str());
+        const pugi::xml_attribute pStyle = pPr.child(w.pStyle.c_str()).attribute(w.val.c_str());
+        RunFonts fonts = m_styles.Style(pStyle ? pStyle.value() : m_styles.defaultParagraph());
+        fonts.Inherit(m_styles.defaults());
+        return fonts;
+    }
+
+    std::vector<Binding> CollectBindings(const std::vector<pugi::xml_node>& paragraphs) {
+        std::vector<pugi::xml_node> controls;
+        VisitNodes(m_part.root(), [&](pugi::xml_node node) {
+            if (IsNamed(node, w.sdt)) {
+                const pugi::xml_node pr = node.child(w.sdtPr.c_str());
+                if (pr.child(w.dataBinding.c_str()) && pr.child(w.plainText.c_str())) {
+                    controls.push_back(node);
+                }
+            }
+            return node.type() == pugi::node_element;
+        });
+        std::vector<Binding> bindings;
+        std::vector<pugi::xml_node> where;  // each binding's paragraph
+        for (const pugi::xml_node control : controls) {
+            const pugi::xml_node pr = control.child(w.sdtPr.c_str());
+            // The text is read in the fonts of its first run, or of the control's own run
+            // properties when it shows none.
+            pugi::xml_node run;
+            pugi::xml_node inner;
+            VisitNodes(control.child(w.sdtContent.c_str()), [&](pugi::xml_node node) {
+                if (!inner && IsNamed(node, w.p)) {
+                    inner = node;
+                }
+                if (!run && IsNamed(node, w.r) && node.child(w.t.c_str())) {
+                    run = node;
+                }
+                return !run && node.type() == pugi::node_element;
+            });
+            pugi::xml_node paragraph = run ? run : control;
+            while (paragraph && !IsNamed(paragraph, w.p)) {
+                paragraph = paragraph.parent();
+            }
+            if (!paragraph) {
+                paragraph = inner;
+            }
+            const pugi::xml_node binding = pr.child(w.dataBinding.c_str());
+            bindings.push_back({binding.attribute(w.storeItemID.c_str()).value(),
+                                binding.attribute(w.xpath.c_str()).value(),
+                                binding.attribute(w.prefixMappings.c_str()).value(),
+                                InfoOf(run ? run.child(w.rPr.c_str()) : pr.child(w.rPr.c_str()),
+                                       ParagraphFonts(paragraph)),
+                                1});
+            where.push_back(paragraph);
+        }
+        // The paragraphs' numbers, looked up only for those that hold a bound control.
+        std::map<pugi::xml_node, std::size_t> numbers;
+        for (const pugi::xml_node paragraph : where) {
+            numbers.emplace(paragraph, 1);
+        }
+        for (std::size_t i = 0; i < paragraphs.size() && !numbers.empty(); ++i) {
+            if (const auto found = numbers.find(paragraphs[i]); found != numbers.end()) {
+                found->second = i + 1;
+            }
+        }
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            bindings[i].paragraph = numbers[where[i]];
+        }
+        return bindings;
+    }
+
+    void ConvertBound(const Binding& binding) {
+        XmlPart* const data = m_store.Item(binding.store);
+        if (!data) {
+            return;
+        }
+        bool unsupported = false;
+        const BoundNode node =
+            SelectBound(data->root().parent(), binding.xpath, binding.mappings, unsupported);
+        if (unsupported) {
+            m_problems.Leave("the data in " + data->name() + " that a content control in " +
+                             m_part.name() + ", paragraph " + std::to_string(binding.paragraph) +
+                             ", shows (" + binding.xpath + ")");
+            return;
+        }
+        if ((!node.element && !node.attribute) || !m_store.FirstTime(node)) {
+            return;
+        }
+        const std::u32string text =
+            DecodeText(node.element ? node.element.text().get() : node.attribute.value());
+        const std::u32string converted = ConvertAside(text, binding.info, binding.paragraph);
+        if (converted == text) {
+            return;
+        }
+        const std::string bytes = EncodeText(converted);
+        if (node.element) {
+            node.element.text().set(bytes.c_str());
+        } else {
+            pugi::xml_attribute attribute = node.attribute;
+            attribute.set_value(bytes.c_str());
+        }
+        m_store.Changed(*data);
+    }
+
+    std::array<const Scheme*, kSlotCount> SourcesOf(const RunInfo& info) const {
+        std::array<const Scheme*, kSlotCount> takes{};
+        for (std::size_t s = 0; s < kSlotCount; ++s) {
+            const std::string name = info.fonts.names[s].value_or("");
+            takes[s] = m_conversion.SourceOf(name, m_fontTable.IsSymbol(name));
+        }
+        return takes;
+    }
+
+    // Text held outside the paragraph's runs (a control's bound data, a form field's default)
+    // converted as if it were in a run of the paragraph with the info's fonts.
+    std::u32string ConvertAside(std::u32string text, const RunInfo& info, std::size_t paragraph) {
+        BudgetCharge charge;
+        charge.Add(kPieceMemory + text.size() * kPieceCharacterMemory, m_part.name());
+        const std::array<const Scheme*, kSlotCount> takes = SourcesOf(info);
+        std::vector<TextPiece> pieces(1);
+        pieces[0].text = std::move(text);
+        for (const char32_t c : pieces[0].text) {
+            pieces[0].source.push_back(takes[SlotOf(c, info.rules)]);
+        }
+        std::vector<ConversionProblem> problems;
+        std::vector<const Scheme*> sources;
+        std::vector<UnheldCharacter> unheld;
+        const std::vector<std::vector<Segment>> results =
+            ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
+        m_problems.Add(m_part.name(), paragraph, problems, sources);
+        m_problems.AddUnheld(m_part.name(), paragraph, unheld);
+        std::u32string converted;
+        for (const Segment& segment : results[0]) {
+            converted += segment.text;
+        }
+        return converted;
+    }
+
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
         m_pieces.clear();
         m_holders.clear();
@@ -469,14 +940,11 @@ class StoryConverter {
         m_pendingBreak = false;
         m_lastKind = Kind::text;
 
-        const pugi::xml_node pPr = paragraph.child(w.pPr.c_str());
-        const pugi::xml_attribute pStyle = pPr.child(w.pStyle.c_str()).attribute(w.val.c_str());
-        RunFonts paragraphFonts =
-            m_styles.Style(pStyle ? pStyle.value() : m_styles.defaultParagraph());
-        paragraphFonts.Inherit(m_styles.defaults());
+        const RunFonts paragraphFonts = ParagraphFonts(paragraph);
 
         // Runs sit in hyperlinks, insertions, fields, content controls and the like; a paragraph
         // within (a text box's) is a story of its own.
+        ReadFields(paragraph, paragraphFonts, number);
         VisitNodes(paragraph, [&](pugi::xml_node node) {
             if (IsNamed(node, w.r)) {
                 CollectRun(node, paragraphFonts, true);
@@ -490,9 +958,11 @@ class StoryConverter {
         }
         std::vector<ConversionProblem> problems;
         std::vector<const Scheme*> sources;
+        std::vector<UnheldCharacter> unheld;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion, m_pieces, problems, &sources);
+            ConvertPieces(m_conversion, m_pieces, problems, &sources, &unheld);
         m_problems.Add(m_part.name(), number, problems, sources);
+        m_problems.AddUnheld(m_part.name(), number, unheld);
         m_problems.Count(m_pieces);
 
         for (std::size_t first = 0; first < m_holders.size();) {
@@ -502,6 +972,154 @@ class StoryConverter {
             }
             ApplyToRun(first, end, results);
             first = end;
+        }
+    }
+
+    // The stretch of a field's code that Word shows: a MACROBUTTON's display text, after the
+    // macro's name, and a QUOTE's text, quoted or up to its first switch, which updating the field
+    // puts back in its result. Nothing of any other field.
+    static std::pair<std::size_t, std::size_t> ShownStretch(std::u32string_view code) {
+        std::size_t i = 0;
+        const auto skipSpaces = [&] {
+            while (i < code.size() && (code[i] == ' ' || code[i] == '\t')) {
+                ++i;
+            }
+        };
+        const auto word = [&] {
+            std::u32string read;
+            while (i < code.size() && code[i] != ' ' && code[i] != '\t') {
+                read.push_back(code[i] >= 'a' && code[i] <= 'z' ? code[i] - 'a' + 'A' : code[i]);
+                ++i;
+            }
+            return read;
+        };
+        skipSpaces();
+        const std::u32string keyword = word();
+        skipSpaces();
+        if (keyword == U"MACROBUTTON") {
+            word();
+            skipSpaces();
+            return {i, code.size()};
+        }
+        if (keyword == U"QUOTE") {
+            if (i < code.size() && code[i] == '"') {
+                const std::size_t close = code.find('"', i + 1);
+                return {i + 1, close == std::u32string_view::npos ? code.size() : close};
+            }
+            const std::size_t switches = code.find(U" \\", i);
+            return {i, switches == std::u32string_view::npos ? code.size() : switches};
+        }
+        return {0, 0};
+    }
+
+    // A field whose code is an attribute (w:fldSimple): what Word shows of the code is converted
+    // in the fonts of the field's result.
+    void ConvertSimpleField(pugi::xml_node field, const RunFonts& paragraphFonts,
+                            std::size_t number) {
+        pugi::xml_attribute instruction = field.attribute(w.instr.c_str());
+        const std::u32string code = DecodeText(instruction.value());
+        const auto [begin, end] = ShownStretch(code);
+        if (begin >= end) {
+            return;
+        }
+        const pugi::xml_node run = field.child(w.r.c_str());
+        const std::u32string shown = code.substr(begin, end - begin);
+        const std::u32string converted =
+            ConvertAside(shown, InfoOf(run.child(w.rPr.c_str()), paragraphFonts), number);
+        if (converted != shown) {
+            instruction.set_value(
+                EncodeText(code.substr(0, begin) + converted + code.substr(end)).c_str());
+            m_changed = true;
+        }
+    }
+
+    // The fields of the paragraph: the stretch of each field code element that Word shows, for
+    // CollectRun, and a text form field's default (w:ffData), converted in the fonts of the
+    // field's result, which takes it when the form is reset, or of the field's start.
+    void ReadFields(pugi::xml_node paragraph, const RunFonts& paragraphFonts, std::size_t number) {
+        m_shownCode.clear();
+        struct Field {
+            std::vector<pugi::xml_node> code;
+            bool separated = false;
+            pugi::xml_attribute formDefault;
+            pugi::xml_node start;
+        };
+        std::vector<Field> open;
+        const auto convertDefault = [&](Field& field, pugi::xml_node run) {
+            if (!field.formDefault) {
+                return;
+            }
+            const std::u32string text = DecodeText(field.formDefault.value());
+            const std::u32string converted =
+                ConvertAside(text, InfoOf(run.child(w.rPr.c_str()), paragraphFonts), number);
+            if (converted != text) {
+                field.formDefault.set_value(EncodeText(converted).c_str());
+                m_changed = true;
+            }
+            field.formDefault = pugi::xml_attribute();
+        };
+        const auto endCode = [&](Field& field) {
+            field.separated = true;
+            std::u32string code;
+            for (const pugi::xml_node element : field.code) {
+                code += DecodeText(element.text().get());
+            }
+            m_charge.Add(code.size() * sizeof(char32_t), m_part.name());
+            const auto [begin, end] = ShownStretch(code);
+            std::size_t at = 0;
+            for (const pugi::xml_node element : field.code) {
+                const std::size_t length = DecodeText(element.text().get()).size();
+                const std::size_t from = std::max(begin, at);
+                const std::size_t to = std::min(end, at + length);
+                if (from < to) {
+                    m_shownCode[element] = {from - at, to - at};
+                }
+                at += length;
+            }
+        };
+        const auto readRun = [&](pugi::xml_node run) {
+            for (const pugi::xml_node child : run.children()) {
+                if (IsNamed(child, w.fldChar)) {
+                    const std::string_view type = child.attribute(w.fldCharType.c_str()).value();
+                    if (type == "begin") {
+                        Field field;
+                        field.formDefault = child.child(w.ffData.c_str())
+                                                .child(w.textInput.c_str())
+                                                .child(w.formDefault.c_str())
+                                                .attribute(w.val.c_str());
+                        field.start = run;
+                        m_charge.Add(sizeof(Field), m_part.name());
+                        open.push_back(std::move(field));
+                    } else if (type == "separate" && !open.empty() && !open.back().separated) {
+                        endCode(open.back());
+                    } else if (type == "end" && !open.empty()) {
+                        if (!open.back().separated) {
+                            endCode(open.back());
+                        }
+                        convertDefault(open.back(), open.back().start);
+                        open.pop_back();
+                    }
+                } else if (IsNamed(child, w.instrText) && !open.empty() && !open.back().separated) {
+                    m_charge.Add(sizeof(pugi::xml_node), m_part.name());
+                    open.back().code.push_back(child);
+                } else if (IsNamed(child, w.t) && !open.empty() && open.back().separated) {
+                    convertDefault(open.back(), run);
+                }
+            }
+        };
+        VisitNodes(paragraph, [&](pugi::xml_node node) {
+            if (IsNamed(node, w.r)) {
+                readRun(node);
+                return false;
+            }
+            if (IsNamed(node, w.fldSimple)) {
+                ConvertSimpleField(node, paragraphFonts, number);
+            }
+            return node.type() == pugi::node_element && !IsNamed(node, w.p) &&
+                   !IsNamed(node, w.pPr);
+        });
+        for (Field& field : open) {
+            convertDefault(field, field.start);
         }
     }
 
@@ -537,11 +1155,7 @@ class StoryConverter {
         const pugi::xml_node rPr = run.child(w.rPr.c_str());
         m_runs.push_back(InfoOf(rPr, paragraphFonts));
         const RunInfo& info = m_runs.back();
-        std::array<const Scheme*, kSlotCount> takes{};
-        for (std::size_t s = 0; s < kSlotCount; ++s) {
-            const std::string name = info.fonts.names[s].value_or("");
-            takes[s] = m_conversion.SourceOf(name, m_fontTable.IsSymbol(name));
-        }
+        const std::array<const Scheme*, kSlotCount> takes = SourcesOf(info);
         const SlotRules rules = info.rules;
 
         std::vector<pugi::xml_node> rubies;
@@ -558,6 +1172,18 @@ class StoryConverter {
                     piece.source[c] = takes[SlotOf(piece.text[c], rules)];
                 }
                 AddPiece(run, child, deleted ? Kind::deleted : Kind::text, std::move(piece));
+            } else if (const auto shown = m_shownCode.find(child); shown != m_shownCode.end()) {
+                // A field code, of which only what Word shows is converted, and no pattern runs
+                // into or out of it.
+                TextPiece piece;
+                piece.text = DecodeText(child.text().get());
+                piece.source.resize(piece.text.size());
+                for (std::size_t c = shown->second.first; c < shown->second.second; ++c) {
+                    piece.source[c] = takes[SlotOf(piece.text[c], rules)];
+                }
+                m_pendingBreak = true;
+                AddPiece(run, child, Kind::code, std::move(piece));
+                m_pendingBreak = true;
             } else if (IsNamed(child, w.sym) && m_conversion.FromFonts()) {
                 AddPiece(run, child, Kind::text, SymbolPiece(child));
             } else if (IsNamed(child, w.ruby) && rubyAllowed) {
@@ -725,7 +1351,7 @@ class StoryConverter {
             return;
         }
         m_changed = true;
-        const pugi::xml_node run = m_holders[first].run;
+        pugi::xml_node run = m_holders[first].run;
         if (!anyKept) {
             std::vector<std::u32string> texts(end - first);
             std::u32string all;
@@ -741,6 +1367,12 @@ class StoryConverter {
                 return;
             }
             for (std::size_t i = first; i < end; ++i) {
+                // A w:t whose text a pattern that began before it took (across a soft hyphen, a
+                // bookmark) goes; one that was empty before stays.
+                if (texts[i - first].empty() && !m_pieces[i].text.empty()) {
+                    run.remove_child(m_holders[i].element);
+                    continue;
+                }
                 SetText(TextElementFor(m_holders[i].element), texts[i - first]);
             }
             SetFonts(run, SlotsFor(m_runs[m_holders[first].runIndex], all));
@@ -825,24 +1457,17 @@ class StoryConverter {
     const DocumentConversion& m_conversion;
     BudgetCharge m_charge;  // for the paragraph being converted
     ProblemLog& m_problems;
+    DataStore& m_store;
 
     std::vector<TextPiece> m_pieces;
     std::vector<Holder> m_holders;
     std::vector<RunInfo> m_runs;
+    // For each field code element of the paragraph that Word shows some of, the stretch it shows.
+    std::map<pugi::xml_node, std::pair<std::size_t, std::size_t>> m_shownCode;
     bool m_pendingBreak = false;
     Kind m_lastKind = Kind::text;
     bool m_changed = false;
 };
-
-std::optional<std::string> TargetOf(const std::vector<Relationship>& relationships,
-                                    std::string_view type) {
-    for (const Relationship& relationship : relationships) {
-        if (relationship.type == type) {
-            return relationship.target;
-        }
-    }
-    return std::nullopt;
-}
 
 // What the text of a document part is read with: its theme, styles and font table, each the
 // one its own relationships name, else the main document's.
@@ -867,6 +1492,42 @@ void ReadFormatting(ZipPackage& package, const std::vector<Relationship>& relati
     read("fontTable", [&](const XmlPart& part) { formatting.fonts = FontTable(part); });
 }
 
+bool IsWordPackageName(std::string_view name) {
+    const std::string lowered = AsciiLowered(name);
+    return lowered.ends_with(".docx") || lowered.ends_with(".docm") || lowered.ends_with(".dotx") ||
+           lowered.ends_with(".dotm");
+}
+
+// What a story holds whole, as a document of its own, is not converted: a document inserted
+// whole (w:altChunk, often a .docx or HTML) and an embedded Word document, as a package or as an
+// OLE object (o:OLEObject ProgID="Word.Document.8").
+void LeaveEmbedded(ZipPackage& package, const XmlPart& part, ProblemLog& problems) {
+    const std::vector<Relationship> relationships = ReadRelationships(package, part.name());
+    std::set<std::string> wordObjects;
+    if (std::any_of(relationships.begin(), relationships.end(),
+                    [](const Relationship& r) { return r.type == "oleObject"; })) {
+        VisitNodes(part.root(), [&](pugi::xml_node node) {
+            if (LocalName(node.name()) == "OLEObject" &&
+                std::string_view(node.attribute("ProgID").value()).starts_with("Word.")) {
+                for (const pugi::xml_attribute attribute : node.attributes()) {
+                    if (LocalName(attribute.name()) == "id") {
+                        wordObjects.insert(attribute.value());
+                    }
+                }
+            }
+            return node.type() == pugi::node_element;
+        });
+    }
+    for (const Relationship& relationship : relationships) {
+        if (relationship.type == "aFChunk") {
+            problems.Leave(relationship.target + ", a document inserted whole into " + part.name());
+        } else if ((relationship.type == "package" && IsWordPackageName(relationship.target)) ||
+                   (relationship.type == "oleObject" && wordObjects.contains(relationship.id))) {
+            problems.Leave(relationship.target + ", a Word document embedded in " + part.name());
+        }
+    }
+}
+
 class Wordprocessing final : public PackageFormat {
     std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
                                                       const DocumentConversion& conversion,
@@ -880,8 +1541,20 @@ class Wordprocessing final : public PackageFormat {
                                 main.value_or("word/document.xml"));
         }
         const std::vector<Relationship> relationships = ReadRelationships(package, *main);
+        DataStore store(package, ReadRelationships(package, ""), relationships);
         PartFormatting formatting;
         ReadFormatting(package, relationships, formatting);
+        // Which text is converted may depend on a font that only a table style gives it.
+        if (conversion.ByFont()) {
+            for (const WordStyles::TableFonts& table : formatting.styles.tableFonts()) {
+                if (std::any_of(table.fonts.begin(), table.fonts.end(), [&](const std::string& f) {
+                        return conversion.SourceOf(f, formatting.fonts.IsSymbol(f)) != nullptr;
+                    })) {
+                    problems.Leave("the fonts of the table style " + table.style + " in " +
+                                   TargetOf(relationships, "styles").value_or("word/styles.xml"));
+                }
+            }
+        }
 
         std::vector<std::uint64_t> stories{*mainIndex};
         for (const Relationship& relationship : relationships) {
@@ -909,10 +1582,11 @@ class Wordprocessing final : public PackageFormat {
                 return;
             }
             StoryConverter story(part, *names, with.styles, with.theme, with.fonts, conversion,
-                                 problems);
+                                 problems, store);
             if (story.Convert()) {
                 replaced[index] = part.Serialize();
             }
+            LeaveEmbedded(package, part, problems);
         };
         for (const std::uint64_t index : stories) {
             convert(index, formatting);
@@ -930,6 +1604,7 @@ class Wordprocessing final : public PackageFormat {
                 convert(*index, own);
             }
         }
+        store.AddChanged(replaced);
         return replaced;
     }
 };
