@@ -29,6 +29,7 @@ constexpr std::string_view kRtf = "{\\rtf";
 
 constexpr std::array kOldFormats = {
     OldFormat{".doc", "a Word 97-2003 document", {kOle, kRtf}, "docx", "doc:MS Word 97"},
+    OldFormat{".dot", "a Word 97-2003 template", {kOle, kRtf}, "docx", "dot:MS Word 97 Vorlage"},
     OldFormat{".rtf", "an RTF document", {kRtf, {}}, "docx", "rtf"},
     OldFormat{".wpd", "a WordPerfect document", {"\xFFWPC", {}}, "docx", {}},
     OldFormat{".sxw", "an OpenOffice 1 text", {"PK\x03\x04", {}}, "odt", {}},

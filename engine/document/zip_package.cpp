@@ -504,8 +504,8 @@ void ZipPackage::IndexNames() {
         const std::string name = Name(i);
         const char* raw = zip_get_name(m_archive.get(), i, ZIP_FL_ENC_RAW);
         if (raw && AsciiSkeleton(raw) != AsciiSkeleton(name)) {
-            throw DocumentError("is refused: its entry named " + std::string(raw) +
-                                " is named " + name + " by its Info-ZIP Unicode path field");
+            throw DocumentError("is refused: its entry named " + std::string(raw) + " is named " +
+                                name + " by its Info-ZIP Unicode path field");
         }
         const auto [found, added] = m_byLowerName.emplace(AsciiLowered(name), i);
         if (added) {
@@ -513,8 +513,9 @@ void ZipPackage::IndexNames() {
         }
         const std::string other = Name(found->second);
         throw DocumentError("is refused: it holds two entries named " + other +
-                            (other == name ? std::string()
-                                           : " and " + name + ", which differ only in letter case"));
+                            (other == name
+                                 ? std::string()
+                                 : " and " + name + ", which differ only in letter case"));
     }
 }
 
