@@ -221,6 +221,60 @@ std::optional<LocalHeader> LocalHeaderAt(std::string_view bytes, std::uint64_t l
     return header;
 }
 
+// One entry's record in the central directory, as its bytes give it. libzip gives an entry the
+// name in its Info-ZIP Unicode path field when there is one, and the record's own name is lost.
+struct DirectoryRecord {
+    std::string_view name;
+    std::uint64_t flags = 0;
+    std::uint64_t method = 0;
+    std::uint64_t local = 0;  // where its local header is
+};
+
+// The records of the central directory of bytes, which end where the archive's end record does,
+// one for each of libzip's entries; nothing when they are not where the end record places them.
+std::optional<std::vector<DirectoryRecord>> DirectoryRecords(std::string_view bytes, zip_t* archive,
+                                                             Directory& directory) {
+    int commentLength = 0;
+    zip_get_archive_comment(archive, &commentLength, ZIP_FL_ENC_RAW);
+    const std::optional<Directory> found =
+        DirectoryOf(bytes, static_cast<std::uint64_t>(std::max(commentLength, 0)));
+    const auto count = static_cast<std::uint64_t>(zip_get_num_entries(archive, 0));
+    if (!found || found->entries != count) {
+        return std::nullopt;
+    }
+    directory = *found;
+    std::vector<DirectoryRecord> records;
+    records.reserve(static_cast<std::size_t>(count));
+    std::uint64_t at = directory.start;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::optional<std::uint64_t> nameLength = Field(bytes, at + 28, 2);
+        const std::optional<std::uint64_t> extraLength = Field(bytes, at + 30, 2);
+        const std::optional<std::uint64_t> commentBytes = Field(bytes, at + 32, 2);
+        if (!SignatureAt(bytes, at, "PK\x01\x02") || !nameLength || !extraLength || !commentBytes ||
+            at + 46 + *nameLength + *extraLength + *commentBytes > directory.end) {
+            return std::nullopt;
+        }
+        DirectoryRecord record{Slice(bytes, at + 46, *nameLength), *Field(bytes, at + 8, 2),
+                               *Field(bytes, at + 10, 2), *Field(bytes, at + 42, 4)};
+        if (record.local == kInZip64) {
+            const int before =
+                (*Field(bytes, at + 20, 4) == kInZip64) + (*Field(bytes, at + 24, 4) == kInZip64);
+            const auto values =
+                Zip64Values(Slice(bytes, at + 46 + *nameLength, *extraLength), before + 1);
+            if (!values) {
+                return std::nullopt;
+            }
+            record.local = values->back();
+        }
+        records.push_back(record);
+        at += 46 + *nameLength + *extraLength + *commentBytes;
+    }
+    if (at != directory.end) {
+        return std::nullopt;
+    }
+    return records;
+}
+
 // libzip's consistency check compares each entry's local header with its directory record field
 // for field, the modification time among them, but Word, LibreOffice, zipfile and unzip all open
 // archives whose times differ by a few seconds (docx4j writes such). This compares what decides
@@ -228,53 +282,23 @@ std::optional<LocalHeader> LocalHeaderAt(std::string_view bytes, std::uint64_t l
 // no entry's bytes overlap another's or the directory. archive is libzip's reading of bytes, which
 // end where its end record does.
 bool LocalHeadersAgree(std::string_view bytes, zip_t* archive) {
-    int commentLength = 0;
-    zip_get_archive_comment(archive, &commentLength, ZIP_FL_ENC_RAW);
-    const std::optional<Directory> directory =
-        DirectoryOf(bytes, static_cast<std::uint64_t>(std::max(commentLength, 0)));
-    const auto count = static_cast<std::uint64_t>(zip_get_num_entries(archive, 0));
-    if (!directory || directory->entries != count) {
+    Directory directory;
+    const std::optional<std::vector<DirectoryRecord>> records =
+        DirectoryRecords(bytes, archive, directory);
+    if (!records) {
         return false;
     }
     constexpr zip_uint64_t kStated = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
     std::vector<Extent> extents;
-    std::uint64_t record = directory->start;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const std::optional<std::uint64_t> nameLength = Field(bytes, record + 28, 2);
-        const std::optional<std::uint64_t> extraLength = Field(bytes, record + 30, 2);
-        const std::optional<std::uint64_t> commentBytes = Field(bytes, record + 32, 2);
-        if (!SignatureAt(bytes, record, "PK\x01\x02") || !nameLength || !extraLength ||
-            !commentBytes ||
-            record + 46 + *nameLength + *extraLength + *commentBytes > directory->end) {
-            return false;
-        }
-        // The same record as libzip's entry i: sizes and CRC are libzip's, ZIP64 read.
-        const std::string_view name = Slice(bytes, record + 46, *nameLength);
-        const char* known = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
+    for (std::uint64_t i = 0; i < records->size(); ++i) {
+        const DirectoryRecord& record = (*records)[static_cast<std::size_t>(i)];
+        // Sizes and CRC as libzip read them, ZIP64 and all.
         zip_stat_t stat;
-        if (!known || name != known || zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 ||
-            (stat.valid & kStated) != kStated) {
-            return false;
-        }
-        const std::uint64_t flags = *Field(bytes, record + 8, 2);
-        const std::uint64_t method = *Field(bytes, record + 10, 2);
-        std::uint64_t local = *Field(bytes, record + 42, 4);
-        if (local == kInZip64) {
-            const int before = (*Field(bytes, record + 20, 4) == kInZip64) +
-                               (*Field(bytes, record + 24, 4) == kInZip64);
-            const auto values =
-                Zip64Values(Slice(bytes, record + 46 + *nameLength, *extraLength), before + 1);
-            if (!values) {
-                return false;
-            }
-            local = values->back();
-        }
-        record += 46 + *nameLength + *extraLength + *commentBytes;
-
-        const std::optional<LocalHeader> header = LocalHeaderAt(bytes, local);
-        if (!header || header->name != name || header->method != method ||
-            ((header->flags ^ flags) & 1) != 0 || header->data > directory->start ||
-            stat.comp_size > directory->start - header->data) {
+        const std::optional<LocalHeader> header = LocalHeaderAt(bytes, record.local);
+        if (zip_stat_index(archive, i, 0, &stat) != 0 || (stat.valid & kStated) != kStated ||
+            !header || header->name != record.name || header->method != record.method ||
+            ((header->flags ^ record.flags) & 1) != 0 || header->data > directory.start ||
+            stat.comp_size > directory.start - header->data) {
             return false;
         }
         // A data descriptor after the data may give the CRC and sizes instead, as zeros here.
@@ -286,10 +310,7 @@ bool LocalHeadersAgree(std::string_view bytes, zip_t* archive) {
             !agrees(header->size, stat.size)) {
             return false;
         }
-        extents.push_back({local, header->data + stat.comp_size});
-    }
-    if (record != directory->end) {
-        return false;
+        extents.push_back({record.local, header->data + stat.comp_size});
     }
     std::sort(extents.begin(), extents.end(),
               [](const Extent& a, const Extent& b) { return a.start < b.start; });
@@ -325,8 +346,9 @@ UniqueZipArchive OpenConsistent(std::string_view bytes, int& code) {
 // Word, unzip, Python's zipfile and LibreOffice all read an archive that has a few bytes after its
 // end record, which libzip's consistency check refuses. libzip without the check finds the
 // directory, and tells the length of the archive's comment; the archive then ends that far after
-// an end record. libzip gets the bytes only up to there, and checks them as strictly as any other.
-UniqueZipArchive OpenWithoutTrailingBytes(std::string_view bytes) {
+// an end record. libzip gets the bytes only up to there, and checks them as strictly as any other;
+// bytes become those of the archive.
+UniqueZipArchive OpenWithoutTrailingBytes(std::string_view& bytes) {
     ZipError lenientError;
     const UniqueZipArchive lenient = OpenBytes(bytes, ZIP_RDONLY, &lenientError.error);
     if (!lenient) {
@@ -337,8 +359,9 @@ UniqueZipArchive OpenWithoutTrailingBytes(std::string_view bytes) {
     for (const std::uint64_t end :
          ArchiveEnds(bytes, static_cast<std::uint64_t>(std::max(commentLength, 0)))) {
         int code = ZIP_ER_OK;
-        if (UniqueZipArchive archive =
-                OpenConsistent(bytes.substr(0, static_cast<std::size_t>(end)), code)) {
+        const std::string_view archiveBytes = bytes.substr(0, static_cast<std::size_t>(end));
+        if (UniqueZipArchive archive = OpenConsistent(archiveBytes, code)) {
+            bytes = archiveBytes;
             return archive;
         }
     }
@@ -479,31 +502,43 @@ void CopyEntryDetails(zip_t* from, zip_uint64_t index, zip_t* to, zip_uint64_t a
 
 ZipPackage::ZipPackage(std::string_view bytes, ZipLimits limits) : m_limits(limits) {
     int code = ZIP_ER_NOZIP;
+    std::string_view archiveBytes = bytes;
     // libzip takes no bytes for an empty archive, which no document is.
     if (!bytes.empty()) {
         m_archive = OpenConsistent(bytes, code);
     }
     if (!m_archive && code == ZIP_ER_INCONS) {
-        m_archive = OpenWithoutTrailingBytes(bytes);
+        m_archive = OpenWithoutTrailingBytes(archiveBytes);
     }
-    if (!m_archive) {
+    Directory directory;
+    const std::optional<std::vector<DirectoryRecord>> records =
+        m_archive ? DirectoryRecords(archiveBytes, m_archive.get(), directory) : std::nullopt;
+    if (m_archive && !records) {
+        code = ZIP_ER_INCONS;
+    }
+    if (!records) {
         throw DocumentError(OpenFailure(bytes, code));
     }
-    m_entryCount = static_cast<std::uint64_t>(zip_get_num_entries(m_archive.get(), 0));
-    IndexNames();
+    m_entryCount = records->size();
+    std::vector<std::string_view> recordNames;
+    recordNames.reserve(records->size());
+    for (const DirectoryRecord& record : *records) {
+        recordNames.push_back(record.name);
+    }
+    IndexNames(recordNames);
 }
 
 // Which of two entries of one name is the part differs from one reader to the next, and libzip
 // writes no archive that holds both; Word and LibreOffice take names without regard to letter
 // case. libzip reads an entry's name from its Info-ZIP Unicode path field when there is one, which
 // other readers leave aside: the two must be one name.
-void ZipPackage::IndexNames() {
+void ZipPackage::IndexNames(const std::vector<std::string_view>& recordNames) {
     m_byLowerName.reserve(static_cast<std::size_t>(m_entryCount));
     m_read.assign(static_cast<std::size_t>(m_entryCount), false);
     for (std::uint64_t i = 0; i < m_entryCount; ++i) {
         const std::string name = Name(i);
-        const char* raw = zip_get_name(m_archive.get(), i, ZIP_FL_ENC_RAW);
-        if (raw && AsciiSkeleton(raw) != AsciiSkeleton(name)) {
+        const std::string_view raw = recordNames[static_cast<std::size_t>(i)];
+        if (AsciiSkeleton(raw) != AsciiSkeleton(name)) {
             throw DocumentError("is refused: its entry named " + std::string(raw) + " is named " +
                                 name + " by its Info-ZIP Unicode path field");
         }

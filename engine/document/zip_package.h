@@ -58,7 +58,8 @@ class ZipPackage {
     void WriteTo(ByteSink& output, const std::map<std::uint64_t, std::string>& replaced) const;
 
   private:
-    void IndexNames();
+    // recordNames: each entry's name as its record in the central directory has it.
+    void IndexNames(const std::vector<std::string_view>& recordNames);
 
     UniqueZipArchive m_archive;
     std::uint64_t m_entryCount = 0;
