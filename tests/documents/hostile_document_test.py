@@ -140,6 +140,22 @@ class MalformedXml(Hostile):
                            % (broken, styles[:at].count(b"\n") + 1))
 
 
+    def test_parts_that_are_only_copied_are_checked_too(self):
+        """Word and LibreOffice refuse a package with any part that is not well formed, so a
+        copy of one would not open either."""
+        for name in ("docProps/core.xml", "[Content_Types].xml", "customXml/item1.xml",
+                     "customXml/_rels/item1.xml.rels"):
+            with self.subTest(name):
+                with zipfile.ZipFile(self.source) as package:
+                    data = package.read(name)
+                broken = os.path.join(self.folder, "broken.docx")
+                at = data.index(b"?>") + 2
+                with_part(self.source, broken, name, data[:at] + b"\n<a>&xxe;</a>" + data[at:])
+                self.assertRefused(broken, "%s cannot be read: %s, line 2, is not well-formed "
+                                   "XML: undefined entity" % (broken, name))
+                os.remove(broken)
+
+
 class Memory(Hostile):
     LIMIT = 64 << 20  # the XML that a document may unpack to, all the parts read together
 
@@ -360,6 +376,7 @@ class LinearTime(Hostile):
         small = self.cpu_seconds(self.package(25_000))
         large = self.cpu_seconds(self.package(100_000))
         # Linear gives 4, and the start-up makes it less; looking up among all the entries gives 16.
+        print(small, large)
         self.assertLess(large, 8 * small, (small, large))
 
 
