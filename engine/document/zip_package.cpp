@@ -480,6 +480,35 @@ zip_int64_t SinkTargetCallback(void* state, void* data, zip_uint64_t length,
     }
 }
 
+// libzip keeps the sources that read an archive's entries in a list, which it searches from the
+// front to take one out when it is freed, moving the last into its place: freed in the order of
+// the entries, as the new archive frees them, that takes time quadratic in their number. These
+// hold on to them and free them afterwards, the first, then from the last on, each one at the
+// front of the list.
+class CopiedSources {
+  public:
+    explicit CopiedSources(std::uint64_t count) { m_sources.reserve(count); }
+    CopiedSources(const CopiedSources&) = delete;
+    CopiedSources& operator=(const CopiedSources&) = delete;
+    ~CopiedSources() {
+        if (m_sources.empty()) {
+            return;
+        }
+        zip_source_free(m_sources.front());
+        for (std::size_t i = m_sources.size() - 1; i > 0; --i) {
+            zip_source_free(m_sources[i]);
+        }
+    }
+
+    void Keep(zip_source_t* source) {
+        zip_source_keep(source);
+        m_sources.push_back(source);
+    }
+
+  private:
+    std::vector<zip_source_t*> m_sources;
+};
+
 // Copies what the new entry must keep of the old one besides its bytes.
 void CopyEntryDetails(zip_t* from, zip_uint64_t index, zip_t* to, zip_uint64_t added,
                       const zip_stat_t& stat) {
@@ -641,6 +670,7 @@ void ZipPackage::WriteTo(ByteSink& output,
         }
     }
     SinkTarget target(output);
+    CopiedSources copied(m_entryCount);  // freed once the new archive is
     ZipError error;
     UniqueZipSource source(zip_source_function_create(SinkTargetCallback, &target, &error.error));
     if (!source) {
@@ -673,6 +703,9 @@ void ZipPackage::WriteTo(ByteSink& output,
         const zip_int64_t added = zip_file_add(to.get(), stat.name, data, ZIP_FL_ENC_UTF_8);
         if (added < 0) {
             fail(data);
+        }
+        if (change == replaced.end()) {
+            copied.Keep(data);
         }
         const auto at = static_cast<zip_uint64_t>(added);
         // libzip copies packed data as it is except for a stored entry, which it would deflate; a

@@ -376,7 +376,6 @@ class LinearTime(Hostile):
         small = self.cpu_seconds(self.package(25_000))
         large = self.cpu_seconds(self.package(100_000))
         # Linear gives 4, and the start-up makes it less; looking up among all the entries gives 16.
-        print(small, large)
         self.assertLess(large, 8 * small, (small, large))
 
 
