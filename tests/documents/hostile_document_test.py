@@ -338,13 +338,13 @@ class LinearTime(Hostile):
     relationships converts in time linear in its size (looking each one up among all the entries
     took 355 s for 100,000 entries and 400,000 relationships)."""
 
-    def package(self, count):
+    def package(self, count, target):
         """The fixture with count small entries and count relationships of the main document to
-        headers that are not there."""
-        target = os.path.join(self.folder, "many-%d.docx" % count)
+        headers named target % i."""
+        made = os.path.join(self.folder, "many-%d.docx" % count)
         relationships = "".join(
             '<Relationship Id="rIdMany%d" Type="http://schemas.openxmlformats.org/'
-            'officeDocument/2006/relationships/header" Target="missing/h%d.xml"/>' % (i, i)
+            'officeDocument/2006/relationships/header" Target="%s"/>' % (i, target % i)
             for i in range(count)).encode()
 
         def more(info, data):
@@ -352,14 +352,15 @@ class LinearTime(Hostile):
                 data = data.replace(b"</Relationships>", relationships + b"</Relationships>")
             return info, data
 
-        rewritten(self.source, target, more)
-        with zipfile.ZipFile(target, "a", zipfile.ZIP_DEFLATED) as package:
+        rewritten(self.source, made, more)
+        with zipfile.ZipFile(made, "a", zipfile.ZIP_DEFLATED) as package:
             for i in range(count):
                 package.writestr("many/e%d.xml" % i, b"<a/>")
-        return target
+        return made
 
-    def cpu_seconds(self, document):
-        """The converter's user and system time, the least of three runs."""
+    def cpu_seconds(self, document, outcome):
+        """The converter's user and system time, the least of three runs, each of which must end
+        with outcome (exit status, what its standard error holds)."""
         import resource
         times = []
         for _ in range(3):
@@ -367,16 +368,28 @@ class LinearTime(Hostile):
             result = run("--from", "leedsbit", "--to", "unicode", document,
                          os.path.join(self.folder, "out.docx"))
             after = resource.getrusage(resource.RUSAGE_CHILDREN)
-            self.assertEqual((result.returncode, result.stderr), (0, ""))
-            os.remove(os.path.join(self.folder, "out.docx"))
+            self.assertEqual(result.returncode, outcome[0], result.stderr)
+            self.assertIn(outcome[1], result.stderr)
+            self.assertEqual(result.stderr == "", outcome[1] == "", result.stderr)
+            if os.path.exists(os.path.join(self.folder, "out.docx")):
+                os.remove(os.path.join(self.folder, "out.docx"))
             times.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
         return min(times)
 
     def test_four_times_the_entries_take_about_four_times_as_long(self):
-        small = self.cpu_seconds(self.package(25_000))
-        large = self.cpu_seconds(self.package(100_000))
-        # Linear gives 4, and the start-up makes it less; looking up among all the entries gives 16.
-        self.assertLess(large, 8 * small, (small, large))
+        cases = [
+            # (name, the relationships' targets, the outcome)
+            ("missing parts", "missing/h%d.xml", (0, "")),
+            # Each part that is read takes memory for its tree, so that the conversion stops
+            # after some 16,000 of them, whatever the count, once it has found every one.
+            ("parts that are there", "../many/e%d.xml", (1, " bytes of memory to edit, ")),
+        ]
+        for name, target, outcome in cases:
+            with self.subTest(name):
+                small = self.cpu_seconds(self.package(25_000, target), outcome)
+                large = self.cpu_seconds(self.package(100_000, target), outcome)
+                # Linear is 4, the start-up makes it less; each among all of them makes it 16.
+                self.assertLess(large, 8 * small, (small, large))
 
 
 class FullDisk(Hostile):
