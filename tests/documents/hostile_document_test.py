@@ -284,31 +284,48 @@ class LocalHeaders(Hostile):
     LibreOffice, zipfile and unzip read it; one that differs in what decides the entry's bytes is
     not."""
 
-    def patched(self, name, at, change):
-        """A copy of the fixture whose local header of the entry has the two bytes at offset at
-        changed by change(value)."""
+    def patched(self, name, at, change, source=None):
+        """A copy of the fixture (or of source) whose local header of the entry has the two bytes
+        at offset at changed by change(value)."""
         import struct
-        with zipfile.ZipFile(self.source) as package:
+        source = source or self.source
+        with zipfile.ZipFile(source) as package:
             offset = package.getinfo(name).header_offset
-        with open(self.source, "rb") as f:
+        with open(source, "rb") as f:
             data = bytearray(f.read())
         value, = struct.unpack_from("<H", data, offset + at)
         struct.pack_into("<H", data, offset + at, change(value))
         return self.make("patched.docx", bytes(data))
 
     def test_a_time_that_differs_is_read(self):
-        for name in ("word/document.xml", "docProps/core.xml"):
-            with self.subTest(name):
-                # Two seconds later, in the DOS time of the local header alone.
-                patched = self.patched(name, 10, lambda time: time ^ 1)
-                output = os.path.join(self.folder, "out.docx")
-                result = run("--from", "leedsbit", "--to", "unicode", patched, output)
-                self.assertEqual((result.returncode, result.stderr), (0, ""))
-                runs = docx.Document(output).paragraphs[0].runs
-                self.assertEqual("".join(run.text for run in runs), PALI)
-                with zipfile.ZipFile(output) as package:
-                    self.assertIsNone(package.testzip())
-                os.remove(output)
+        # LibreOffice puts each entry's CRC and sizes in a data descriptor after its data; zipfile
+        # writes ZIP64 local headers when told to.
+        saved = os.path.join(self.folder, "saved")
+        subprocess.run(
+            ["soffice", "-env:UserInstallation=file://" + os.path.join(WORK, "profile"),
+             "--headless", "--norestore", "--convert-to", "docx", "--outdir", saved, self.source],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        zip64 = os.path.join(self.folder, "zip64.docx")
+        with zipfile.ZipFile(self.source) as old, \
+                zipfile.ZipFile(zip64, "w", zipfile.ZIP_DEFLATED) as new:
+            for entry in old.namelist():
+                with new.open(entry, "w", force_zip64=True) as part:
+                    part.write(old.read(entry))
+        packages = [("python-docx", self.source), ("LibreOffice", os.path.join(saved, "in.docx")),
+                    ("ZIP64", zip64)]
+        for kind, source in packages:
+            for name in ("word/document.xml", "docProps/core.xml"):
+                with self.subTest(kind, entry=name):
+                    # Two seconds later, in the DOS time of the local header alone.
+                    patched = self.patched(name, 10, lambda time: time ^ 1, source)
+                    output = os.path.join(self.folder, "out.docx")
+                    result = run("--from", "leedsbit", "--to", "unicode", patched, output)
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    runs = docx.Document(output).paragraphs[0].runs
+                    self.assertEqual("".join(run.text for run in runs), PALI)
+                    with zipfile.ZipFile(output) as package:
+                        self.assertIsNone(package.testzip())
+                    os.remove(output)
 
     def test_a_time_and_more_that_differ_are_refused(self):
         cases = [
