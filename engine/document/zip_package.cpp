@@ -368,12 +368,13 @@ UniqueZipArchive OpenWithoutTrailingBytes(std::string_view& bytes) {
     return {};
 }
 
-// The name with each stretch of bytes or letters outside ASCII as one mark: what a name keeps in
-// whichever code page its bytes are read.
+// The name with each stretch of bytes or letters outside printable ASCII as one mark: what a name
+// keeps in whichever code page its bytes are read (libzip reads a name that is not UTF-8 as code
+// page 437, whose control characters are symbols).
 std::string AsciiSkeleton(std::string_view name) {
     std::string skeleton;
     for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x80) {
+        if (c >= 0x20 && c < 0x7F) {
             skeleton += c;
         } else if (skeleton.empty() || skeleton.back() != '\x80') {
             skeleton += '\x80';
