@@ -49,12 +49,12 @@ class BudgetCharge {
 void CheckXml(const std::string& name, const std::string& bytes);
 
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
-// declaration, comments) is written back byte for byte; the rest is written as parsed, so that
+// declaration, comments, a DOCTYPE) is written back byte for byte; the rest is written as parsed, so that
 // namespaces, unknown elements and attributes and xml:space all stay as they were.
 class XmlPart {
   public:
     // Throws DocumentError as CheckXml does. The bytes are kept, parsed in place, for as long as
-    // the part; a DOCTYPE is written back as it was, before the root element.
+    // the part.
     XmlPart(std::string name, std::string bytes);
     // The document points into the bytes, which a move of a short string would leave behind.
     XmlPart(const XmlPart&) = delete;
