@@ -49,8 +49,8 @@ class BudgetCharge {
 void CheckXml(const std::string& name, const std::string& bytes);
 
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
-// declaration, comments, a DOCTYPE) is written back byte for byte; the rest is written as parsed, so that
-// namespaces, unknown elements and attributes and xml:space all stay as they were.
+// declaration, comments, a DOCTYPE) is written back byte for byte; the rest is written as parsed,
+// so that namespaces, unknown elements and attributes and xml:space all stay as they were.
 class XmlPart {
   public:
     // Throws DocumentError as CheckXml does. The bytes are kept, parsed in place, for as long as
