@@ -137,7 +137,7 @@ std::optional<std::vector<std::uint64_t>> Zip64Values(std::string_view extra, in
 }
 
 // The central directory, as the end record that the bytes end with places it (ZIP64's end record
-// when that one leaves it to it): where it starts and ends and how many entries it has.
+// when there is one): where it starts and ends and how many entries it has.
 struct Directory {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
@@ -157,10 +157,9 @@ std::optional<Directory> DirectoryOf(std::string_view bytes, std::uint64_t comme
     Directory directory{*Field(bytes, endRecord + 16, 4), endRecord,
                         *Field(bytes, endRecord + 10, 2)};
     std::uint64_t size = *Field(bytes, endRecord + 12, 4);
-    if (directory.start == kInZip64 || size == kInZip64 || directory.entries == 0xFFFF) {
-        if (endRecord < kLocator || !SignatureAt(bytes, endRecord - kLocator, "PK\x06\x07")) {
-            return std::nullopt;
-        }
+    // An archive of exactly 65,535 entries may have no ZIP64 end record, whose locator is right
+    // before the end record when it has one.
+    if (endRecord >= kLocator && SignatureAt(bytes, endRecord - kLocator, "PK\x06\x07")) {
         const std::uint64_t record = *Field(bytes, endRecord - kLocator + 8, 8);
         const std::optional<std::uint64_t> entries = Field(bytes, record + 32, 8);
         const std::optional<std::uint64_t> size64 = Field(bytes, record + 40, 8);

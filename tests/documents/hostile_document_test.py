@@ -311,8 +311,14 @@ class LocalHeaders(Hostile):
             for entry in old.namelist():
                 with new.open(entry, "w", force_zip64=True) as part:
                     part.write(old.read(entry))
+        # 65,535 entries fill the end record's count, and zipfile writes no ZIP64 end record.
+        full = os.path.join(self.folder, "full.docx")
+        with zipfile.ZipFile(self.source) as package:
+            fill = 0xFFFF - len(package.namelist())
+        with_part(self.source, full, None, None,
+                  extra=[("fill/%d.bin" % i, b"") for i in range(fill)])
         packages = [("python-docx", self.source), ("LibreOffice", os.path.join(saved, "in.docx")),
-                    ("ZIP64", zip64)]
+                    ("ZIP64", zip64), ("65,535 entries", full)]
         for kind, source in packages:
             for name in ("word/document.xml", "docProps/core.xml"):
                 with self.subTest(kind, entry=name):
