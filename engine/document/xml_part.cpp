@@ -126,7 +126,12 @@ struct WellFormedness {
     }
 };
 
-void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes) {
+// Which encodings a part may be in: UTF-8 for a part that is edited, which pugixml reads as UTF-8,
+// and any that expat knows for one that is only copied (Word writes some custom XML in UTF-16).
+enum class Encodings { utf8, any };
+
+void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes,
+              Encodings encodings) {
     constexpr std::size_t kPiece = 1 << 20;
     std::size_t at = 0;
     do {
@@ -136,11 +141,18 @@ void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes
             if (!state.refusal.empty()) {
                 throw DocumentError(state.refusal);
             }
-            if (XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY) {
+            const XML_Error error = XML_GetErrorCode(parser);
+            if (error == XML_ERROR_NO_MEMORY) {
                 throw std::bad_alloc();
             }
-            throw DocumentError("cannot be read: " + state.Where() + ", is not well-formed XML: " +
-                                XML_ErrorString(XML_GetErrorCode(parser)));
+            // An encoding that expat does not read, which other readers may; the part is copied
+            // as it is.
+            if (encodings == Encodings::any &&
+                (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING)) {
+                return;
+            }
+            throw DocumentError("cannot be read: " + state.Where() +
+                                ", is not well-formed XML: " + XML_ErrorString(error));
         }
         at += length;
     } while (at < bytes.size());
@@ -154,8 +166,9 @@ void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes
 // nothing (OpenOffice.org 2 wrote one, with a public identifier, in its manifest) changes nothing
 // in the part, and the part is checked once more without it, for with a DOCTYPE that names an
 // external subset expat lets an undeclared entity pass, taking it to be declared there.
-void CheckWellFormed(const std::string& name, const std::string& bytes, bool withoutDoctype) {
-    UniqueExpatParser parser(XML_ParserCreate("UTF-8"));
+void CheckWellFormed(const std::string& name, const std::string& bytes, Encodings encodings,
+                     bool withoutDoctype) {
+    UniqueExpatParser parser(XML_ParserCreate(encodings == Encodings::utf8 ? "UTF-8" : nullptr));
     if (!parser) {
         throw std::bad_alloc();
     }
@@ -178,14 +191,16 @@ void CheckWellFormed(const std::string& name, const std::string& bytes, bool wit
         self.Refuse("cannot be read: " + self.Where() +
                     ", is not well-formed XML: undefined entity");
     });
-    XML_SetXmlDeclHandler(
-        parser.get(), [](void* data, const XML_Char*, const XML_Char* encoding, int) {
+    if (encodings == Encodings::utf8) {
+        XML_SetXmlDeclHandler(parser.get(), [](void* data, const XML_Char*,
+                                               const XML_Char* encoding, int) {
             auto& self = *static_cast<WellFormedness*>(data);
             if (encoding && !EqualIgnoringAsciiCase(encoding, "UTF-8")) {
                 self.Refuse("cannot be read: " + *self.name + " is in " + encoding + ", not UTF-8");
             }
         });
-    ParseAll(parser.get(), state, bytes);
+    }
+    ParseAll(parser.get(), state, bytes, encodings);
     if (state.doctype && !withoutDoctype) {
         const Prolog prolog = PrologOf(bytes);
         std::string blanked = bytes;
@@ -193,7 +208,7 @@ void CheckWellFormed(const std::string& name, const std::string& bytes, bool wit
              ++i) {
             blanked[i] = blanked[i] == '\n' ? '\n' : ' ';  // so that lines keep their numbers
         }
-        CheckWellFormed(name, blanked, true);
+        CheckWellFormed(name, blanked, encodings, true);
     }
 }
 
@@ -245,7 +260,11 @@ void CheckXml(const std::string& name, const std::string& bytes) {
     if (LooksWide(bytes)) {
         throw DocumentError("cannot be read: " + name + " is not in UTF-8");
     }
-    CheckWellFormed(name, bytes, false);
+    CheckWellFormed(name, bytes, Encodings::utf8, false);
+}
+
+void CheckCopiedXml(const std::string& name, const std::string& bytes) {
+    CheckWellFormed(name, bytes, Encodings::any, false);
 }
 
 XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) {

@@ -47,6 +47,9 @@ class BudgetCharge {
 // it), not UTF-8, or has a DOCTYPE with an internal subset: entity declarations are refused
 // outright rather than expanded. A DOCTYPE that declares nothing is taken as it is.
 void CheckXml(const std::string& name, const std::string& bytes);
+// The same for a part that is copied as it is, which may be in any encoding that expat reads
+// (one that it does not read is not checked).
+void CheckCopiedXml(const std::string& name, const std::string& bytes);
 
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
 // declaration, comments, a DOCTYPE) is written back byte for byte; the rest is written as parsed,

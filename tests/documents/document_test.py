@@ -761,6 +761,44 @@ class DoctypeThatDeclaresNothing(unittest.TestCase):
                                       "Arial s\u00E0"])
 
 
+class CopiedParts(unittest.TestCase):
+    """Parts that the converter only copies are checked to be XML that readers read, and copied
+    byte for byte."""
+
+    def test_parts_that_readers_read_are_copied(self):
+        with zipfile.ZipFile(path("typed.docx")) as package:
+            item = package.read("customXml/item1.xml").decode("utf-8")
+        declared = item.replace("encoding='UTF-8'", "encoding='UTF-16'")
+        self.assertNotEqual(declared, item)
+        cases = [
+            # (name, the package, the part, its bytes)
+            # OpenOffice.org and LibreOffice long wrote this part empty, and open such documents.
+            ("empty part", path("lo", "typed.odt"), "Configurations2/accelerator/current.xml", b""),
+            ("UTF-16", path("typed.docx"), "customXml/item1.xml",
+             b"\xff\xfe" + declared.encode("utf-16-le")),
+            # expat reads no Windows-1252; other readers do, so it is not checked.
+            ("Windows-1252", path("typed.docx"), "customXml/item1.xml",
+             item.replace("encoding='UTF-8'", "encoding='windows-1252'").replace(
+                 'StyleName="APA"', 'StyleName="APA\u00e9"').encode("cp1252")),
+        ]
+        for name, source, part, data in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(dir=WORK)
+                extension = os.path.splitext(source)[1]
+                made = os.path.join(folder, "in" + extension)
+                with zipfile.ZipFile(source) as old, \
+                        zipfile.ZipFile(made, "w", zipfile.ZIP_DEFLATED) as new:
+                    for info in old.infolist():
+                        if info.filename != part:
+                            new.writestr(info, old.read(info))
+                    new.writestr(part, data)
+                output = os.path.join(folder, "out" + extension)
+                result = convert("--from", "ascii", "--to", "csx", made, output)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                with zipfile.ZipFile(output) as package:
+                    self.assertEqual(package.read(part), data)
+
+
 class BadInput(unittest.TestCase):
     def test_each_is_refused_with_its_reason_and_nothing_written(self):
         with open(path("typed.docx"), "rb") as f:

@@ -154,6 +154,17 @@ class MalformedXml(Hostile):
                 self.assertRefused(broken, "%s cannot be read: %s, line 2, is not well-formed "
                                    "XML: undefined entity" % (broken, name))
                 os.remove(broken)
+        with self.subTest("UTF-16"):
+            # A part that is only copied may be in UTF-16, and is checked as such.
+            with zipfile.ZipFile(self.source) as package:
+                item = package.read("customXml/item1.xml").decode("utf-8")
+            at = item.index("?>") + 2
+            item = item[:at].replace("UTF-8", "UTF-16") + "\n<a>&xxe;</a>" + item[at:]
+            broken = os.path.join(self.folder, "broken.docx")
+            with_part(self.source, broken, "customXml/item1.xml",
+                      b"\xff\xfe" + item.encode("utf-16-le"))
+            self.assertRefused(broken, "%s cannot be read: customXml/item1.xml, line 2, is not "
+                               "well-formed XML: undefined entity" % broken)
 
 
 class Memory(Hostile):
