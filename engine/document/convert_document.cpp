@@ -14,13 +14,34 @@ namespace {
 // of memory, as bench/document_memory.sh measures on the worst inputs it makes.
 constexpr std::size_t kXmlTreeBudget = std::size_t{512} << 20;
 
+// An XML part that the format does not read is copied as it is, but checked all the same: a part
+// that is not well formed stops Word and LibreOffice opening the package, and a conversion that
+// succeeds is to give a document that opens wherever its input did. An empty part is no XML that
+// they read: OpenOffice.org and LibreOffice long wrote Configurations2/accelerator/current.xml so.
+void CheckUnreadXml(ZipPackage& package) {
+    for (std::uint64_t i = 0; i < package.EntryCount(); ++i) {
+        const std::string name = package.Name(i);
+        const std::string extension = LowerExtension(name);
+        // An encrypted entry is refused by name when it is copied.
+        if (package.WasRead(i) || package.IsEncrypted(i) ||
+            (extension != ".xml" && extension != ".rels")) {
+            continue;
+        }
+        if (const std::string bytes = package.Read(i); !bytes.empty()) {
+            CheckCopiedXml(name, bytes);
+        }
+    }
+}
+
 }  // namespace
 
 void PackageFormat::Convert(std::string_view input, ByteSink& output,
                             const DocumentConversion& conversion, ProblemLog& problems) const {
     ZipPackage package(input);
+    CheckRequiredParts(*this, package);
     const std::map<std::uint64_t, std::string> replaced =
         ConvertParts(package, conversion, problems);
+    CheckUnreadXml(package);
     XmlMemoryBudget::Check("its XML");
     package.WriteTo(output, replaced);
 }

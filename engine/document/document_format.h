@@ -50,8 +50,12 @@ std::string LowerExtension(std::string_view path);
 // holds the table); null for any other name, which is text.
 const DocumentFormat* FormatOfName(std::string_view name);
 
-// Every extension of the formats, in the table's order, for messages: .docx, .docm, .odt.
+// Every extension of the formats, in the table's order, for messages: .docx, .docm, .dotx,
+// .dotm, .odt, .ott.
 std::vector<std::string_view> DocumentExtensions();
+
+// Throws DocumentError when the package lacks a part that every package of the format holds.
+void CheckRequiredParts(const DocumentFormat& format, const ZipPackage& package);
 
 // Throws DocumentError when the input's first bytes show a file that no format reads whatever its
 // name: an OLE compound file, which is how Word keeps a password-protected document, and what an

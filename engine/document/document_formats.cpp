@@ -9,19 +9,35 @@
 #include "opendocument/opendocument.h"
 #include "text/ascii.h"
 #include "wordprocessing/wordprocessing.h"
+#include "zip_package.h"
 
 namespace akkharin::document {
 
 namespace {
 
 struct FormatRow {
-    std::array<std::string_view, 2> extensions;  // lower case, with the dot; unused ones empty
+    std::array<std::string_view, 4> extensions;  // lower case, with the dot; unused ones empty
     const DocumentFormat& (*format)();
+    std::string_view kind;  // for messages: "is not a Word document"
+    // The part without which neither Word nor LibreOffice opens the package: Office's content
+    // types, OpenDocument's manifest. Office names parts without regard to letter case.
+    std::string_view requiredPart;
+    bool ignoreCase;
 };
 
+// A template (.dotx, .dotm, .ott) is the same package as its document, but for the content type
+// of its main part (the mimetype of an .ott), which is copied as it is.
 constexpr std::array kFormats = {
-    FormatRow{{".docx", ".docm"}, WordprocessingFormat},
-    FormatRow{{".odt", {}}, OpenDocumentFormat},
+    FormatRow{{".docx", ".docm", ".dotx", ".dotm"},
+              WordprocessingFormat,
+              "a Word document",
+              "[Content_Types].xml",
+              true},
+    FormatRow{{".odt", ".ott", {}, {}},
+              OpenDocumentFormat,
+              "an OpenDocument text",
+              "META-INF/manifest.xml",
+              false},
 };
 
 }  // namespace
@@ -59,6 +75,15 @@ std::vector<std::string_view> DocumentExtensions() {
         }
     }
     return extensions;
+}
+
+void CheckRequiredParts(const DocumentFormat& format, const ZipPackage& package) {
+    for (const FormatRow& row : kFormats) {
+        if (&row.format() == &format && !package.Find(row.requiredPart, row.ignoreCase)) {
+            throw DocumentError("is not " + std::string(row.kind) + ": the ZIP archive holds no " +
+                                std::string(row.requiredPart));
+        }
+    }
 }
 
 void CheckFirstBytes(std::string_view input) {

@@ -32,25 +32,55 @@ bool LooksWide(const std::string& bytes) {
            start.find('\0') != std::string_view::npos;
 }
 
-// Where the root element starts: past the declaration, comments and processing instructions.
-std::size_t RootStart(const std::string& bytes) {
+// Where the DOCTYPE ends that starts at at, which has no internal subset: at the first '>' that
+// is not in its public or system literal.
+std::size_t DoctypeEnd(const std::string& bytes, std::size_t at) {
+    char quote = 0;
+    for (; at < bytes.size(); ++at) {
+        if (quote != 0) {
+            quote = bytes[at] == quote ? 0 : quote;
+        } else if (bytes[at] == '"' || bytes[at] == '\'') {
+            quote = bytes[at];
+        } else if (bytes[at] == '>') {
+            return at + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+// What comes before the root element: the declaration, comments, processing instructions and a
+// DOCTYPE that declares nothing, which is where the root element starts.
+struct Prolog {
+    std::size_t rootStart = 0;
+    std::size_t doctypeStart = std::string::npos;
+    std::size_t doctypeEnd = std::string::npos;
+};
+
+Prolog PrologOf(const std::string& bytes) {
+    Prolog prolog;
     std::size_t at = bytes.find('<');
     while (at != std::string::npos && at + 1 < bytes.size()) {
-        std::string_view close;
+        std::size_t end = std::string::npos;
         if (bytes[at + 1] == '?') {
-            close = "?>";
+            end = bytes.find("?>", at);
+            end = end == std::string::npos ? end : end + 2;
         } else if (bytes.compare(at, 4, "<!--") == 0) {
-            close = "-->";
+            end = bytes.find("-->", at);
+            end = end == std::string::npos ? end : end + 3;
+        } else if (bytes.compare(at, 9, "<!DOCTYPE") == 0) {
+            end = DoctypeEnd(bytes, at);
+            prolog.doctypeStart = at;
+            prolog.doctypeEnd = end;
         } else {
-            return at;
+            prolog.rootStart = at;
+            return prolog;
         }
-        const std::size_t end = bytes.find(close, at);
         if (end == std::string::npos) {
             break;
         }
-        at = bytes.find('<', end + close.size());
+        at = bytes.find('<', end);
     }
-    return 0;
+    return prolog;
 }
 
 // The budget of the trees of the document being converted; pugixml allocates through these.
@@ -79,59 +109,107 @@ struct FreeExpatParser {
 };
 using UniqueExpatParser = UniqueResource<XML_Parser, FreeExpatParser, nullptr>;
 
-// Left to the checks after pugixml has parsed the part, which say what is wrong in words of their
-// own: a DOCTYPE, and a declaration of another encoding than UTF-8.
+// What the handlers found that refuses the part, beyond expat's own errors. A handler cannot
+// throw through expat, so it stops the parser and says why here.
 struct WellFormedness {
     XML_Parser parser = nullptr;
-    bool leftToLaterChecks = false;
+    const std::string* name = nullptr;
+    std::string refusal;
+    bool doctype = false;  // one that declares nothing
 
-    void Stop() {
-        leftToLaterChecks = true;
+    void Refuse(std::string why) {
+        refusal = std::move(why);
         XML_StopParser(parser, XML_FALSE);
+    }
+    std::string Where() const {
+        return *name + ", line " + std::to_string(XML_GetCurrentLineNumber(parser));
     }
 };
 
-// pugixml makes something of nearly any XML (an undeclared entity becomes text, a reference to a
-// surrogate or a byte that is not UTF-8 becomes U+FFFD), which would be written back changed. So
-// expat, which conforms to XML 1.0, reads every part first and refuses what is not well formed;
-// it only checks, building nothing, and in pieces, so that it needs little memory of its own.
-void CheckWellFormed(const std::string& name, const std::string& bytes) {
-    UniqueExpatParser parser(XML_ParserCreate("UTF-8"));
-    if (!parser) {
-        throw std::bad_alloc();
-    }
-    WellFormedness state{parser.get()};
-    XML_SetUserData(parser.get(), &state);
-    XML_SetStartDoctypeDeclHandler(
-        parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-            static_cast<WellFormedness*>(data)->Stop();
-        });
-    XML_SetXmlDeclHandler(parser.get(),
-                          [](void* data, const XML_Char*, const XML_Char* encoding, int) {
-                              if (encoding && !EqualIgnoringAsciiCase(encoding, "UTF-8")) {
-                                  static_cast<WellFormedness*>(data)->Stop();
-                              }
-                          });
+// Which encodings a part may be in: UTF-8 for a part that is edited, which pugixml reads as UTF-8,
+// and any that expat knows for one that is only copied (Word writes some custom XML in UTF-16).
+enum class Encodings { utf8, any };
+
+void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes,
+              Encodings encodings) {
     constexpr std::size_t kPiece = 1 << 20;
     std::size_t at = 0;
     do {
         const std::size_t length = std::min(kPiece, bytes.size() - at);
         const bool last = at + length == bytes.size();
-        if (XML_Parse(parser.get(), bytes.data() + at, static_cast<int>(length), last) !=
-            XML_STATUS_OK) {
-            if (state.leftToLaterChecks) {
-                return;
+        if (XML_Parse(parser, bytes.data() + at, static_cast<int>(length), last) != XML_STATUS_OK) {
+            if (!state.refusal.empty()) {
+                throw DocumentError(state.refusal);
             }
-            if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY) {
+            const XML_Error error = XML_GetErrorCode(parser);
+            if (error == XML_ERROR_NO_MEMORY) {
                 throw std::bad_alloc();
             }
-            throw DocumentError(
-                "cannot be read: " + name + ", line " +
-                std::to_string(XML_GetCurrentLineNumber(parser.get())) +
-                ", is not well-formed XML: " + XML_ErrorString(XML_GetErrorCode(parser.get())));
+            // An encoding that expat does not read, which other readers may; the part is copied
+            // as it is.
+            if (encodings == Encodings::any &&
+                (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING)) {
+                return;
+            }
+            throw DocumentError("cannot be read: " + state.Where() +
+                                ", is not well-formed XML: " + XML_ErrorString(error));
         }
         at += length;
     } while (at < bytes.size());
+}
+
+// pugixml makes something of nearly any XML (an undeclared entity becomes text, a reference to a
+// surrogate or a byte that is not UTF-8 becomes U+FFFD), which would be written back changed. So
+// expat, which conforms to XML 1.0, reads every part first and refuses what is not well formed;
+// it only checks, building nothing, and in pieces, so that it needs little memory of its own.
+// A DOCTYPE whose internal subset may declare entities is refused outright; one that declares
+// nothing (OpenOffice.org 2 wrote one, with a public identifier, in its manifest) changes nothing
+// in the part, and the part is checked once more without it, for with a DOCTYPE that names an
+// external subset expat lets an undeclared entity pass, taking it to be declared there.
+void CheckWellFormed(const std::string& name, const std::string& bytes, Encodings encodings,
+                     bool withoutDoctype) {
+    UniqueExpatParser parser(XML_ParserCreate(encodings == Encodings::utf8 ? "UTF-8" : nullptr));
+    if (!parser) {
+        throw std::bad_alloc();
+    }
+    WellFormedness state;
+    state.parser = parser.get();
+    state.name = &name;
+    XML_SetUserData(parser.get(), &state);
+    XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*,
+                                                    const XML_Char*, int internalSubset) {
+        auto& self = *static_cast<WellFormedness*>(data);
+        if (internalSubset) {
+            self.Refuse("is refused: " + self.Where() +
+                        ", has a DOCTYPE with declarations of its own, which may declare "
+                        "entities; a word processor never writes one");
+        }
+        self.doctype = true;
+    });
+    XML_SetSkippedEntityHandler(parser.get(), [](void* data, const XML_Char*, int) {
+        auto& self = *static_cast<WellFormedness*>(data);
+        self.Refuse("cannot be read: " + self.Where() +
+                    ", is not well-formed XML: undefined entity");
+    });
+    if (encodings == Encodings::utf8) {
+        XML_SetXmlDeclHandler(parser.get(), [](void* data, const XML_Char*,
+                                               const XML_Char* encoding, int) {
+            auto& self = *static_cast<WellFormedness*>(data);
+            if (encoding && !EqualIgnoringAsciiCase(encoding, "UTF-8")) {
+                self.Refuse("cannot be read: " + *self.name + " is in " + encoding + ", not UTF-8");
+            }
+        });
+    }
+    ParseAll(parser.get(), state, bytes, encodings);
+    if (state.doctype && !withoutDoctype) {
+        const Prolog prolog = PrologOf(bytes);
+        std::string blanked = bytes;
+        for (std::size_t i = prolog.doctypeStart; i < std::min(prolog.doctypeEnd, bytes.size());
+             ++i) {
+            blanked[i] = blanked[i] == '\n' ? '\n' : ' ';  // so that lines keep their numbers
+        }
+        CheckWellFormed(name, blanked, encodings, true);
+    }
 }
 
 class StringWriter : public pugi::xml_writer {
@@ -178,12 +256,20 @@ void BudgetCharge::Release() {
     m_bytes = 0;
 }
 
-XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) {
+void CheckXml(const std::string& name, const std::string& bytes) {
     if (LooksWide(bytes)) {
-        throw DocumentError("cannot be read: " + m_name + " is not in UTF-8");
+        throw DocumentError("cannot be read: " + name + " is not in UTF-8");
     }
-    CheckWellFormed(m_name, bytes);
-    m_prolog = bytes.substr(0, RootStart(bytes));
+    CheckWellFormed(name, bytes, Encodings::utf8, false);
+}
+
+void CheckCopiedXml(const std::string& name, const std::string& bytes) {
+    CheckWellFormed(name, bytes, Encodings::any, false);
+}
+
+XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) {
+    CheckXml(m_name, bytes);
+    m_prolog = bytes.substr(0, PrologOf(bytes).rootStart);
     // Parsed where it lies, so that the part's bytes are held once, beside the document.
     m_source = std::move(bytes);
     const pugi::xml_parse_result result = m_document.load_buffer_inplace(
@@ -193,21 +279,6 @@ XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) 
         throw DocumentError("cannot be read: " + m_name + ", line " +
                             std::to_string(LineAt(m_source, result.offset)) +
                             ", is not well-formed XML: " + result.description());
-    }
-    for (pugi::xml_node node = m_document.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_doctype) {
-            throw DocumentError("is refused: " + m_name + ", line " +
-                                std::to_string(LineAt(m_source, node.offset_debug())) +
-                                ", has a DOCTYPE, which may declare entities; a word processor "
-                                "never writes one");
-        }
-        if (node.type() == pugi::node_declaration) {
-            const std::string_view encoding = node.attribute("encoding").value();
-            if (!encoding.empty() && !EqualIgnoringAsciiCase(encoding, "UTF-8")) {
-                throw DocumentError("cannot be read: " + m_name + " is in " +
-                                    std::string(encoding) + ", not UTF-8");
-            }
-        }
     }
     if (!root()) {
         throw DocumentError("cannot be read: " + m_name + " has no root element");

@@ -43,14 +43,21 @@ class BudgetCharge {
     std::size_t m_bytes = 0;
 };
 
+// Throws DocumentError for a part that is not well formed (as expat, a conforming parser, finds
+// it), not UTF-8, or has a DOCTYPE with an internal subset: entity declarations are refused
+// outright rather than expanded. A DOCTYPE that declares nothing is taken as it is.
+void CheckXml(const std::string& name, const std::string& bytes);
+// The same for a part that is copied as it is, which may be in any encoding that expat reads
+// (one that it does not read is not checked).
+void CheckCopiedXml(const std::string& name, const std::string& bytes);
+
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
-// declaration, comments) is written back byte for byte; the rest is written as parsed, so that
-// namespaces, unknown elements and attributes and xml:space all stay as they were.
+// declaration, comments, a DOCTYPE) is written back byte for byte; the rest is written as parsed,
+// so that namespaces, unknown elements and attributes and xml:space all stay as they were.
 class XmlPart {
   public:
-    // Throws DocumentError for XML that is not well formed (as expat, a conforming parser, finds
-    // it), not UTF-8, or has a DOCTYPE: entity declarations are refused outright rather than
-    // expanded. The bytes are kept, parsed in place, for as long as the part.
+    // Throws DocumentError as CheckXml does. The bytes are kept, parsed in place, for as long as
+    // the part.
     XmlPart(std::string name, std::string bytes);
     // The document points into the bytes, which a move of a short string would leave behind.
     XmlPart(const XmlPart&) = delete;

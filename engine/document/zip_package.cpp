@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <set>
+#include <optional>
 #include <vector>
 
 #include "document_error.h"
@@ -91,12 +91,263 @@ std::vector<std::uint64_t> ArchiveEnds(std::string_view bytes, std::uint64_t com
     return ends;
 }
 
+// The little-endian number of size bytes at offset at of bytes, if they hold it.
+std::optional<std::uint64_t> Field(std::string_view bytes, std::uint64_t at, int size) {
+    if (at > bytes.size() || bytes.size() - at < static_cast<std::uint64_t>(size)) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(at) + i]);
+    }
+    return value;
+}
+
+bool SignatureAt(std::string_view bytes, std::uint64_t at, std::string_view signature) {
+    return at <= bytes.size() && bytes.substr(static_cast<std::size_t>(at)).starts_with(signature);
+}
+
+std::string_view Slice(std::string_view bytes, std::uint64_t at, std::uint64_t length) {
+    return bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+}
+
+constexpr std::uint64_t kInZip64 = 0xFFFFFFFF;  // a 32-bit field whose value is in ZIP64's
+
+// The first count values of the ZIP64 extra field (id 1) in extra, which holds the 64-bit value
+// of each field that was kInZip64, in the order of the fields; nothing when it holds fewer.
+std::optional<std::vector<std::uint64_t>> Zip64Values(std::string_view extra, int count) {
+    for (std::uint64_t at = 0; at + 4 <= extra.size();) {
+        const std::uint64_t id = *Field(extra, at, 2);
+        const std::uint64_t length = *Field(extra, at + 2, 2);
+        if (id != 1) {
+            at += 4 + length;
+            continue;
+        }
+        std::vector<std::uint64_t> values;
+        for (int i = 0; i < count; ++i) {
+            const std::optional<std::uint64_t> value = Field(extra, at + 4 + 8 * i, 8);
+            if (8 * static_cast<std::uint64_t>(i + 1) > length || !value) {
+                return std::nullopt;
+            }
+            values.push_back(*value);
+        }
+        return values;
+    }
+    return std::nullopt;
+}
+
+// The central directory, as the end record that the bytes end with places it (ZIP64's end record
+// when there is one): where it starts and ends and how many entries it has.
+struct Directory {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    std::uint64_t entries = 0;
+};
+
+std::optional<Directory> DirectoryOf(std::string_view bytes, std::uint64_t commentLength) {
+    constexpr std::uint64_t kEndRecord = 22;
+    constexpr std::uint64_t kLocator = 20;
+    if (bytes.size() < kEndRecord + commentLength) {
+        return std::nullopt;
+    }
+    const std::uint64_t endRecord = bytes.size() - kEndRecord - commentLength;
+    if (!SignatureAt(bytes, endRecord, "PK\x05\x06")) {
+        return std::nullopt;
+    }
+    Directory directory{*Field(bytes, endRecord + 16, 4), endRecord,
+                        *Field(bytes, endRecord + 10, 2)};
+    std::uint64_t size = *Field(bytes, endRecord + 12, 4);
+    // An archive of exactly 65,535 entries may have no ZIP64 end record, whose locator is right
+    // before the end record when it has one.
+    if (endRecord >= kLocator && SignatureAt(bytes, endRecord - kLocator, "PK\x06\x07")) {
+        const std::uint64_t record = *Field(bytes, endRecord - kLocator + 8, 8);
+        const std::optional<std::uint64_t> entries = Field(bytes, record + 32, 8);
+        const std::optional<std::uint64_t> size64 = Field(bytes, record + 40, 8);
+        const std::optional<std::uint64_t> start = Field(bytes, record + 48, 8);
+        if (record > endRecord - kLocator || !SignatureAt(bytes, record, "PK\x06\x06") ||
+            !entries || !size64 || !start) {
+            return std::nullopt;
+        }
+        directory = {*start, record, *entries};
+        size = *size64;
+    }
+    if (directory.start > directory.end || directory.end - directory.start != size) {
+        return std::nullopt;
+    }
+    return directory;
+}
+
+// Where one entry lies: from its local header to the end of its packed data.
+struct Extent {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+
+// What one entry's local header says, if bytes hold one at local.
+struct LocalHeader {
+    std::uint64_t flags = 0;
+    std::uint64_t method = 0;
+    std::uint64_t crc = 0;
+    std::uint64_t packedSize = 0;
+    std::uint64_t size = 0;
+    std::string_view name;
+    std::uint64_t data = 0;  // where the packed data starts
+};
+
+std::optional<LocalHeader> LocalHeaderAt(std::string_view bytes, std::uint64_t local) {
+    const std::optional<std::uint64_t> nameLength = Field(bytes, local + 26, 2);
+    const std::optional<std::uint64_t> extraLength = Field(bytes, local + 28, 2);
+    if (!SignatureAt(bytes, local, "PK\x03\x04") || !nameLength || !extraLength ||
+        local + 30 + *nameLength + *extraLength > bytes.size()) {
+        return std::nullopt;
+    }
+    LocalHeader header{*Field(bytes, local + 6, 2),
+                       *Field(bytes, local + 8, 2),
+                       *Field(bytes, local + 14, 4),
+                       *Field(bytes, local + 18, 4),
+                       *Field(bytes, local + 22, 4),
+                       Slice(bytes, local + 30, *nameLength),
+                       local + 30 + *nameLength + *extraLength};
+    if (header.packedSize == kInZip64 || header.size == kInZip64) {
+        // A local header's ZIP64 field holds both sizes, the unpacked one first.
+        const auto sizes = Zip64Values(Slice(bytes, local + 30 + *nameLength, *extraLength), 2);
+        if (!sizes) {
+            return std::nullopt;
+        }
+        header.size = (*sizes)[0];
+        header.packedSize = (*sizes)[1];
+    }
+    return header;
+}
+
+// One entry's record in the central directory, as its bytes give it. libzip gives an entry the
+// name in its Info-ZIP Unicode path field when there is one, and the record's own name is lost.
+struct DirectoryRecord {
+    std::string_view name;
+    std::uint64_t flags = 0;
+    std::uint64_t method = 0;
+    std::uint64_t local = 0;  // where its local header is
+};
+
+// The records of the central directory of bytes, which end where the archive's end record does,
+// one for each of libzip's entries; nothing when they are not where the end record places them.
+std::optional<std::vector<DirectoryRecord>> DirectoryRecords(std::string_view bytes, zip_t* archive,
+                                                             Directory& directory) {
+    int commentLength = 0;
+    zip_get_archive_comment(archive, &commentLength, ZIP_FL_ENC_RAW);
+    const std::optional<Directory> found =
+        DirectoryOf(bytes, static_cast<std::uint64_t>(std::max(commentLength, 0)));
+    const auto count = static_cast<std::uint64_t>(zip_get_num_entries(archive, 0));
+    if (!found || found->entries != count) {
+        return std::nullopt;
+    }
+    directory = *found;
+    std::vector<DirectoryRecord> records;
+    records.reserve(static_cast<std::size_t>(count));
+    std::uint64_t at = directory.start;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::optional<std::uint64_t> nameLength = Field(bytes, at + 28, 2);
+        const std::optional<std::uint64_t> extraLength = Field(bytes, at + 30, 2);
+        const std::optional<std::uint64_t> commentBytes = Field(bytes, at + 32, 2);
+        if (!SignatureAt(bytes, at, "PK\x01\x02") || !nameLength || !extraLength || !commentBytes ||
+            at + 46 + *nameLength + *extraLength + *commentBytes > directory.end) {
+            return std::nullopt;
+        }
+        DirectoryRecord record{Slice(bytes, at + 46, *nameLength), *Field(bytes, at + 8, 2),
+                               *Field(bytes, at + 10, 2), *Field(bytes, at + 42, 4)};
+        if (record.local == kInZip64) {
+            const int before =
+                (*Field(bytes, at + 20, 4) == kInZip64) + (*Field(bytes, at + 24, 4) == kInZip64);
+            const auto values =
+                Zip64Values(Slice(bytes, at + 46 + *nameLength, *extraLength), before + 1);
+            if (!values) {
+                return std::nullopt;
+            }
+            record.local = values->back();
+        }
+        records.push_back(record);
+        at += 46 + *nameLength + *extraLength + *commentBytes;
+    }
+    if (at != directory.end) {
+        return std::nullopt;
+    }
+    return records;
+}
+
+// libzip's consistency check compares each entry's local header with its directory record field
+// for field, the modification time among them, but Word, LibreOffice, zipfile and unzip all open
+// archives whose times differ by a few seconds (docx4j writes such). This compares what decides
+// which bytes a reader takes for an entry: its name, method, encryption, CRC and sizes, and that
+// no entry's bytes overlap another's or the directory. archive is libzip's reading of bytes, which
+// end where its end record does.
+bool LocalHeadersAgree(std::string_view bytes, zip_t* archive) {
+    Directory directory;
+    const std::optional<std::vector<DirectoryRecord>> records =
+        DirectoryRecords(bytes, archive, directory);
+    if (!records) {
+        return false;
+    }
+    constexpr zip_uint64_t kStated = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+    std::vector<Extent> extents;
+    for (std::uint64_t i = 0; i < records->size(); ++i) {
+        const DirectoryRecord& record = (*records)[static_cast<std::size_t>(i)];
+        // Sizes and CRC as libzip read them, ZIP64 and all.
+        zip_stat_t stat;
+        const std::optional<LocalHeader> header = LocalHeaderAt(bytes, record.local);
+        if (zip_stat_index(archive, i, 0, &stat) != 0 || (stat.valid & kStated) != kStated ||
+            !header || header->name != record.name || header->method != record.method ||
+            ((header->flags ^ record.flags) & 1) != 0 || header->data > directory.start ||
+            stat.comp_size > directory.start - header->data) {
+            return false;
+        }
+        // A data descriptor after the data may give the CRC and sizes instead, as zeros here.
+        const bool described = (header->flags & 8) != 0;
+        const auto agrees = [described](std::uint64_t here, std::uint64_t there) {
+            return here == there || (described && here == 0);
+        };
+        if (!agrees(header->crc, stat.crc) || !agrees(header->packedSize, stat.comp_size) ||
+            !agrees(header->size, stat.size)) {
+            return false;
+        }
+        extents.push_back({record.local, header->data + stat.comp_size});
+    }
+    std::sort(extents.begin(), extents.end(),
+              [](const Extent& a, const Extent& b) { return a.start < b.start; });
+    for (std::size_t i = 1; i < extents.size(); ++i) {
+        if (extents[i].start < extents[i - 1].end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opens bytes that end where the archive's end record does, checked by libzip or, where libzip
+// finds a local header that differs from the directory, by LocalHeadersAgree. code is libzip's
+// reason when the archive is not opened. Two entries of one name are left to the package, which
+// names them.
+UniqueZipArchive OpenConsistent(std::string_view bytes, int& code) {
+    ZipError error;
+    UniqueZipArchive archive = OpenBytes(bytes, ZIP_RDONLY | ZIP_CHECKCONS, &error.error);
+    code = archive ? ZIP_ER_OK : zip_error_code_zip(&error.error);
+    if (archive || (code != ZIP_ER_INCONS && code != ZIP_ER_EXISTS)) {
+        return archive;
+    }
+    // libzip looks for two entries of one name only once the archive has passed its check.
+    ZipError lenientError;
+    UniqueZipArchive lenient = OpenBytes(bytes, ZIP_RDONLY, &lenientError.error);
+    if (lenient && (code == ZIP_ER_EXISTS || LocalHeadersAgree(bytes, lenient.get()))) {
+        code = ZIP_ER_OK;
+        return lenient;
+    }
+    return {};
+}
+
 // Word, unzip, Python's zipfile and LibreOffice all read an archive that has a few bytes after its
 // end record, which libzip's consistency check refuses. libzip without the check finds the
 // directory, and tells the length of the archive's comment; the archive then ends that far after
-// an end record. libzip gets the bytes only up to there, and checks them as strictly as any other.
-// code becomes ZIP_ER_EXISTS when the archive found that way holds two entries of one name.
-UniqueZipArchive OpenWithoutTrailingBytes(std::string_view bytes, int& code) {
+// an end record. libzip gets the bytes only up to there, and checks them as strictly as any other;
+// bytes become those of the archive.
+UniqueZipArchive OpenWithoutTrailingBytes(std::string_view& bytes) {
     ZipError lenientError;
     const UniqueZipArchive lenient = OpenBytes(bytes, ZIP_RDONLY, &lenientError.error);
     if (!lenient) {
@@ -106,34 +357,29 @@ UniqueZipArchive OpenWithoutTrailingBytes(std::string_view bytes, int& code) {
     zip_get_archive_comment(lenient.get(), &commentLength, ZIP_FL_ENC_RAW);
     for (const std::uint64_t end :
          ArchiveEnds(bytes, static_cast<std::uint64_t>(std::max(commentLength, 0)))) {
-        ZipError error;
-        UniqueZipArchive archive = OpenBytes(bytes.substr(0, static_cast<std::size_t>(end)),
-                                             ZIP_RDONLY | ZIP_CHECKCONS, &error.error);
-        if (archive) {
+        int code = ZIP_ER_OK;
+        const std::string_view archiveBytes = bytes.substr(0, static_cast<std::size_t>(end));
+        if (UniqueZipArchive archive = OpenConsistent(archiveBytes, code)) {
+            bytes = archiveBytes;
             return archive;
-        }
-        if (zip_error_code_zip(&error.error) == ZIP_ER_EXISTS) {
-            code = ZIP_ER_EXISTS;
-            return {};
         }
     }
     return {};
 }
 
-// libzip's consistency check refuses two entries of one name without naming it; which of the two
-// is the part differs from one reader to the next, and libzip writes no archive that holds both.
-std::string TwoEntriesOfOneName(std::string_view bytes) {
-    ZipError error;
-    const UniqueZipArchive lenient = OpenBytes(bytes, ZIP_RDONLY, &error.error);
-    std::set<std::string_view> names;
-    const zip_int64_t count = lenient ? zip_get_num_entries(lenient.get(), 0) : 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(lenient.get(), static_cast<zip_uint64_t>(i), 0);
-        if (name && !names.insert(name).second) {
-            return "is refused: it holds two entries named " + std::string(name);
+// The name with each stretch of bytes or letters outside printable ASCII as one mark: what a name
+// keeps in whichever code page its bytes are read (libzip reads a name that is not UTF-8 as code
+// page 437, whose control characters are symbols).
+std::string AsciiSkeleton(std::string_view name) {
+    std::string skeleton;
+    for (const char c : name) {
+        if (c >= 0x20 && c < 0x7F) {
+            skeleton += c;
+        } else if (skeleton.empty() || skeleton.back() != '\x80') {
+            skeleton += '\x80';
         }
     }
-    return "is refused: it holds two entries of one name";
+    return skeleton;
 }
 
 // libzip writes the new archive through a source of ours, which hands its bytes to the caller's
@@ -234,12 +480,34 @@ zip_int64_t SinkTargetCallback(void* state, void* data, zip_uint64_t length,
     }
 }
 
-bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
-    if (!ignoreCase) {
-        return a == b;
+// libzip keeps the sources that read an archive's entries in a list, which it searches from the
+// front to take one out when it is freed, moving the last into its place: freed in the order of
+// the entries, as the new archive frees them, that takes time quadratic in their number. These
+// hold on to them and free them afterwards, the first, then from the last on, each one at the
+// front of the list.
+class CopiedSources {
+  public:
+    explicit CopiedSources(std::uint64_t count) { m_sources.reserve(count); }
+    CopiedSources(const CopiedSources&) = delete;
+    CopiedSources& operator=(const CopiedSources&) = delete;
+    ~CopiedSources() {
+        if (m_sources.empty()) {
+            return;
+        }
+        zip_source_free(m_sources.front());
+        for (std::size_t i = m_sources.size() - 1; i > 0; --i) {
+            zip_source_free(m_sources[i]);
+        }
     }
-    return EqualIgnoringAsciiCase(a, b);
-}
+
+    void Keep(zip_source_t* source) {
+        zip_source_keep(source);
+        m_sources.push_back(source);
+    }
+
+  private:
+    std::vector<zip_source_t*> m_sources;
+};
 
 // Copies what the new entry must keep of the old one besides its bytes.
 void CopyEntryDetails(zip_t* from, zip_uint64_t index, zip_t* to, zip_uint64_t added,
@@ -262,22 +530,57 @@ void CopyEntryDetails(zip_t* from, zip_uint64_t index, zip_t* to, zip_uint64_t a
 }  // namespace
 
 ZipPackage::ZipPackage(std::string_view bytes, ZipLimits limits) : m_limits(limits) {
-    ZipError error;
+    int code = ZIP_ER_NOZIP;
+    std::string_view archiveBytes = bytes;
     // libzip takes no bytes for an empty archive, which no document is.
     if (!bytes.empty()) {
-        m_archive = OpenBytes(bytes, ZIP_RDONLY | ZIP_CHECKCONS, &error.error);
+        m_archive = OpenConsistent(bytes, code);
     }
-    int code = bytes.empty() ? ZIP_ER_NOZIP : zip_error_code_zip(&error.error);
     if (!m_archive && code == ZIP_ER_INCONS) {
-        m_archive = OpenWithoutTrailingBytes(bytes, code);
+        m_archive = OpenWithoutTrailingBytes(archiveBytes);
     }
-    if (!m_archive && code == ZIP_ER_EXISTS) {
-        throw DocumentError(TwoEntriesOfOneName(bytes));
+    Directory directory;
+    const std::optional<std::vector<DirectoryRecord>> records =
+        m_archive ? DirectoryRecords(archiveBytes, m_archive.get(), directory) : std::nullopt;
+    if (m_archive && !records) {
+        code = ZIP_ER_INCONS;
     }
-    if (!m_archive) {
+    if (!records) {
         throw DocumentError(OpenFailure(bytes, code));
     }
-    m_entryCount = static_cast<std::uint64_t>(zip_get_num_entries(m_archive.get(), 0));
+    m_entryCount = records->size();
+    std::vector<std::string_view> recordNames;
+    recordNames.reserve(records->size());
+    for (const DirectoryRecord& record : *records) {
+        recordNames.push_back(record.name);
+    }
+    IndexNames(recordNames);
+}
+
+// Which of two entries of one name is the part differs from one reader to the next, and libzip
+// writes no archive that holds both; Word and LibreOffice take names without regard to letter
+// case. libzip reads an entry's name from its Info-ZIP Unicode path field when there is one, which
+// other readers leave aside: the two must be one name.
+void ZipPackage::IndexNames(const std::vector<std::string_view>& recordNames) {
+    m_byLowerName.reserve(static_cast<std::size_t>(m_entryCount));
+    m_read.assign(static_cast<std::size_t>(m_entryCount), false);
+    for (std::uint64_t i = 0; i < m_entryCount; ++i) {
+        const std::string name = Name(i);
+        const std::string_view raw = recordNames[static_cast<std::size_t>(i)];
+        if (AsciiSkeleton(raw) != AsciiSkeleton(name)) {
+            throw DocumentError("is refused: its entry named " + std::string(raw) + " is named " +
+                                name + " by its Info-ZIP Unicode path field");
+        }
+        const auto [found, added] = m_byLowerName.emplace(AsciiLowered(name), i);
+        if (added) {
+            continue;
+        }
+        const std::string other = Name(found->second);
+        throw DocumentError("is refused: it holds two entries named " + other +
+                            (other == name
+                                 ? std::string()
+                                 : " and " + name + ", which differ only in letter case"));
+    }
 }
 
 std::string ZipPackage::Name(std::uint64_t index) const {
@@ -286,13 +589,15 @@ std::string ZipPackage::Name(std::uint64_t index) const {
 }
 
 std::optional<std::uint64_t> ZipPackage::Find(std::string_view name, bool ignoreCase) const {
-    for (std::uint64_t i = 0; i < m_entryCount; ++i) {
-        const char* entry = zip_get_name(m_archive.get(), i, 0);
-        if (entry && SameName(entry, name, ignoreCase)) {
-            return i;
-        }
+    const auto found = m_byLowerName.find(AsciiLowered(name));
+    if (found == m_byLowerName.end() || (!ignoreCase && Name(found->second) != name)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return found->second;
+}
+
+bool ZipPackage::WasRead(std::uint64_t index) const {
+    return index < m_read.size() && m_read[static_cast<std::size_t>(index)];
 }
 
 bool ZipPackage::IsEncrypted(std::uint64_t index) const {
@@ -350,6 +655,7 @@ std::string ZipPackage::Read(std::uint64_t index) {
     }
     bytes.resize(got);
     m_unpacked += got;
+    m_read[static_cast<std::size_t>(index)] = true;
     return bytes;
 }
 
@@ -364,6 +670,7 @@ void ZipPackage::WriteTo(ByteSink& output,
         }
     }
     SinkTarget target(output);
+    CopiedSources copied(m_entryCount);  // freed once the new archive is
     ZipError error;
     UniqueZipSource source(zip_source_function_create(SinkTargetCallback, &target, &error.error));
     if (!source) {
@@ -396,6 +703,9 @@ void ZipPackage::WriteTo(ByteSink& output,
         const zip_int64_t added = zip_file_add(to.get(), stat.name, data, ZIP_FL_ENC_UTF_8);
         if (added < 0) {
             fail(data);
+        }
+        if (change == replaced.end()) {
+            copied.Keep(data);
         }
         const auto at = static_cast<zip_uint64_t>(added);
         // libzip copies packed data as it is except for a stored entry, which it would deflate; a

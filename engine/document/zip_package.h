@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "byte_sink.h"
 #include "unique_resource.h"
@@ -32,14 +34,18 @@ using UniqueZipArchive = UniqueResource<zip*, CloseZipArchive, nullptr>;
 class ZipPackage {
   public:
     // The package reads bytes where they are, which must outlive it. Throws DocumentError when
-    // they are no ZIP archive or a damaged one.
+    // they are no ZIP archive or a damaged one, or hold two entries whose names readers may take
+    // for one.
     explicit ZipPackage(std::string_view bytes, ZipLimits limits = {});
     ZipPackage(std::string&&, ZipLimits = {}) = delete;
 
     std::uint64_t EntryCount() const { return m_entryCount; }
     std::string Name(std::uint64_t index) const;
-    // Office packages name their parts without regard to letter case; OpenDocument does.
+    // Office packages name their parts without regard to letter case; OpenDocument does. No two
+    // entries' names differ in letter case alone: the package refuses them.
     std::optional<std::uint64_t> Find(std::string_view name, bool ignoreCase) const;
+    // Whether Read has unpacked the part.
+    bool WasRead(std::uint64_t index) const;
     bool IsEncrypted(std::uint64_t index) const;
 
     // The unpacked bytes of a part; throws DocumentError past the limits or on damaged data.
@@ -52,10 +58,15 @@ class ZipPackage {
     void WriteTo(ByteSink& output, const std::map<std::uint64_t, std::string>& replaced) const;
 
   private:
+    // recordNames: each entry's name as its record in the central directory has it.
+    void IndexNames(const std::vector<std::string_view>& recordNames);
+
     UniqueZipArchive m_archive;
     std::uint64_t m_entryCount = 0;
     ZipLimits m_limits;
     std::uint64_t m_unpacked = 0;
+    std::unordered_map<std::string, std::uint64_t> m_byLowerName;  // every entry's index
+    std::vector<bool> m_read;
 };
 
 }  // namespace akkharin::document

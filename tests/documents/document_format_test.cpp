@@ -42,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatOfNameTest,
                          ::testing::Values(NameCase{"Docx", "thesis.docx", Word},
                                            NameCase{"DocmUpperCase", "dir/THESIS.DOCM", Word},
                                            NameCase{"Odt", "notes.Odt", Odt},
+                                           NameCase{"Dotx", "letter.dotx", Word},
+                                           NameCase{"DotmUpperCase", "LETTER.DOTM", Word},
+                                           NameCase{"Ott", "letter.ott", Odt},
                                            NameCase{"Text", "notes.txt", Text},
                                            NameCase{"DotInTheFolderOnly", "a.docx/notes", Text},
                                            NameCase{"NoExtension", "docx", Text},
@@ -49,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatOfNameTest,
                          test::ByCaseName{});
 
 TEST(DocumentFormats, ExtensionsInTheTablesOrder) {
-    EXPECT_EQ(DocumentExtensions(), (std::vector<std::string_view>{".docx", ".docm", ".odt"}));
+    EXPECT_EQ(DocumentExtensions(),
+              (std::vector<std::string_view>{".docx", ".docm", ".dotx", ".dotm", ".odt", ".ott"}));
 }
 
 // Word keeps a password-protected document in an OLE compound file, as the old .doc is.

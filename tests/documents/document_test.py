@@ -812,6 +812,71 @@ class Options(ConverterTest):
                          ["Eva.m me", "su\u015Fa", "saaa"])
 
 
+def main_content_type(name):
+    """The content type that [Content_Types].xml gives the main document part of the package."""
+    with zipfile.ZipFile(name) as package:
+        types = etree.fromstring(package.read("[Content_Types].xml"))
+    for override in types:
+        if override.get("PartName") == "/word/document.xml":
+            return override.get("ContentType")
+    return None
+
+
+class Templates(unittest.TestCase):
+    """Templates are documents: .dotx, .dotm and .ott converted as .docx, .docm and .odt are,
+    .dot through LibreOffice as .doc is; each keeps being a template."""
+
+    WORD_TEMPLATE = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"
+    MACRO_TEMPLATE = "application/vnd.ms-word.template.macroEnabledTemplate.main+xml"
+
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(path("templates", "out"))
+        soffice("dotx:MS Word 2007 XML Template", path("templates"), path("styles.docx"))
+        soffice("ott", path("templates"), path("lo", "stories.odt"))
+        soffice("dot:MS Word 97 Vorlage", path("templates"), path("styles.docx"))
+        # LibreOffice writes no .dotm; Word's differs from a .docm in its content type alone.
+        with open(path("templates", "styles.dotm"), "wb") as f:
+            f.write(zip_with(path("styles.docx"), "[Content_Types].xml", lambda data: data.replace(
+                b"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+                Templates.MACRO_TEMPLATE.encode())))
+
+    def test_each_is_converted_and_stays_a_template(self):
+        cases = [
+            # (input, output, the Pali that LibreOffice must show in it)
+            ("styles.dotx", "styles-unicode.dotx", "dhammaṃ"),
+            ("styles.dotm", "styles-unicode.dotm", "dhammaṃ"),
+            ("stories.ott", "stories-unicode.ott", "dhammaṃ"),
+            ("styles.dot", "styles-unicode.dot", "dhammaṃ"),
+            ("styles.dot", "styles-unicode.docx", "dhammaṃ"),
+        ]
+        outputs = []
+        for source, output, _ in cases:
+            with self.subTest(output):
+                result = convert("--from", "leedsbit", "--to", "unicode",
+                                 path("templates", source), path("templates", "out", output))
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                outputs.append(path("templates", "out", output))
+        self.assertEqual(main_content_type(path("templates", "styles.dotx")), self.WORD_TEMPLATE)
+        for name, content_type in (("styles-unicode.dotx", self.WORD_TEMPLATE),
+                                   ("styles-unicode.dotm", self.MACRO_TEMPLATE)):
+            self.assertEqual(main_content_type(path("templates", "out", name)), content_type)
+        with zipfile.ZipFile(path("templates", "out", "stories-unicode.ott")) as package:
+            self.assertEqual(package.namelist()[0], "mimetype")
+            self.assertEqual(package.read("mimetype"),
+                             b"application/vnd.oasis.opendocument.text-template")
+        with open(path("templates", "out", "styles-unicode.dot"), "rb") as f:
+            self.assertEqual(f.read(8), b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+        soffice("txt:Text (encoded):UTF8", path("templates", "shown"), *outputs)
+        for _, output, pali in cases:
+            with self.subTest(output, shown=True):
+                shown = path("templates", "shown", os.path.splitext(output)[0] + ".txt")
+                with open(shown, encoding="utf-8-sig") as f:
+                    text = f.read()
+                self.assertIn(pali, text)
+                self.assertNotIn(leedsbit(pali), text)
+
+
 def zip_with(source, name, change=None, drop=()):
     """A copy of a package with one part's bytes changed, or parts left out, written by zipfile.
     source is a path or the package's bytes."""
@@ -843,6 +908,83 @@ def with_doctype(data):
 def bomb(data):
     """The body followed by 60 MB of spaces, which deflate packs over 1000 times."""
     return data.replace(b"</w:body>", b" " * 60_000_000 + b"</w:body>")
+
+
+def with_public_doctype(root):
+    """A change that puts a DOCTYPE which declares nothing, as OpenOffice.org 2 wrote in its
+    manifest, after the part's XML declaration."""
+    def change(data):
+        at = data.index(b"?>") + 2
+        return (data[:at] + b'\n<!DOCTYPE %s PUBLIC "-//OpenOffice.org//DTD Manifest 1.0//EN" '
+                b'"Manifest.dtd">' % root + data[at:])
+    return change
+
+
+class DoctypeThatDeclaresNothing(unittest.TestCase):
+    """OpenOffice.org 2 wrote a DOCTYPE with a public identifier and no internal subset in its
+    manifest: nothing is declared, and the document converts as without it."""
+
+    def test_it_is_kept_and_the_document_converts(self):
+        for part, root in (("META-INF/manifest.xml", b"manifest:manifest"),
+                           ("content.xml", b"office:document-content")):
+            with self.subTest(part):
+                folder = tempfile.mkdtemp(dir=WORK)
+                source = os.path.join(folder, "ooo2.odt")
+                with open(source, "wb") as f:
+                    f.write(zip_with(path("lo", "typed.odt"), part, with_public_doctype(root)))
+                output = os.path.join(folder, "ooo2-csx.odt")
+                result = convert("--from", "ascii", "--to", "csx", source, output)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                with zipfile.ZipFile(source) as before, zipfile.ZipFile(output) as after:
+                    old, new = before.read(part), after.read(part)
+                doctype = old[:old.index(b">", old.index(b"<!DOCTYPE")) + 1]
+                self.assertTrue(new.startswith(doctype), new[:200])
+                if part != "content.xml":
+                    self.assertEqual(new, old)
+                # odfpy refuses every DOCTYPE that names a DTD, which LibreOffice reads.
+                soffice("txt:Text (encoded):UTF8", folder, output)
+                with open(os.path.join(folder, "ooo2-csx.txt"), encoding="utf-8-sig") as f:
+                    self.assertEqual(f.read().split("\n")[1:3],
+                                     ["bhagav\u00E0 pi\u00F1aka \u00A4\u00E0\u00F5a",
+                                      "Arial s\u00E0"])
+
+
+class CopiedParts(unittest.TestCase):
+    """Parts that the converter only copies are checked to be XML that readers read, and copied
+    byte for byte."""
+
+    def test_parts_that_readers_read_are_copied(self):
+        with zipfile.ZipFile(path("typed.docx")) as package:
+            item = package.read("customXml/item1.xml").decode("utf-8")
+        declared = item.replace("encoding='UTF-8'", "encoding='UTF-16'")
+        self.assertNotEqual(declared, item)
+        cases = [
+            # (name, the package, the part, its bytes)
+            # OpenOffice.org and LibreOffice long wrote this part empty, and open such documents.
+            ("empty part", path("lo", "typed.odt"), "Configurations2/accelerator/current.xml", b""),
+            ("UTF-16", path("typed.docx"), "customXml/item1.xml",
+             b"\xff\xfe" + declared.encode("utf-16-le")),
+            # expat reads no Windows-1252; other readers do, so it is not checked.
+            ("Windows-1252", path("typed.docx"), "customXml/item1.xml",
+             item.replace("encoding='UTF-8'", "encoding='windows-1252'").replace(
+                 'StyleName="APA"', 'StyleName="APA\u00e9"').encode("cp1252")),
+        ]
+        for name, source, part, data in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(dir=WORK)
+                extension = os.path.splitext(source)[1]
+                made = os.path.join(folder, "in" + extension)
+                with zipfile.ZipFile(source) as old, \
+                        zipfile.ZipFile(made, "w", zipfile.ZIP_DEFLATED) as new:
+                    for info in old.infolist():
+                        if info.filename != part:
+                            new.writestr(info, old.read(info))
+                    new.writestr(part, data)
+                output = os.path.join(folder, "out" + extension)
+                result = convert("--from", "ascii", "--to", "csx", made, output)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                with zipfile.ZipFile(output) as package:
+                    self.assertEqual(package.read(part), data)
 
 
 class BadInput(unittest.TestCase):
@@ -878,8 +1020,21 @@ class BadInput(unittest.TestCase):
              " cannot be read: word/document.xml, line %d, is not well-formed XML: " % cut_line),
             ("DOCTYPE", "entities.docx",
              zip_with(path("typed.docx"), "word/document.xml", with_doctype),
-             " is refused: word/document.xml, line 1, has a DOCTYPE, which may declare entities;"
-             " a word processor never writes one"),
+             " is refused: word/document.xml, line 1, has a DOCTYPE with declarations of its own,"
+             " which may declare entities; a word processor never writes one"),
+            # With a DOCTYPE that names an external subset, expat takes an entity it does not
+            # know to be declared there.
+            ("DOCTYPE with a system identifier", "external.docx",
+             zip_with(path("typed.docx"), "word/document.xml", lambda data: data.replace(
+                 b"?>", b'?><!DOCTYPE w:document SYSTEM "w.dtd">', 1).replace(
+                 b"<w:body>", b'<w:body><w:p w:rsidR="&xxe;"/>', 1)),
+             " cannot be read: word/document.xml, line 2, is not well-formed XML: undefined entity"),
+            ("no content types", "untyped.docx",
+             zip_with(path("typed.docx"), None, drop={"[Content_Types].xml"}),
+             " is not a Word document: the ZIP archive holds no [Content_Types].xml"),
+            ("no manifest", "unlisted.odt",
+             zip_with(path("lo", "typed.odt"), None, drop={"META-INF/manifest.xml"}),
+             " is not an OpenDocument text: the ZIP archive holds no META-INF/manifest.xml"),
             ("ZIP bomb", "bomb.docx", zip_with(path("typed.docx"), "word/document.xml", bomb),
              " is refused: word/document.xml would unpack to "),
         ]

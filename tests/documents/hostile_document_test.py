@@ -140,6 +140,33 @@ class MalformedXml(Hostile):
                            % (broken, styles[:at].count(b"\n") + 1))
 
 
+    def test_parts_that_are_only_copied_are_checked_too(self):
+        """Word and LibreOffice refuse a package with any part that is not well formed, so a
+        copy of one would not open either."""
+        for name in ("docProps/core.xml", "[Content_Types].xml", "customXml/item1.xml",
+                     "customXml/_rels/item1.xml.rels"):
+            with self.subTest(name):
+                with zipfile.ZipFile(self.source) as package:
+                    data = package.read(name)
+                broken = os.path.join(self.folder, "broken.docx")
+                at = data.index(b"?>") + 2
+                with_part(self.source, broken, name, data[:at] + b"\n<a>&xxe;</a>" + data[at:])
+                self.assertRefused(broken, "%s cannot be read: %s, line 2, is not well-formed "
+                                   "XML: undefined entity" % (broken, name))
+                os.remove(broken)
+        with self.subTest("UTF-16"):
+            # A part that is only copied may be in UTF-16, and is checked as such.
+            with zipfile.ZipFile(self.source) as package:
+                item = package.read("customXml/item1.xml").decode("utf-8")
+            at = item.index("?>") + 2
+            item = item[:at].replace("UTF-8", "UTF-16") + "\n<a>&xxe;</a>" + item[at:]
+            broken = os.path.join(self.folder, "broken.docx")
+            with_part(self.source, broken, "customXml/item1.xml",
+                      b"\xff\xfe" + item.encode("utf-16-le"))
+            self.assertRefused(broken, "%s cannot be read: customXml/item1.xml, line 2, is not "
+                               "well-formed XML: undefined entity" % broken)
+
+
 class Memory(Hostile):
     LIMIT = 64 << 20  # the XML that a document may unpack to, all the parts read together
 
@@ -209,6 +236,201 @@ class DamagedPackage(Hostile):
             styles = package.read("word/styles.xml")
         with_part(self.source, twice, None, None, extra=[("word/styles.xml", styles)])
         self.assertRefused(twice, twice + " is refused: it holds two entries named word/styles.xml")
+
+
+def rewritten(source, target, change):
+    """A copy of the package made by zipfile, each entry's ZipInfo and bytes passed through
+    change(info, data), which returns the pair to write or None to leave the entry out."""
+    with zipfile.ZipFile(source) as old, \
+            zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            kept = change(info, old.read(info))
+            if kept is not None:
+                new.writestr(*kept)
+
+
+def unicode_path(name, raw_name):
+    """An Info-ZIP Unicode path extra field (0x7075) that names the entry whose raw name is
+    raw_name: version 1, the CRC-32 of the raw name, the UTF-8 name."""
+    import binascii
+    import struct
+    data = struct.pack("<BI", 1, binascii.crc32(raw_name.encode())) + name.encode()
+    return struct.pack("<HH", 0x7075, len(data)) + data
+
+
+class EntryNames(Hostile):
+    def test_names_that_readers_may_take_for_another_are_refused(self):
+        with zipfile.ZipFile(self.source) as package:
+            body = package.read("word/document.xml")
+        decoy = body.replace(leedsbit(PALI).encode(), b"decoy")
+
+        def swapped(info, data):
+            # Each of two entries names the other in its Unicode path field, which libzip reads
+            # and Word, LibreOffice and zipfile do not.
+            if info.filename == "word/document.xml":
+                info.extra = unicode_path("word/decoy.xml", info.filename)
+            return info, data
+
+        def with_decoy(target):
+            rewritten(self.source, target, swapped)
+            with zipfile.ZipFile(target, "a") as package:
+                info = zipfile.ZipInfo("word/decoy.xml")
+                info.extra = unicode_path("word/document.xml", info.filename)
+                package.writestr(info, decoy)
+
+        cases = [
+            # (name, how the package is made, the message after its name)
+            ("one name in two letter cases",
+             lambda target: with_part(self.source, target, None, None,
+                                      extra=[("Word/Document.xml", decoy)]),
+             " is refused: it holds two entries named word/document.xml and Word/Document.xml,"
+             " which differ only in letter case"),
+            ("a Unicode path that names another entry", with_decoy,
+             " is refused: its entry named word/document.xml is named word/decoy.xml by its"
+             " Info-ZIP Unicode path field"),
+        ]
+        for name, make, message in cases:
+            with self.subTest(name):
+                target = os.path.join(self.folder, "names.docx")
+                make(target)
+                self.assertRefused(target, target + message)
+                os.remove(target)
+
+
+class LocalHeaders(Hostile):
+    """A local header that differs from the directory only in its time is read, as Word,
+    LibreOffice, zipfile and unzip read it; one that differs in what decides the entry's bytes is
+    not."""
+
+    def patched(self, name, at, change, source=None):
+        """A copy of the fixture (or of source) whose local header of the entry has the two bytes
+        at offset at changed by change(value)."""
+        import struct
+        source = source or self.source
+        with zipfile.ZipFile(source) as package:
+            offset = package.getinfo(name).header_offset
+        with open(source, "rb") as f:
+            data = bytearray(f.read())
+        value, = struct.unpack_from("<H", data, offset + at)
+        struct.pack_into("<H", data, offset + at, change(value))
+        return self.make("patched.docx", bytes(data))
+
+    def test_a_time_that_differs_is_read(self):
+        # LibreOffice puts each entry's CRC and sizes in a data descriptor after its data; zipfile
+        # writes ZIP64 local headers when told to.
+        saved = os.path.join(self.folder, "saved")
+        subprocess.run(
+            ["soffice", "-env:UserInstallation=file://" + os.path.join(WORK, "profile"),
+             "--headless", "--norestore", "--convert-to", "docx", "--outdir", saved, self.source],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        zip64 = os.path.join(self.folder, "zip64.docx")
+        with zipfile.ZipFile(self.source) as old, \
+                zipfile.ZipFile(zip64, "w", zipfile.ZIP_DEFLATED) as new:
+            for entry in old.namelist():
+                with new.open(entry, "w", force_zip64=True) as part:
+                    part.write(old.read(entry))
+        # 65,535 entries fill the end record's count, and zipfile writes no ZIP64 end record.
+        full = os.path.join(self.folder, "full.docx")
+        with zipfile.ZipFile(self.source) as package:
+            fill = 0xFFFF - len(package.namelist())
+        with_part(self.source, full, None, None,
+                  extra=[("fill/%d.bin" % i, b"") for i in range(fill)])
+        packages = [("python-docx", self.source), ("LibreOffice", os.path.join(saved, "in.docx")),
+                    ("ZIP64", zip64), ("65,535 entries", full)]
+        for kind, source in packages:
+            for name in ("word/document.xml", "docProps/core.xml"):
+                with self.subTest(kind, entry=name):
+                    # Two seconds later, in the DOS time of the local header alone.
+                    patched = self.patched(name, 10, lambda time: time ^ 1, source)
+                    output = os.path.join(self.folder, "out.docx")
+                    result = run("--from", "leedsbit", "--to", "unicode", patched, output)
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    runs = docx.Document(output).paragraphs[0].runs
+                    self.assertEqual("".join(run.text for run in runs), PALI)
+                    with zipfile.ZipFile(output) as package:
+                        self.assertIsNone(package.testzip())
+                    os.remove(output)
+
+    def test_a_time_and_more_that_differ_are_refused(self):
+        cases = [
+            # (name, local header offset, change): each with the time changed as well
+            ("method", 8, lambda method: 0 if method == 8 else 8),
+            ("CRC", 14, lambda crc: crc ^ 0xFFFF),
+            ("packed size", 18, lambda size: size + 1),
+            ("name", 30, lambda letters: letters ^ 0x2020),  # "wo" becomes "WO"
+        ]
+        for name, at, change in cases:
+            with self.subTest(name):
+                with open(self.patched("word/document.xml", at, change), "rb") as f:
+                    once = f.read()
+                os.remove(os.path.join(self.folder, "patched.docx"))
+                self.make("in-patched.docx", once)
+                source, self.source = self.source, os.path.join(self.folder, "in-patched.docx")
+                patched = self.patched("word/document.xml", 10, lambda time: time ^ 1)
+                self.source = source
+                os.remove(os.path.join(self.folder, "in-patched.docx"))
+                self.assertRefused(patched, patched + " is cut short or damaged: its ZIP "
+                                   "directory does not match its contents")
+                os.remove(patched)
+
+
+class LinearTime(Hostile):
+    """Every part is found by its name in a table made once: a package of many entries and
+    relationships converts in time linear in its size (looking each one up among all the entries
+    took 355 s for 100,000 entries and 400,000 relationships)."""
+
+    def package(self, count, target):
+        """The fixture with count small entries and count relationships of the main document to
+        headers named target % i."""
+        made = os.path.join(self.folder, "many-%d.docx" % count)
+        relationships = "".join(
+            '<Relationship Id="rIdMany%d" Type="http://schemas.openxmlformats.org/'
+            'officeDocument/2006/relationships/header" Target="%s"/>' % (i, target % i)
+            for i in range(count)).encode()
+
+        def more(info, data):
+            if info.filename == "word/_rels/document.xml.rels":
+                data = data.replace(b"</Relationships>", relationships + b"</Relationships>")
+            return info, data
+
+        rewritten(self.source, made, more)
+        with zipfile.ZipFile(made, "a", zipfile.ZIP_DEFLATED) as package:
+            for i in range(count):
+                package.writestr("many/e%d.xml" % i, b"<a/>")
+        return made
+
+    def cpu_seconds(self, document, outcome):
+        """The converter's user and system time, the least of three runs, each of which must end
+        with outcome (exit status, what its standard error holds)."""
+        import resource
+        times = []
+        for _ in range(3):
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+            result = run("--from", "leedsbit", "--to", "unicode", document,
+                         os.path.join(self.folder, "out.docx"))
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            self.assertEqual(result.returncode, outcome[0], result.stderr)
+            self.assertIn(outcome[1], result.stderr)
+            self.assertEqual(result.stderr == "", outcome[1] == "", result.stderr)
+            if os.path.exists(os.path.join(self.folder, "out.docx")):
+                os.remove(os.path.join(self.folder, "out.docx"))
+            times.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+        return min(times)
+
+    def test_four_times_the_entries_take_about_four_times_as_long(self):
+        cases = [
+            # (name, the relationships' targets, the outcome)
+            ("missing parts", "missing/h%d.xml", (0, "")),
+            # Each part that is read takes memory for its tree, so that the conversion stops
+            # after some 16,000 of them, whatever the count, once it has found every one.
+            ("parts that are there", "../many/e%d.xml", (1, " bytes of memory to edit, ")),
+        ]
+        for name, target, outcome in cases:
+            with self.subTest(name):
+                small = self.cpu_seconds(self.package(25_000, target), outcome)
+                large = self.cpu_seconds(self.package(100_000, target), outcome)
+                # Linear is 4, the start-up makes it less; each among all of them makes it 16.
+                self.assertLess(large, 8 * small, (small, large))
 
 
 class FullDisk(Hostile):

@@ -17,8 +17,8 @@
 
 #include "byte_sink.h"
 #include "document_error.h"
-#include "platform/posix/unique_fd.h"
 #include "fd_sink.h"
+#include "platform/posix/unique_fd.h"
 #include "support/case_name.h"
 #include "support/file_bytes.h"
 #include "support/work_folder.h"
@@ -119,6 +119,19 @@ TEST(ZipPackage, CopyKeepsEveryEntryAndReplacesOnlyTheChangedOnes) {
     ZipPackage written(out.bytes());
     EXPECT_EQ(written.Read(1), "<new/>");
     EXPECT_EQ(written.Read(3), xml + "y");
+}
+
+// Office names parts without regard to letter case, OpenDocument with it.
+TEST(ZipPackage, FindsAPartByItsNameInEitherWay) {
+    WorkFolder dir;
+    MakeZip(dir.Path("in.zip"), {{"[Content_Types].xml", "<a/>"}, {"word/document.xml", "<b/>"}});
+    const std::string input = ReadBytes(dir.Path("in.zip"));
+    const ZipPackage package(input);
+    EXPECT_EQ(package.Find("word/document.xml", false), 1u);
+    EXPECT_EQ(package.Find("Word/Document.XML", true), 1u);
+    EXPECT_EQ(package.Find("Word/Document.XML", false), std::nullopt);
+    EXPECT_EQ(package.Find("[content_types].xml", true), 0u);
+    EXPECT_EQ(package.Find("word/document", true), std::nullopt);
 }
 
 // libzip goes back to complete each entry's header, which a pipe cannot take: the command line's
@@ -338,6 +351,13 @@ INSTANTIATE_TEST_SUITE_P(
                         test::WriteFileBytes(path, whole.substr(0, whole.size() / 2));
                     },
                     "is cut short or damaged: its ZIP directory is missing"},
+        RefusedCase{
+            "OneNameInTwoLetterCases",
+            [](const std::string& path) {
+                MakeZip(path, {{"word/document.xml", "<a/>"}, {"Word/Document.xml", "<b/>"}});
+            },
+            "is refused: it holds two entries named word/document.xml and "
+            "Word/Document.xml, which differ only in letter case"},
         RefusedCase{"Encrypted",
                     [](const std::string& path) {
                         MakeZip(path, {{"content.xml", "<a/>", ZIP_CM_DEFLATE, true}});

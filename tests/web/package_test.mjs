@@ -121,7 +121,7 @@ test('options the command line refuses are refused in its words', () => {
   assert.throws(() => ak.convertText(input, { mDot: 'middle' }), { message: "--m-dot takes below or above, not 'middle'" });
   assert.throws(() => ak.convertText(input, { lineEnd: 'cr' }), { message: "--line-end takes crlf or lf, not 'cr'" });
   assert.throws(() => ak.convertText(input, { onlyFont: 'Arial', name: 'a.txt' }),
-    { message: '--only-font applies to documents (.docx, .docm, .odt), not to a.txt' });
+    { message: '--only-font applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt' });
 });
 
 // Documents made by python-docx and odfpy (tests/documents/fixtures.py).

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -1557,14 +1558,14 @@ class Wordprocessing final : public PackageFormat {
         }
 
         std::vector<std::uint64_t> stories{*mainIndex};
+        std::unordered_set<std::uint64_t> isStory{*mainIndex};  // for a package of many parts
         for (const Relationship& relationship : relationships) {
             if (std::find(std::begin(kStoryTypes), std::end(kStoryTypes), relationship.type) ==
                 std::end(kStoryTypes)) {
                 continue;
             }
             const std::optional<std::uint64_t> index = package.Find(relationship.target, true);
-            if (index &&
-                std::find(std::begin(stories), std::end(stories), *index) == stories.end()) {
+            if (index && isStory.insert(*index).second) {
                 stories.push_back(*index);
             }
         }
@@ -1597,8 +1598,7 @@ class Wordprocessing final : public PackageFormat {
         if (const std::optional<std::string> glossary =
                 TargetOf(relationships, "glossaryDocument")) {
             const std::optional<std::uint64_t> index = package.Find(*glossary, true);
-            if (index &&
-                std::find(std::begin(stories), std::end(stories), *index) == stories.end()) {
+            if (index && !isStory.contains(*index)) {
                 PartFormatting own = formatting;
                 ReadFormatting(package, ReadRelationships(package, *glossary), own);
                 convert(*index, own);
