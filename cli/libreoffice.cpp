@@ -289,7 +289,7 @@ std::optional<std::string> FindLibreOffice() {
 
 std::string LibreOfficeTimeoutProblem() {
     const char* const value = std::getenv("AKKHARIN_SOFFICE_TIMEOUT");
-    if (value == nullptr || TimeoutSeconds(value)) {
+    if (value == nullptr || *value == '\0' || TimeoutSeconds(value)) {
         return {};
     }
     return "AKKHARIN_SOFFICE_TIMEOUT must be a whole number of seconds from 1 to " +
@@ -297,7 +297,7 @@ std::string LibreOfficeTimeoutProblem() {
 }
 
 std::chrono::seconds LibreOfficeTimeLimit(std::size_t files) {
-    if (const char* value = std::getenv("AKKHARIN_SOFFICE_TIMEOUT")) {
+    if (const char* value = std::getenv("AKKHARIN_SOFFICE_TIMEOUT"); value && *value) {
         if (const std::optional<long> seconds = TimeoutSeconds(value)) {
             return std::chrono::seconds(*seconds);
         }
