@@ -36,6 +36,8 @@ constexpr std::string_view kRtf = "{\\rtf";
 
 constexpr std::array kOldFormats = {
     OldFormat{".doc", "a Word 97-2003 document", {kRtf, {}}, true, "docx", "doc:MS Word 97"},
+    OldFormat{
+        ".dot", "a Word 97-2003 template", {kRtf, {}}, true, "docx", "dot:MS Word 97 Vorlage"},
     OldFormat{".rtf", "an RTF document", {kRtf, {}}, false, "docx", "rtf"},
     OldFormat{".wpd", "a WordPerfect document", {}, true, "docx", {}},
     OldFormat{".sxw", "an OpenOffice 1 text", {"PK\x03\x04", {}}, false, "odt", {}},

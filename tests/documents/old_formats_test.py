@@ -80,6 +80,7 @@ def make_fixtures():
     document.save(path("pali.docx"))
     soffice("doc", WORK, path("pali.docx"))
     soffice("rtf", WORK, path("pali.docx"))
+    soffice("dot:MS Word 97 Vorlage", WORK, path("pali.docx"))
     # A character that LeedsBit cannot hold, so that the conversion to it fails.
     document = docx.Document()
     document.add_paragraph().add_run("caf\u00e9").font.name = "Arial"
@@ -145,7 +146,7 @@ class OldFormats(unittest.TestCase):
 
     def test_each_format_becomes_docx_odt_and_itself_again(self):
         outputs = []
-        for extension in ("doc", "rtf"):
+        for extension in ("doc", "rtf", "dot"):
             source = path("pali." + extension)
             with open(source, "rb") as f:
                 before = f.read()
