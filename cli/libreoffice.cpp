@@ -1,8 +1,9 @@
 #include "libreoffice.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include "cli_error.h"
 #include "ending_signals.h"
 #include "input_file.h"
+#include "platform/posix/unique_fd.h"
 #include "progress.h"
 
 extern char** environ;
@@ -144,58 +146,66 @@ class Watchdog {
     int m_pipe = -1;
 };
 
-// A spawned LibreOffice in a process group of its own, so that the programs it starts in turn are
+// In a child between fork and exec, so system calls only: writes text to a file of /proc.
+bool WriteWhole(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+// Also in the child: shows view.folder at view.at to this process and those it starts, in a mount
+// namespace of their own, which a user namespace makes possible without being root.
+bool Show(const FolderView& view, const std::string& uidMap, const std::string& gidMap) {
+    if (::geteuid() == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            return false;
+        }
+    } else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+               !WriteWhole("/proc/self/setgroups", "deny") ||
+               !WriteWhole("/proc/self/uid_map", uidMap) ||
+               !WriteWhole("/proc/self/gid_map", gidMap)) {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(view.folder.c_str(), view.at.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Whether folder views were found to work here; they are not tried again once one failed.
+bool viewsFail = false;
+
+// What the child tells through its pipe before it would exec: nothing when exec succeeded.
+constexpr char kViewFailed = 'v';
+constexpr char kExecFailed = 'e';
+
+// A started LibreOffice in a process group of its own, so that the programs it starts in turn are
 // stopped with it; stopped on every way out that did not wait for it, and every one of them
 // waited for before this program goes on.
 class OfficeProcess {
   public:
     OfficeProcess(const std::vector<std::string>& arguments, const LibreOffice& office,
-                  const std::string& log) {
+                  const std::string& log, const FolderView* view) {
         // The programs that LibreOffice's launcher leaves behind when it ends become our
         // children, so that they can be waited for.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        std::vector<std::string> argumentCopies = arguments;
-        std::vector<std::string> environment = EnvironmentWith(office.temporary);
-        std::vector<char*> argv = Pointers(argumentCopies);
-        std::vector<char*> envp = Pointers(environment);
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        // The child starts with the usual handling of signals, not with our handlers or what we
-        // ignore.
-        sigset_t all;
-        sigfillset(&all);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(
-            &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        const int error =
-            ::posix_spawnp(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        if (error != 0) {
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
-                           "): " + SystemReason(error));
+        if (view != nullptr && !viewsFail) {
+            if (Start(ThroughView(arguments, *view), office, log, view)) {
+                return;
+            }
+            viewsFail = true;
         }
-        DeferredSignals::StopOnSignal(m_pid);
-        try {
-            m_watchdog.emplace(m_pid, office.folder);
-        } catch (const CliError&) {
-            EndAll();
-            throw;
-        }
+        Start(arguments, office, log, nullptr);
     }
     OfficeProcess(const OfficeProcess&) = delete;
     OfficeProcess& operator=(const OfficeProcess&) = delete;
-    ~OfficeProcess() { EndAll(); }
+    ~OfficeProcess() {
+        if (m_pid > 0) {
+            EndAll();
+        }
+    }
 
     // Waits until it ends, the time is past or a signal came; false unless it ended.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
@@ -214,6 +224,96 @@ class OfficeProcess {
     }
 
   private:
+    // The arguments with every path in view.folder named as it is seen, at view.at.
+    static std::vector<std::string> ThroughView(const std::vector<std::string>& arguments,
+                                                const FolderView& view) {
+        std::vector<std::string> seen = arguments;
+        for (std::string& argument : seen) {
+            if (argument == view.folder) {
+                argument = view.at;
+            } else if (argument.starts_with(view.folder + "/")) {
+                argument = view.at + argument.substr(view.folder.size());
+            }
+        }
+        return seen;
+    }
+
+    // Starts LibreOffice; false when the view could not be made (nothing is left running then).
+    bool Start(const std::vector<std::string>& arguments, const LibreOffice& office,
+               const std::string& log, const FolderView* view) {
+        // Everything the child needs is made before it is forked: after the fork it makes system
+        // calls only.
+        std::vector<std::string> argumentCopies = arguments;
+        std::vector<std::string> environment = EnvironmentWith(office.temporary);
+        std::vector<char*> argv = Pointers(argumentCopies);
+        std::vector<char*> envp = Pointers(environment);
+        const std::string uidMap =
+            std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n";
+        const std::string gidMap =
+            std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n";
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            throw CliError("cannot start LibreOffice (" + arguments[0] +
+                           "): " + SystemReason(errno));
+        }
+        UniqueFd reading(report[0]);
+        UniqueFd writing(report[1]);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            throw CliError("cannot start LibreOffice (" + arguments[0] +
+                           "): " + SystemReason(errno));
+        }
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            // The usual handling of signals, not our handlers or what we ignore.
+            struct sigaction usual {};
+            usual.sa_handler = SIG_DFL;
+            for (int signal = 1; signal < NSIG; ++signal) {
+                ::sigaction(signal, &usual, nullptr);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            const int input = ::open("/dev/null", O_RDONLY);
+            const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
+                ::dup2(output, 2) < 0) {
+                const char failed[] = {kExecFailed, static_cast<char>(errno)};
+                [[maybe_unused]] const ssize_t told = ::write(writing.get(), failed, 2);
+                ::_exit(127);
+            }
+            if (view != nullptr && !Show(*view, uidMap, gidMap)) {
+                const char failed[] = {kViewFailed, 0};
+                [[maybe_unused]] const ssize_t told = ::write(writing.get(), failed, 2);
+                ::_exit(127);
+            }
+            ::execvpe(argv[0], argv.data(), envp.data());
+            const char failed[] = {kExecFailed, static_cast<char>(errno)};
+            [[maybe_unused]] const ssize_t told = ::write(writing.get(), failed, 2);
+            ::_exit(127);
+        }
+        ::setpgid(pid, pid);  // as the child does, whichever comes first
+        m_pid = pid;
+        m_waited = false;
+        DeferredSignals::StopOnSignal(m_pid);
+        writing.reset();
+        char told[2] = {};
+        ssize_t n = 0;
+        do {
+            n = ::read(reading.get(), told, sizeof told);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0) {
+            EndAll();
+            if (told[0] == kViewFailed) {
+                return false;
+            }
+            throw CliError("cannot start LibreOffice (" + arguments[0] +
+                           "): " + SystemReason(static_cast<unsigned char>(told[1])));
+        }
+        m_watchdog.emplace(m_pid, office.folder);
+        return true;
+    }
+
     void EndAll() {
         ::kill(-m_pid, SIGKILL);  // whatever it left running
         // The watchdog goes while the group's number cannot yet be another's: its leader is not
@@ -226,6 +326,7 @@ class OfficeProcess {
         while (::waitpid(-m_pid, nullptr, 0) > 0 || errno == EINTR) {
         }
         DeferredSignals::ForgetGroup();
+        m_waited = true;
     }
 
     pid_t m_pid = -1;
@@ -307,7 +408,7 @@ std::chrono::seconds LibreOfficeTimeLimit(std::size_t files) {
 
 std::string RunLibreOffice(const LibreOffice& office, std::span<const std::string> files,
                            std::string_view filter, const std::string& outdir,
-                           const std::string& what) {
+                           const std::string& what, const FolderView* view) {
     std::vector<std::string> arguments = {
         office.program, "-env:UserInstallation=" + FileUrl(office.profile),
         "--headless",   "--invisible",
@@ -318,7 +419,7 @@ std::string RunLibreOffice(const LibreOffice& office, std::span<const std::strin
     const std::string log = office.profile + ".log";
     const std::chrono::seconds limit = LibreOfficeTimeLimit(files.size());
     {
-        OfficeProcess process(arguments, office, log);
+        OfficeProcess process(arguments, office, log, view);
         if (process.WaitUntil(std::chrono::steady_clock::now() + limit)) {
             return ReadLog(log);
         }

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,7 @@ struct Item {
     std::string converted;  // our conversion, when the output is an old format too
     std::string exported;   // what LibreOffice made of that, beside it
     std::string said;       // what LibreOffice printed in the run that read or wrote it
+    std::string shownAt;  // the folder at which LibreOffice sees its slot: the input's own, or none
     enum class State { going, done, failed } state = State::going;
     std::optional<std::uint64_t> size;  // of the input, for the progress line
     bool told = false;                  // to the progress line, once it is no longer going
@@ -270,11 +272,11 @@ void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf
     }
     bool alone = false;
     while (!pending.empty()) {
-        std::map<std::pair<std::string, std::string>, std::vector<Item*>> groups;
+        std::map<std::tuple<std::string, std::string, std::string>, std::vector<Item*>> groups;
         for (Item* item : pending) {
             const std::string folder =
                 std::filesystem::path(item->*(taskOf(*item).source)).parent_path().string();
-            groups[{taskOf(*item).filter, folder}].push_back(item);
+            groups[{taskOf(*item).filter, folder, item->shownAt}].push_back(item);
         }
         bool allSingle = true;
         for (const auto& [key, group] : groups) {
@@ -288,9 +290,12 @@ void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf
                 for (const Item* item : run) {
                     files.push_back(item->*(taskOf(*item).source));
                 }
+                const auto& [filter, folder, shownAt] = key;
+                const FolderView view{folder, shownAt};
                 try {
                     const std::string said =
-                        RunLibreOffice(office, files, key.first, key.second, Names(run));
+                        RunLibreOffice(office, files, filter, folder, Names(run),
+                                       shownAt.empty() ? nullptr : &view);
                     for (Item* item : run) {
                         item->said = said;
                     }
@@ -317,6 +322,27 @@ void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf
         alone = missing.size() == pending.size();
         pending = std::move(missing);
     }
+}
+
+// Whether LibreOffice may be shown one of our folders in place of `real`, the input's folder: not
+// when that would hide our own folder, LibreOffice itself or what the system has that it needs.
+bool MayBeShownAt(const std::string& real, const PrivateFolder& folder,
+                  const std::string& program) {
+    const auto covers = [&](const std::string& path) {
+        return path == real || real == "/" || path.starts_with(real + "/");
+    };
+    std::error_code error;
+    const std::filesystem::path programPath =
+        program.find('/') == std::string::npos
+            ? std::filesystem::path()
+            : std::filesystem::canonical(program, error).parent_path();
+    constexpr std::array<std::string_view, 15> kSystem = {
+        "/bin",  "/dev", "/etc",  "/lib", "/lib32", "/lib64", "/libx32", "/opt",
+        "/proc", "/run", "/sbin", "/sys", "/tmp",   "/usr",   "/var"};
+    return !real.empty() && !covers(folder.path()) &&
+           (programPath.empty() || !covers(programPath.string())) &&
+           std::ranges::none_of(kSystem,
+                                [&](std::string_view path) { return covers(std::string(path)); });
 }
 
 // The slot of each item: the first in which no other item has its stem.
@@ -397,6 +423,16 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
         const PrivateFolder folder;
         const LibreOffice office{*program, folder.Inside("profile"), folder.Inside("tmp", true),
                                  folder.path()};
+        for (Item& item : items) {
+            std::error_code error;
+            const std::filesystem::path parent =
+                std::filesystem::path(item.job->input).parent_path();
+            const std::string real =
+                std::filesystem::canonical(parent.empty() ? "." : parent, error).string();
+            if (!error && MayBeShownAt(real, folder, *program)) {
+                item.shownAt = real;
+            }
+        }
         const auto slotFolder = [&](const std::string& step, std::size_t slot) {
             folder.Inside(step, true);
             return folder.Inside(step + "/" + std::to_string(slot), true);

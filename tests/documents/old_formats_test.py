@@ -90,9 +90,11 @@ def make_fixtures():
     # into a .doc that lies beside chapter2.doc.
     os.makedirs(path("thesis"))
     with open(path("thesis", "fields.rtf"), "w") as f:
-        f.write(r"{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard {\field{\*\fldinst FILENAME}"
-                r"{\fldrslt x}}\par\pard {\field{\*\fldinst HYPERLINK \"chapter2.doc\"}"
-                r"{\fldrslt chapter two}}\par}")
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                "\\pard {\\field{\\*\\fldinst FILENAME}{\\fldrslt x}}\\par"
+                "\\pard {\\field{\\*\\fldinst FILENAME \\\\p}{\\fldrslt y}}\\par"
+                "\\pard {\\field{\\*\\fldinst HYPERLINK \"chapter2.doc\"}"
+                "{\\fldrslt chapter two}}\\par}")
     soffice("doc", path("thesis"), path("thesis", "fields.rtf"))
     os.rename(path("thesis", "fields.doc"), path("thesis", "thesis.doc"))
 
@@ -450,24 +452,43 @@ class OldFormats(unittest.TestCase):
 
     def test_fields_and_links_read_as_where_the_input_lies(self):
         source = path("thesis", "thesis.doc")
-        for target in ("docx", "odt"):
-            with self.subTest(target=target):
+        with open(source, "rb") as f:
+            before = f.read()
+        utf16 = lambda text: text.encode("utf-16-le")  # noqa: E731
+        cases = [
+            # (output, part, what the part must hold: the field's results, the link)
+            ("docx", "word/document.xml", [">thesis.doc<", ">%s<" % source]),
+            ("docx", "word/_rels/document.xml.rels", ['Target="chapter2.doc"']),
+            # ODF's links are relative to the package, as if it were a folder
+            ("odt", "content.xml", [">thesis.doc<", ">%s<" % source, 'href="../chapter2.doc"']),
+            ("rtf", None, ["thesis.doc", source,
+                           'HYPERLINK "file://%s"' % path("thesis", "chapter2.doc")]),
+            # LibreOffice cannot write over what it reads, so the field shows thesis.docx here
+            ("doc", None, [utf16(source), utf16('HYPERLINK "chapter2.doc"')]),
+        ]
+        for target, part, expected in cases:
+            with self.subTest(target=target, part=part):
                 output = path("thesis", "thesis-unicode." + target)
                 result = convert("--from", "leedsbit", "--to", "unicode", source, output,
                                  env={"TMPDIR": self.tmp})
-                self.assertEqual((result.returncode, result.stderr), (0, ""))
-                # what the field shows until it is updated, and where the link leads
-                with zipfile.ZipFile(output) as package:
-                    if target == "docx":
-                        body = package.read("word/document.xml").decode()
-                        links = package.read("word/_rels/document.xml.rels").decode()
-                        self.assertIn('Target="chapter2.doc"', links)
-                    else:
-                        body = package.read("content.xml").decode()
-                        # ODF's links are relative to the package, as if it were a folder
-                        self.assertIn('xlink:href="../chapter2.doc"', body)
-                self.assertIn(">thesis.doc<", body)
-                self.assertNotIn("akkharin-", body)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if part:
+                    with zipfile.ZipFile(output) as package:
+                        body = package.read(part).decode()
+                else:
+                    with open(output, "rb") as f:
+                        body = f.read()
+                        if target == "rtf":
+                            body = body.decode("latin-1")
+                for text in expected:
+                    self.assertIn(text, body)
+                # no path of ours, where LibreOffice read and wrote
+                self.assertNotIn(self.tmp if isinstance(body, str) else utf16(self.tmp), body)
+        with open(source, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual(sorted(os.listdir(path("thesis"))),
+                         sorted(["fields.rtf", "thesis.doc"] +
+                                ["thesis-unicode." + t for t in ("doc", "docx", "odt", "rtf")]))
         self.assertNothingLeft()
 
     def test_any_doc_but_plain_text_is_given_to_libreoffice(self):
