@@ -310,7 +310,12 @@ class OfficeProcess {
             throw CliError("cannot start LibreOffice (" + arguments[0] +
                            "): " + SystemReason(static_cast<unsigned char>(told[1])));
         }
-        m_watchdog.emplace(m_pid, office.folder);
+        try {
+            m_watchdog.emplace(m_pid, office.folder);
+        } catch (const CliError&) {
+            EndAll();
+            throw;
+        }
         return true;
     }
 
