@@ -491,6 +491,23 @@ class OldFormats(unittest.TestCase):
                                 ["thesis-unicode." + t for t in ("doc", "docx", "odt", "rtf")]))
         self.assertNothingLeft()
 
+    def test_where_the_input_folder_cannot_be_shown_the_copy_keeps_its_name(self):
+        # A temporary folder inside the input's folder would be hidden by it: LibreOffice reads
+        # the copy where it is.
+        folder = path("inner")
+        os.makedirs(os.path.join(folder, "tmp"))
+        shutil.copy(path("thesis", "thesis.doc"), folder)
+        output = os.path.join(folder, "thesis.docx")
+        result = convert("--from", "leedsbit", "--to", "unicode", "thesis.doc", "thesis.docx",
+                         cwd=folder, env={"TMPDIR": os.path.join(folder, "tmp")})
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        with zipfile.ZipFile(output) as package:
+            self.assertIn(">thesis.doc<", package.read("word/document.xml").decode())
+            self.assertIn('Target="chapter2.doc"',
+                          package.read("word/_rels/document.xml.rels").decode())
+        self.assertEqual(sorted(os.listdir(folder)), ["thesis.doc", "thesis.docx", "tmp"])
+        self.assertEqual(os.listdir(os.path.join(folder, "tmp")), [])
+
     def test_any_doc_but_plain_text_is_given_to_libreoffice(self):
         # Word for Windows 2.0 starts 0xDB 0xA5, not as an OLE compound file.
         source = path("word2.doc")
