@@ -246,10 +246,11 @@ void ForEach(std::vector<Item>& items, Progress& progress, Step&& step) {
 }
 
 // What one item asks of LibreOffice: to read `source` (a path in item) and write its result,
-// by `filter`, beside it.
+// by `filter`, into outdir, or beside it when that is empty.
 struct Task {
     std::string filter;
     std::string Item::*source;
+    std::string outdir = {};
 };
 
 // Has LibreOffice do the task of every item still going, in runs of at most kFilesPerRun files
@@ -258,11 +259,15 @@ struct Task {
 // called unreadable.
 template <typename TaskOf>
 void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf) {
+    const auto outdirOf = [&](const Item& item) {
+        const Task task = taskOf(item);
+        return task.outdir.empty()
+                   ? std::filesystem::path(item.*(task.source)).parent_path().string()
+                   : task.outdir;
+    };
     const auto resultOf = [&](const Item& item) {
         const std::string& source = item.*(taskOf(item).source);
-        return (std::filesystem::path(source).parent_path() /
-                (Stem(source) + ExtensionOf(taskOf(item).filter)))
-            .string();
+        return outdirOf(item) + "/" + Stem(source) + ExtensionOf(taskOf(item).filter);
     };
     std::vector<Item*> pending;
     for (Item& item : items) {
@@ -272,11 +277,12 @@ void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf
     }
     bool alone = false;
     while (!pending.empty()) {
-        std::map<std::tuple<std::string, std::string, std::string>, std::vector<Item*>> groups;
+        std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<Item*>>
+            groups;
         for (Item* item : pending) {
             const std::string folder =
                 std::filesystem::path(item->*(taskOf(*item).source)).parent_path().string();
-            groups[{taskOf(*item).filter, folder, item->shownAt}].push_back(item);
+            groups[{taskOf(*item).filter, folder, outdirOf(*item), item->shownAt}].push_back(item);
         }
         bool allSingle = true;
         for (const auto& [key, group] : groups) {
@@ -290,11 +296,11 @@ void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf
                 for (const Item* item : run) {
                     files.push_back(item->*(taskOf(*item).source));
                 }
-                const auto& [filter, folder, shownAt] = key;
+                const auto& [filter, folder, outdir, shownAt] = key;
                 const FolderView view{folder, shownAt};
                 try {
                     const std::string said =
-                        RunLibreOffice(office, files, filter, folder, Names(run),
+                        RunLibreOffice(office, files, filter, outdir, Names(run),
                                        shownAt.empty() ? nullptr : &view);
                     for (Item* item : run) {
                         item->said = said;
@@ -467,13 +473,15 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
                 item.state = Item::State::done;  // the steps after are for old outputs only
                 return;
             }
-            // Under the input's name, as LibreOffice would have it; but it cannot write its result
-            // over what it reads, so a .doc that becomes a .doc again is read as its .docx.
+            // Under the input's name, as LibreOffice would have it. It cannot write its result
+            // over what it reads, and a .doc's links are made relative to where it is written, so
+            // a .doc that becomes a .doc again is read as its .docx; an .rtf's links are absolute,
+            // so that one is written into a folder of its own.
             const bool sameExtension =
                 document::LowerExtension(item.job->input) == std::string(output->extension);
-            item.converted =
-                slotFolder("out", item.slot) + "/" +
-                (sameExtension ? stem + "." + importAs(item) : FileName(item.job->input));
+            const bool keepsName = !sameExtension || output->extension == ".rtf";
+            item.converted = slotFolder("out", item.slot) + "/" +
+                             (keepsName ? FileName(item.job->input) : stem + "." + importAs(item));
             ConvertImported(options, item, item.converted);
         });
 
@@ -481,15 +489,24 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
             const OldFormat* const output = OldFormatOfPath(item.job->output);
             return output ? std::string(output->exportFilter) : std::string();
         };
+        // Where LibreOffice writes an item's old output: beside what it reads, but into a
+        // folder of its own when the two would have one name.
+        const auto exportFolder = [&](const Item& item) {
+            return FileName(item.converted) == Stem(item.converted) + ExtensionOf(exportAs(item))
+                       ? slotFolder("exported", item.slot)
+                       : std::string();
+        };
         RunFor(office, items, [&](const Item& item) {
-            return Task{exportAs(item), &Item::converted};
+            return Task{exportAs(item), &Item::converted, exportFolder(item)};
         });
         TellFinished(items, progress);
         std::vector<Item*> rewritten;
         ForEach(items, progress, [&](Item& item) {
+            const std::string outdir = exportFolder(item);
             const std::string exported =
-                std::filesystem::path(item.converted).parent_path().string() + "/" +
-                Stem(item.converted) + ExtensionOf(exportAs(item));
+                (outdir.empty() ? std::filesystem::path(item.converted).parent_path().string()
+                                : outdir) +
+                "/" + Stem(item.converted) + ExtensionOf(exportAs(item));
             if (!std::filesystem::exists(exported)) {
                 throw CliError(ForWantOfRoom(item, folder)
                                    ? NoRoomMessage(item, folder)

@@ -97,6 +97,7 @@ def make_fixtures():
                 "{\\fldrslt chapter two}}\\par}")
     soffice("doc", path("thesis"), path("thesis", "fields.rtf"))
     os.rename(path("thesis", "fields.doc"), path("thesis", "thesis.doc"))
+    soffice("rtf", path("thesis"), path("thesis", "thesis.doc"))
 
 
 def fake_soffice(body):
@@ -451,24 +452,28 @@ class OldFormats(unittest.TestCase):
         self.assertNothingLeft()
 
     def test_fields_and_links_read_as_where_the_input_lies(self):
-        source = path("thesis", "thesis.doc")
-        with open(source, "rb") as f:
+        doc, rtf = path("thesis", "thesis.doc"), path("thesis", "thesis.rtf")
+        with open(doc, "rb") as f:
             before = f.read()
         utf16 = lambda text: text.encode("utf-16-le")  # noqa: E731
         cases = [
-            # (output, part, what the part must hold: the field's results, the link)
-            ("docx", "word/document.xml", [">thesis.doc<", ">%s<" % source]),
-            ("docx", "word/_rels/document.xml.rels", ['Target="chapter2.doc"']),
+            # (input, output, part, what it must hold: the fields' results, the link)
+            (doc, "doc-to.docx", "word/document.xml", [">thesis.doc<", ">%s<" % doc]),
+            (doc, "doc-to.docx", "word/_rels/document.xml.rels", ['Target="chapter2.doc"']),
             # ODF's links are relative to the package, as if it were a folder
-            ("odt", "content.xml", [">thesis.doc<", ">%s<" % source, 'href="../chapter2.doc"']),
-            ("rtf", None, ["thesis.doc", source,
-                           'HYPERLINK "file://%s"' % path("thesis", "chapter2.doc")]),
+            (doc, "doc-to.odt", "content.xml", [">thesis.doc<", ">%s<" % doc,
+                                                'href="../chapter2.doc"']),
+            (doc, "doc-to.rtf", None, ["{\\fldrslt thesis.doc}", doc,
+                                       'HYPERLINK "file://%s"' % path("thesis", "chapter2.doc")]),
             # LibreOffice cannot write over what it reads, so the field shows thesis.docx here
-            ("doc", None, [utf16(source), utf16('HYPERLINK "chapter2.doc"')]),
+            (doc, "doc-to.doc", None, [utf16(doc), utf16('HYPERLINK "chapter2.doc"')]),
+            # LibreOffice's .rtf holds the link as an absolute path
+            (rtf, "rtf-to.rtf", None, ["{\\fldrslt thesis.rtf}", rtf,
+                                       'HYPERLINK "file://%s"' % path("thesis", "chapter2.doc")]),
         ]
-        for target, part, expected in cases:
-            with self.subTest(target=target, part=part):
-                output = path("thesis", "thesis-unicode." + target)
+        for source, name, part, expected in cases:
+            with self.subTest(output=name, part=part):
+                output = path("thesis", name)
                 result = convert("--from", "leedsbit", "--to", "unicode", source, output,
                                  env={"TMPDIR": self.tmp})
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -478,17 +483,17 @@ class OldFormats(unittest.TestCase):
                 else:
                     with open(output, "rb") as f:
                         body = f.read()
-                        if target == "rtf":
-                            body = body.decode("latin-1")
+                    if name.endswith(".rtf"):
+                        body = body.decode("latin-1")
                 for text in expected:
                     self.assertIn(text, body)
                 # no path of ours, where LibreOffice read and wrote
                 self.assertNotIn(self.tmp if isinstance(body, str) else utf16(self.tmp), body)
-        with open(source, "rb") as f:
+        with open(doc, "rb") as f:
             self.assertEqual(f.read(), before)
         self.assertEqual(sorted(os.listdir(path("thesis"))),
-                         sorted(["fields.rtf", "thesis.doc"] +
-                                ["thesis-unicode." + t for t in ("doc", "docx", "odt", "rtf")]))
+                         sorted(["fields.rtf", "thesis.doc", "thesis.rtf"] +
+                                [name for _, name, _, _ in cases[1:]]))
         self.assertNothingLeft()
 
     def test_where_the_input_folder_cannot_be_shown_the_copy_keeps_its_name(self):
