@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli_error.h"
+#include "old_documents.h"
 
 namespace akkharin::cli {
 
@@ -33,8 +34,19 @@ std::vector<Job> JobsOf(const Options& options) {
         return jobs;
     }
     for (const std::string& input : options.inputs) {
-        const std::filesystem::path name = std::filesystem::path(input).filename();
-        jobs.push_back({input, (std::filesystem::path(options.outputDir) / name).string()});
+        std::filesystem::path name = std::filesystem::path(input).filename();
+        const OldFormat* const old = OldFormatOfPath(input);
+        const bool unwritable = old != nullptr && old->exportFilter.empty();
+        if (old != nullptr && (!options.oldFormatsTo.empty() || unwritable)) {
+            name.replace_extension(options.oldFormatsTo.empty() ? std::string(old->importAs)
+                                                                : options.oldFormatsTo);
+        }
+        Job& job = jobs.emplace_back(
+            Job{input, (std::filesystem::path(options.outputDir) / name).string(), {}});
+        if (unwritable && options.oldFormatsTo.empty()) {
+            job.note = "LibreOffice cannot write " + std::string(old->name) + ", so " + input +
+                       " is written as " + job.output + " (--old-formats-to docx or odt chooses)";
+        }
     }
     return jobs;
 }

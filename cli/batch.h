@@ -11,6 +11,7 @@ namespace akkharin::cli {
 struct Job {
     std::string input;
     std::string output;
+    std::string note = {};  // said when its conversion starts: why the output is not what was asked
 };
 
 // The conversions a command line asks for: INPUT to OUTPUT, or each INPUT to DIR/its own name.

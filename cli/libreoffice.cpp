@@ -1,19 +1,26 @@
 #include "libreoffice.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "cli_error.h"
 #include "ending_signals.h"
+#include "input_file.h"
+#include "platform/posix/unique_fd.h"
 #include "progress.h"
 
 extern char** environ;
@@ -47,53 +54,157 @@ std::string FileUrl(const std::string& path) {
     return url;
 }
 
-// A spawned LibreOffice in a process group of its own, so that the programs it starts in turn are
-// stopped with it; stopped on every way out that did not wait for it.
+// Our environment with TMPDIR set to `temporary`.
+std::vector<std::string> EnvironmentWith(const std::string& temporary) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!std::string_view(*variable).starts_with("TMPDIR=")) {
+            variables.emplace_back(*variable);
+        }
+    }
+    variables.push_back("TMPDIR=" + temporary);
+    return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& string : strings) {
+        pointers.push_back(string.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// A child of ours that outlives this program only to clean up after it. Killed outright (SIGKILL,
+// the out-of-memory killer), this program can neither stop LibreOffice nor remove its folder:
+// when the pipe to the watchdog closes without the word that all is in hand, the watchdog ends
+// LibreOffice's process group and removes the folder.
+class Watchdog {
+  public:
+    Watchdog(pid_t group, const std::string& folder) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            throw CliError("cannot watch LibreOffice: " + SystemReason(errno));
+        }
+        // Made while this program runs on one thread: no lock of the allocator's is held.
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            const int error = errno;
+            ::close(ends[0]);
+            ::close(ends[1]);
+            throw CliError("cannot watch LibreOffice: " + SystemReason(error));
+        }
+        if (pid == 0) {
+            Watch(ends[0], group, folder);
+        }
+        ::close(ends[0]);
+        m_pid = pid;
+        m_pipe = ends[1];
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() {
+        const char allIsInHand = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_pipe, &allIsInHand, 1);
+        ::close(m_pipe);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+  private:
+    [[noreturn]] static void Watch(int pipe, pid_t group, const std::string& folder) {
+        // Out of the terminal's process group, so that a Ctrl-C is this program's to handle; and
+        // holding none of its files, so that no reader of its output waits for us.
+        ::setpgid(0, 0);
+        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+            ::signal(signal, SIG_IGN);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) {
+            ::dup2(null, fd);
+        }
+        ::close_range(3, static_cast<unsigned>(pipe) - 1, 0);
+        ::close_range(static_cast<unsigned>(pipe) + 1, ~0U, 0);
+        char word = 0;
+        ssize_t n = 0;
+        do {
+            n = ::read(pipe, &word, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n == 1) {
+            ::_exit(0);
+        }
+        ::kill(-group, SIGKILL);
+        for (int tries = 0; tries < 300 && ::kill(-group, 0) == 0; ++tries) {
+            ::usleep(10'000);  // until the last of them has let go of the folder
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        ::_exit(0);
+    }
+
+    pid_t m_pid = -1;
+    int m_pipe = -1;
+};
+
+// In a child between fork and exec, so system calls only: writes text to a file of /proc.
+bool WriteWhole(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+// Also in the child: shows view.folder at view.at to this process and those it starts, in a mount
+// namespace of their own, which a user namespace makes possible without being root.
+bool Show(const FolderView& view, const std::string& uidMap, const std::string& gidMap) {
+    if (::geteuid() == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            return false;
+        }
+    } else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+               !WriteWhole("/proc/self/setgroups", "deny") ||
+               !WriteWhole("/proc/self/uid_map", uidMap) ||
+               !WriteWhole("/proc/self/gid_map", gidMap)) {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(view.folder.c_str(), view.at.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Whether folder views were found to work here; they are not tried again once one failed.
+bool viewsFail = false;
+
+// What the child tells through its pipe before it would exec: nothing when exec succeeded.
+constexpr char kViewFailed = 'v';
+constexpr char kExecFailed = 'e';
+
+// A started LibreOffice in a process group of its own, so that the programs it starts in turn are
+// stopped with it; stopped on every way out that did not wait for it, and every one of them
+// waited for before this program goes on.
 class OfficeProcess {
   public:
-    OfficeProcess(const std::vector<std::string>& arguments, const std::string& log) {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
+    OfficeProcess(const std::vector<std::string>& arguments, const LibreOffice& office,
+                  const std::string& log, const FolderView* view) {
+        // The programs that LibreOffice's launcher leaves behind when it ends become our
+        // children, so that they can be waited for.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        if (view != nullptr && !viewsFail) {
+            if (Start(ThroughView(arguments, *view), office, log, view)) {
+                return;
+            }
+            viewsFail = true;
         }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        // The child starts with the usual handling of signals, not with our handlers or what we
-        // ignore.
-        sigset_t all;
-        sigfillset(&all);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(
-            &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        const int error =
-            ::posix_spawnp(&m_pid, argv[0], &actions, &attributes, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        if (error != 0) {
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
-                           "): " + SystemReason(error));
-        }
-        DeferredSignals::StopOnSignal(m_pid);
+        Start(arguments, office, log, nullptr);
     }
     OfficeProcess(const OfficeProcess&) = delete;
     OfficeProcess& operator=(const OfficeProcess&) = delete;
     ~OfficeProcess() {
-        ::kill(-m_pid, SIGKILL);  // whatever it left running
-        if (!m_waited) {
-            ::waitpid(m_pid, nullptr, 0);
+        if (m_pid > 0) {
+            EndAll();
         }
-        DeferredSignals::ForgetGroup();
     }
 
     // Waits until it ends, the time is past or a signal came; false unless it ended.
@@ -113,9 +224,152 @@ class OfficeProcess {
     }
 
   private:
+    // The arguments with every path in view.folder named as it is seen, at view.at.
+    static std::vector<std::string> ThroughView(const std::vector<std::string>& arguments,
+                                                const FolderView& view) {
+        std::vector<std::string> seen = arguments;
+        for (std::string& argument : seen) {
+            if (argument == view.folder) {
+                argument = view.at;
+            } else if (argument.starts_with(view.folder + "/")) {
+                argument = view.at + argument.substr(view.folder.size());
+            }
+        }
+        return seen;
+    }
+
+    // Starts LibreOffice; false when the view could not be made (nothing is left running then).
+    bool Start(const std::vector<std::string>& arguments, const LibreOffice& office,
+               const std::string& log, const FolderView* view) {
+        // Everything the child needs is made before it is forked: after the fork it makes system
+        // calls only.
+        std::vector<std::string> argumentCopies = arguments;
+        std::vector<std::string> environment = EnvironmentWith(office.temporary);
+        std::vector<char*> argv = Pointers(argumentCopies);
+        std::vector<char*> envp = Pointers(environment);
+        const std::string uidMap =
+            std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n";
+        const std::string gidMap =
+            std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n";
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            throw CliError("cannot start LibreOffice (" + arguments[0] +
+                           "): " + SystemReason(errno));
+        }
+        UniqueFd reading(report[0]);
+        UniqueFd writing(report[1]);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            throw CliError("cannot start LibreOffice (" + arguments[0] +
+                           "): " + SystemReason(errno));
+        }
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            // The usual handling of signals, not our handlers or what we ignore.
+            struct sigaction usual {};
+            usual.sa_handler = SIG_DFL;
+            for (int signal = 1; signal < NSIG; ++signal) {
+                ::sigaction(signal, &usual, nullptr);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            const int input = ::open("/dev/null", O_RDONLY);
+            const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
+                ::dup2(output, 2) < 0) {
+                const char failed[] = {kExecFailed, static_cast<char>(errno)};
+                [[maybe_unused]] const ssize_t told = ::write(writing.get(), failed, 2);
+                ::_exit(127);
+            }
+            if (view != nullptr && !Show(*view, uidMap, gidMap)) {
+                const char failed[] = {kViewFailed, 0};
+                [[maybe_unused]] const ssize_t told = ::write(writing.get(), failed, 2);
+                ::_exit(127);
+            }
+            ::execvpe(argv[0], argv.data(), envp.data());
+            const char failed[] = {kExecFailed, static_cast<char>(errno)};
+            [[maybe_unused]] const ssize_t told = ::write(writing.get(), failed, 2);
+            ::_exit(127);
+        }
+        ::setpgid(pid, pid);  // as the child does, whichever comes first
+        m_pid = pid;
+        m_waited = false;
+        DeferredSignals::StopOnSignal(m_pid);
+        writing.reset();
+        char told[2] = {};
+        ssize_t n = 0;
+        do {
+            n = ::read(reading.get(), told, sizeof told);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0) {
+            EndAll();
+            if (told[0] == kViewFailed) {
+                return false;
+            }
+            throw CliError("cannot start LibreOffice (" + arguments[0] +
+                           "): " + SystemReason(static_cast<unsigned char>(told[1])));
+        }
+        try {
+            m_watchdog.emplace(m_pid, office.folder);
+        } catch (const CliError&) {
+            EndAll();
+            throw;
+        }
+        return true;
+    }
+
+    void EndAll() {
+        ::kill(-m_pid, SIGKILL);  // whatever it left running
+        // The watchdog goes while the group's number cannot yet be another's: its leader is not
+        // waited for, or the group is gone.
+        m_watchdog.reset();
+        if (!m_waited) {
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        while (::waitpid(-m_pid, nullptr, 0) > 0 || errno == EINTR) {
+        }
+        DeferredSignals::ForgetGroup();
+        m_waited = true;
+    }
+
     pid_t m_pid = -1;
     bool m_waited = false;
+    std::optional<Watchdog> m_watchdog;
 };
+
+std::string ReadLog(const std::string& log) {
+    std::string text;
+    try {
+        InputFile input(log);
+        std::vector<char> buffer(64 << 10);
+        while (const std::size_t n = input.Read(buffer)) {
+            text.append(buffer.data(), std::min<std::size_t>(n, (1 << 20) - text.size()));
+            if (text.size() == (1 << 20)) {
+                break;  // what it says that matters is said early
+            }
+        }
+    } catch (const CliError&) {
+        // no log: nothing said
+    }
+    return text;
+}
+
+// AKKHARIN_SOFFICE_TIMEOUT's seconds; nothing when it is unset or not a number of them.
+constexpr long kLongestRun = 24 * 60 * 60;
+
+std::optional<long> TimeoutSeconds(std::string_view value) {
+    if (value.empty() || value.size() > 5 ||
+        !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const long seconds = std::stol(std::string(value));
+    if (seconds < 1 || seconds > kLongestRun) {
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 }  // namespace
 
@@ -139,19 +393,27 @@ std::optional<std::string> FindLibreOffice() {
     }
 }
 
+std::string LibreOfficeTimeoutProblem() {
+    const char* const value = std::getenv("AKKHARIN_SOFFICE_TIMEOUT");
+    if (value == nullptr || *value == '\0' || TimeoutSeconds(value)) {
+        return {};
+    }
+    return "AKKHARIN_SOFFICE_TIMEOUT must be a whole number of seconds from 1 to " +
+           std::to_string(kLongestRun) + ", not '" + value + "'";
+}
+
 std::chrono::seconds LibreOfficeTimeLimit(std::size_t files) {
-    if (const char* limit = std::getenv("AKKHARIN_SOFFICE_TIMEOUT"); limit && *limit) {
-        char* end = nullptr;
-        const long seconds = std::strtol(limit, &end, 10);
-        if (*end == '\0' && seconds > 0) {
-            return std::chrono::seconds(seconds);
+    if (const char* value = std::getenv("AKKHARIN_SOFFICE_TIMEOUT"); value && *value) {
+        if (const std::optional<long> seconds = TimeoutSeconds(value)) {
+            return std::chrono::seconds(*seconds);
         }
     }
     return std::chrono::seconds(60 + 10 * static_cast<long>(files));
 }
 
-void RunLibreOffice(const LibreOffice& office, std::span<const std::string> files,
-                    std::string_view filter, const std::string& outdir, const std::string& what) {
+std::string RunLibreOffice(const LibreOffice& office, std::span<const std::string> files,
+                           std::string_view filter, const std::string& outdir,
+                           const std::string& what, const FolderView* view) {
     std::vector<std::string> arguments = {
         office.program, "-env:UserInstallation=" + FileUrl(office.profile),
         "--headless",   "--invisible",
@@ -159,15 +421,19 @@ void RunLibreOffice(const LibreOffice& office, std::span<const std::string> file
         "--convert-to", std::string(filter),
         "--outdir",     outdir};
     arguments.insert(arguments.end(), files.begin(), files.end());
-    OfficeProcess process(arguments, office.profile + ".log");
-    if (process.WaitUntil(std::chrono::steady_clock::now() + office.timeLimit)) {
-        return;
+    const std::string log = office.profile + ".log";
+    const std::chrono::seconds limit = LibreOfficeTimeLimit(files.size());
+    {
+        OfficeProcess process(arguments, office, log, view);
+        if (process.WaitUntil(std::chrono::steady_clock::now() + limit)) {
+            return ReadLog(log);
+        }
     }
     if (SignalArrived()) {
         throw CliError("stopped by a signal while LibreOffice converted " + what);
     }
     throw CliError("LibreOffice did not finish converting " + what + " within " +
-                   std::to_string(office.timeLimit.count()) + " s, and was stopped");
+                   std::to_string(limit.count()) + " s, and was stopped");
 }
 
 }  // namespace akkharin::cli

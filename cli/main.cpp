@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "ending_signals.h"
 #include "file_identity.h"
 #include "input_file.h"
+#include "libreoffice.h"
 #include "old_documents.h"
 #include "options.h"
 #include "output_file.h"
@@ -303,6 +305,12 @@ int main(int argc, char** argv) {
     for (const Job& job : jobs) {
         if (const std::string mismatch = FormatMismatch(options, job); !mismatch.empty()) {
             Complain(mismatch);
+            return kUsageFailure;
+        }
+    }
+    if (std::ranges::any_of(jobs, [](const Job& job) { return OldFormatOfPath(job.input); })) {
+        if (const std::string problem = LibreOfficeTimeoutProblem(); !problem.empty()) {
+            Complain(problem + "; nothing was converted");
             return kUsageFailure;
         }
     }

@@ -15,6 +15,7 @@ struct OldFormat {
     std::string_view extension;      // ".doc", in lower case
     std::string_view name;           // for messages: "a Word 97-2003 document"
     std::string_view signatures[2];  // what such a file's first bytes are, either one
+    bool orAnyButText;               // or any first bytes but those of plain text
     std::string_view importAs;       // what LibreOffice makes of it for us: "docx" or "odt"
     std::string_view exportFilter;   // how LibreOffice writes it; empty when it cannot
 };

@@ -25,7 +25,7 @@ ParsedOptions Only(Action action) {
 }
 
 // The options that take a value, as "--name VALUE" or "--name=VALUE".
-enum class Valued { from, to, mDot, lineEnd, unicodeFont, onlyFont, outputDir };
+enum class Valued { from, to, mDot, lineEnd, unicodeFont, onlyFont, outputDir, oldFormatsTo };
 
 struct ValuedOption {
     std::string_view name;
@@ -43,6 +43,7 @@ constexpr ValuedOption kValued[] = {
     {"--only-font", Valued::onlyFont, "a font name"},
     {"--output-dir", Valued::outputDir, "a folder"},
     {"-d", Valued::outputDir, "a folder"},
+    {"--old-formats-to", Valued::oldFormatsTo, "docx or odt"},
 };
 
 }  // namespace
@@ -165,6 +166,12 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                     return Refuse("--line-end takes crlf or lf, not " + Quoted(*value));
                 }
                 break;
+            case Valued::oldFormatsTo:
+                if (*value != "docx" && *value != "odt") {
+                    return Refuse("--old-formats-to takes docx or odt, not " + Quoted(*value));
+                }
+                options.oldFormatsTo = std::string(*value);
+                break;
             case Valued::unicodeFont:
             case Valued::onlyFont:
             case Valued::outputDir:
@@ -199,6 +206,9 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         detection.action = Action::detect;
         detection.inputs.assign(files.begin(), files.end());
         return {detection, {}};
+    }
+    if (!options.oldFormatsTo.empty() && options.outputDir.empty()) {
+        return Refuse("--old-formats-to applies to -d: give OUTPUT the extension it should have");
     }
     if (!options.outputDir.empty()) {
         if (files.empty()) {
@@ -258,6 +268,12 @@ std::string HelpText() {
         "                       whatever font it names\n"
         "  -d, --output-dir DIR\n"
         "                       convert each INPUT to DIR/its own file name\n"
+        "  --old-formats-to docx|odt\n"
+        "                       with -d: write each old .doc, .dot, .rtf, .wpd or .sxw INPUT\n"
+        "                       as a .docx (or .odt) of its name; without it .doc, .dot\n"
+        "                       and .rtf stay what they are, which LibreOffice writes again,\n"
+        "                       and .wpd becomes .docx and .sxw .odt, which it cannot\n"
+        "                       write\n"
         "  -q, --quiet          show no progress line; without it a run that lasts past a\n"
         "                       second shows one on standard error when that is a terminal:\n"
         "                       \"412 MB of 1.0 GB (41%), 687 MB/s, 1 s left\", with -d\n"

@@ -26,8 +26,9 @@ struct Options {
     std::string unicodeFont{document::kFallbackFont};  // given to text converted to Unicode
     std::string onlyFont;                              // documents: convert only text in this font
     std::string outputDir;                             // set: every input goes to DIR/its own name
-    std::vector<std::string> inputs;                   // "-" is standard input; --detect's files
-    std::string output;                                // "-" is standard output
+    std::string oldFormatsTo;         // with outputDir: "docx" or "odt" for old inputs
+    std::vector<std::string> inputs;  // "-" is standard input; --detect's files
+    std::string output;               // "-" is standard output
 };
 
 struct ParsedOptions {

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "support/case_name.h"
 #include "schemes.h"
+#include "support/case_name.h"
 
 namespace akkharin::cli {
 namespace {
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
 
 TEST(ParseOptions, TakesTheConversionOptions) {
     const std::vector<std::string_view> args{
-        "--m-dot", "above", "--line-end=lf", "--replace-unknown", "--quiet", "-d", "out", "x.txt",
-        "y.txt"};
+        "--m-dot", "above", "--line-end=lf", "--replace-unknown", "--quiet", "-d",
+        "out",     "x.txt", "y.txt"};
     const ParsedOptions parsed = ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.quiet);
@@ -179,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"OutputDirNoInput",   {"-d", "out"},                        "missing INPUT"},
     RefuseCase{"OutputDirStdin",     {"-d", "out", "-"},                   "--output-dir takes named inputs, not '-'"},
     RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"},
-    RefuseCase{"DetectQuiet",        {"--detect", "-q", "a"},              "--detect takes only files"}
+    RefuseCase{"DetectQuiet",        {"--detect", "-q", "a"},              "--detect takes only files"},
+    RefuseCase{"OldFormatsToPdf",    {"--old-formats-to", "pdf", "-d", "o", "a"}, "--old-formats-to takes docx or odt, not 'pdf'"},
+    RefuseCase{"OldFormatsToNoDir",  {"--old-formats-to=odt", "a.doc", "b.docx"}, "--old-formats-to applies to -d: give OUTPUT the extension it should have"}
 ), test::ByCaseName{});
 // clang-format on
 

@@ -855,7 +855,12 @@ class Templates(unittest.TestCase):
             with self.subTest(output):
                 result = convert("--from", "leedsbit", "--to", "unicode",
                                  path("templates", source), path("templates", "out", output))
-                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                # LibreOffice writes an old format again, which is always said.
+                said = ("" if not output.endswith(".dot") else
+                        f"akkharin-convert: {path('templates', 'out', output)} is written by "
+                        "LibreOffice again from the converted document, and may lose some of its "
+                        "text (nested tables, for one); a .docx output keeps all of it\n")
+                self.assertEqual((result.returncode, result.stderr), (0, said))
                 outputs.append(path("templates", "out", output))
         self.assertEqual(main_content_type(path("templates", "styles.dotx")), self.WORD_TEMPLATE)
         for name, content_type in (("styles-unicode.dotx", self.WORD_TEMPLATE),

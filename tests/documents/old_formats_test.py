@@ -17,6 +17,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 import docx
 
@@ -49,6 +50,10 @@ def runs_of(document_path):
             if r.text]
 
 
+def text_of(runs):
+    return "".join(text for text, _, _ in runs)
+
+
 def read_back(*files):
     """The runs of each file, any format LibreOffice reads, by way of LibreOffice's .docx."""
     outdir = tempfile.mkdtemp(dir=WORK)
@@ -75,6 +80,24 @@ def make_fixtures():
     document.save(path("pali.docx"))
     soffice("doc", WORK, path("pali.docx"))
     soffice("rtf", WORK, path("pali.docx"))
+    soffice("dot:MS Word 97 Vorlage", WORK, path("pali.docx"))
+    # A character that LeedsBit cannot hold, so that the conversion to it fails.
+    document = docx.Document()
+    document.add_paragraph().add_run("caf\u00e9").font.name = "Arial"
+    document.save(path("cafe.docx"))
+    soffice("doc", WORK, path("cafe.docx"))
+    # A FILENAME field and a link relative to the document's folder, as LibreOffice writes them
+    # into a .doc that lies beside chapter2.doc.
+    os.makedirs(path("thesis"))
+    with open(path("thesis", "fields.rtf"), "w") as f:
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                "\\pard {\\field{\\*\\fldinst FILENAME}{\\fldrslt x}}\\par"
+                "\\pard {\\field{\\*\\fldinst FILENAME \\\\p}{\\fldrslt y}}\\par"
+                "\\pard {\\field{\\*\\fldinst HYPERLINK \"chapter2.doc\"}"
+                "{\\fldrslt chapter two}}\\par}")
+    soffice("doc", path("thesis"), path("thesis", "fields.rtf"))
+    os.rename(path("thesis", "fields.doc"), path("thesis", "thesis.doc"))
+    soffice("rtf", path("thesis"), path("thesis", "thesis.doc"))
 
 
 def fake_soffice(body):
@@ -83,6 +106,18 @@ def fake_soffice(body):
     script = path("stuck-soffice")
     with open(script, "w") as f:
         f.write("#!/bin/sh\necho $$ > %s\n%s\n" % (path("stuck.pid"), body))
+    os.chmod(script, 0o755)
+    return script
+
+
+def recording_soffice(name, body=""):
+    """A stand-in for LibreOffice that writes its arguments, one a line, and TMPDIR to
+    NAME.args, then runs body (a shell command; $out is --outdir, $last the last file)."""
+    script = path(name)
+    with open(script, "w") as f:
+        f.write('#!/bin/sh\n{ echo "TMPDIR=$TMPDIR"; for a; do echo "$a"; done; } > %s.args\n'
+                'while [ $# -gt 0 ]; do [ "$1" = --outdir ] && out=$2; last=$1; shift; done\n'
+                '%s\n' % (script, body))
     os.chmod(script, 0o755)
     return script
 
@@ -97,6 +132,10 @@ def is_running(pid):
         return f.read().split()[2] != "Z"
 
 
+REWRITTEN = ("akkharin-convert: %s is written by LibreOffice again from the converted document, "
+             "and may lose some of its text (nested tables, for one); a .docx output keeps all "
+             "of it\n")
+
 EXPECTED = [("bhagavā dhammaṃ", "Times New Roman", False), (" plain", "Arial", True),
             (" ", "Arial", False), (CSX_TEXT, "CSX", False)]
 
@@ -110,7 +149,7 @@ class OldFormats(unittest.TestCase):
 
     def test_each_format_becomes_docx_odt_and_itself_again(self):
         outputs = []
-        for extension in ("doc", "rtf"):
+        for extension in ("doc", "rtf", "dot"):
             source = path("pali." + extension)
             with open(source, "rb") as f:
                 before = f.read()
@@ -119,7 +158,8 @@ class OldFormats(unittest.TestCase):
                 os.makedirs(path("out"), exist_ok=True)
                 result = convert("--from", "leedsbit", "--to", "unicode", source, output,
                                  env={"TMPDIR": self.tmp})
-                self.assertEqual((result.returncode, result.stderr), (0, ""), output)
+                said = REWRITTEN % output if target == extension else ""
+                self.assertEqual((result.returncode, result.stderr), (0, said), output)
                 outputs.append(output)
             with open(source, "rb") as f:
                 self.assertEqual(f.read(), before)
@@ -149,7 +189,8 @@ class OldFormats(unittest.TestCase):
         result = convert("--from", "leedsbit", "--to", "unicode", "-d", "out", *names,
                          cwd=batch, env={"AKKHARIN_SOFFICE": counting, "TMPDIR": self.tmp})
         took = time.monotonic() - started
-        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        said = REWRITTEN.replace("%s is", "20 outputs (out/thesis-00.doc, ...) are")
+        self.assertEqual((result.returncode, result.stderr), (0, said))
         with open(log) as f:
             runs = f.read().splitlines()
         self.assertEqual(len(runs), 2, runs)
@@ -243,6 +284,277 @@ class OldFormats(unittest.TestCase):
                 if status:
                     self.assertFalse(output != "-" and os.path.exists(target))
         self.assertEqual(read_back(os.path.join(folder, "a.docx")), [EXPECTED])
+        self.assertNothingLeft()
+
+    def assertNoHiddenFiles(self, folder):
+        self.assertEqual([f for f in os.listdir(folder) if f.startswith(".")], [])
+
+    def test_a_failed_conversion_ends_cleanly_and_the_batch_goes_on(self):
+        folder = path("failing")
+        os.makedirs(os.path.join(folder, "out"))
+        with open(os.path.join(folder, "c.rtf"), "w") as f:
+            f.write("{\\rtf1\\ansi caf\\'e9}")
+        with open(os.path.join(folder, "ok.rtf"), "w") as f:
+            f.write("{\\rtf1\\ansi Eva.m me suta.m\\par}")
+        shutil.copy(path("cafe.doc"), folder)
+        garbage = recording_soffice("garbage-soffice",
+                                    'name=$(basename "$last"); echo garbage > "$out/${name%.*}.docx"')
+        cannot = ": word/document.xml, paragraph 1: U+00E9 cannot be written in LeedsBit " \
+                 "PaliTranslit (--replace-unknown writes '?')"
+        cases = [
+            # (name, inputs and output, soffice, a line the message must hold)
+            ("rtf to docx", ["c.rtf", "c.docx"], None, "c.rtf" + cannot),
+            ("doc to docx", ["cafe.doc", "cafe.docx"], None, "cafe.doc" + cannot),
+            ("doc to doc", ["cafe.doc", "cafe-new.doc"], None, "cafe.doc" + cannot),
+            ("garbage from LibreOffice", ["ok.rtf", "ok.docx"], garbage, "ok.rtf "),
+            ("batch", ["-d", "out", "c.rtf", "ok.rtf"], None, "c.rtf" + cannot),
+        ]
+        for name, arguments, program, message in cases:
+            with self.subTest(name):
+                env = {"TMPDIR": self.tmp}
+                if program:
+                    env["AKKHARIN_SOFFICE"] = program
+                result = convert(*arguments, cwd=folder, env=env)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("akkharin-convert: " + message, result.stderr)
+                self.assertNotIn("terminate", result.stderr)
+                self.assertFalse(os.path.exists(os.path.join(folder, arguments[-1]))
+                                 and arguments[0] != "-d")
+                self.assertNoHiddenFiles(folder)
+                self.assertNoHiddenFiles(os.path.join(folder, "out"))
+                self.assertNothingLeft()
+        # the batch went on past its failed file
+        self.assertEqual(os.listdir(os.path.join(folder, "out")), ["ok.rtf"])
+        self.assertEqual(text_of(*read_back(os.path.join(folder, "out", "ok.rtf"))),
+                         leedsbit("Evaṃ me sutaṃ"))
+
+    def test_libreoffice_is_given_a_temporary_folder_of_ours(self):
+        program = recording_soffice("tmpdir-soffice")
+        convert("--from", "leedsbit", "--to", "unicode", path("pali.doc"), path("out", "t.docx"),
+                env={"AKKHARIN_SOFFICE": program, "TMPDIR": self.tmp})
+        with open(program + ".args") as f:
+            tmpdir = f.readline().strip()[len("TMPDIR="):]
+        self.assertTrue(tmpdir.startswith(os.path.join(self.tmp, "akkharin-")), tmpdir)
+        self.assertNothingLeft()
+
+    def test_libreoffice_ends_with_the_converter_however_it_ends(self):
+        # LibreOffice's launcher starts soffice.bin, which outlives it: here a sleep in the
+        # background stands for it.
+        program = fake_soffice("sleep 600 & echo $! > %s; wait" % path("office.pid"))
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(signal=sig.name):
+                for stale in ("stuck.pid", "office.pid"):
+                    if os.path.exists(path(stale)):
+                        os.remove(path(stale))
+                child = subprocess.Popen(
+                    [CONVERTER, "--from", "leedsbit", "--to", "unicode", path("pali.doc"),
+                     path("out", "killed.docx")], stderr=subprocess.PIPE, text=True,
+                    env=dict(os.environ, AKKHARIN_SOFFICE=program, TMPDIR=self.tmp))
+                deadline = time.monotonic() + 30
+                while not os.path.exists(path("office.pid")) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                time.sleep(0.2)
+                child.send_signal(sig)
+                _, stderr = child.communicate(timeout=30)
+                self.assertEqual(child.returncode, -sig)
+                with open(path("office.pid")) as f:
+                    office = int(f.read())
+                if sig == signal.SIGKILL:
+                    # what the converter could not do, its watchdog does, at once
+                    deadline = time.monotonic() + 5
+                    while (is_running(office) or os.listdir(self.tmp)) and \
+                            time.monotonic() < deadline:
+                        time.sleep(0.05)
+                else:
+                    self.assertEqual(stderr.count("stopped by a signal while LibreOffice "
+                                                  "converted"), 1, stderr)
+                self.assertFalse(is_running(office))
+                self.assertNothingLeft()
+
+    def test_a_time_limit_must_be_a_whole_number_of_seconds(self):
+        output = path("out", "limit.docx")
+        for value in ("0", "-1", "abc", "1e3", " 5", "86401", "10000000000"):
+            with self.subTest(value=value):
+                result = convert("--from", "leedsbit", "--to", "unicode", path("pali.doc"),
+                                 output, env={"AKKHARIN_SOFFICE_TIMEOUT": value})
+                self.assertEqual((result.returncode, result.stderr), (
+                    2, "akkharin-convert: AKKHARIN_SOFFICE_TIMEOUT must be a whole number of "
+                       "seconds from 1 to 86400, not '%s'; nothing was converted\n" % value))
+                self.assertFalse(os.path.exists(output))
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("mount"), "mounts a small tmpfs")
+    def test_a_full_temporary_folder_is_told_as_such(self):
+        small = path("small")
+        os.makedirs(small)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=200k", "tmpfs", small],
+                          capture_output=True).returncode != 0:
+            self.skipTest("no tmpfs can be mounted here")
+        try:
+            os.makedirs(path("out"), exist_ok=True)
+            output = path("out", "full.docx")
+            result = convert("--from", "leedsbit", "--to", "unicode", path("pali.doc"), output,
+                             env={"TMPDIR": small})
+            self.assertEqual(result.returncode, 1)
+            self.assertTrue(result.stderr.startswith(
+                "akkharin-convert: cannot convert %s: no space is left in the temporary folder "
+                "%s (TMPDIR); LibreOffice said: " % (path("pali.doc"), small)), result.stderr)
+            self.assertIn("insufficient free disk space", result.stderr)
+            self.assertNotIn("damaged", result.stderr)
+            self.assertFalse(os.path.exists(output))
+            self.assertEqual(os.listdir(small), [])
+        finally:
+            subprocess.run(["umount", small], check=True)
+
+    def test_a_batch_larger_than_one_run_of_libreoffice_takes(self):
+        batch = path("large")
+        os.makedirs(os.path.join(batch, "out"))
+        with open(os.path.join(batch, "one.rtf"), "w") as f:
+            f.write("{\\rtf1\\ansi Eva.m me suta.m\\par}")
+        names = ["%03d.rtf" % i for i in range(300)]
+        for name in names:
+            os.link(os.path.join(batch, "one.rtf"), os.path.join(batch, name))
+        started = time.monotonic()
+        result = convert("-d", "out", *names, cwd=batch, env={"TMPDIR": self.tmp})
+        took = time.monotonic() - started
+        self.assertEqual(result.returncode, 0, result.stderr[:2000])
+        self.assertEqual(sorted(os.listdir(os.path.join(batch, "out"))), names)
+        first, last = read_back(os.path.join(batch, "out", names[0]),
+                                os.path.join(batch, "out", names[-1]))
+        self.assertEqual(first, last)
+        self.assertEqual(text_of(first), leedsbit("Evaṃ me sutaṃ"))
+        self.assertNothingLeft()
+        print("\n300 .rtf files to .rtf in %.1f s" % took, file=sys.stderr)
+
+    def test_files_that_libreoffice_left_out_are_given_to_it_again(self):
+        # A LibreOffice that stops reading after the first file of a run, as the real one does
+        # after some 245.
+        batch = path("left-out")
+        os.makedirs(os.path.join(batch, "out"))
+        names = ["part-%d.doc" % i for i in range(4)]
+        for name in names:
+            shutil.copy(path("pali.doc"), os.path.join(batch, name))
+        log = os.path.join(batch, "runs.log")
+        stopping = os.path.join(batch, "stopping-soffice")
+        with open(stopping, "w") as f:
+            f.write('#!/bin/sh\necho "$@" >> %s\nn=0; for a; do case "$a" in *.doc) n=$((n+1));;'
+                    ' esac; done\nwhile [ $n -gt 1 ]; do set -- "$@"; n=$((n-1)); '
+                    'eval "last=\\${$#}"; set -- $(for a; do [ "$a" != "$last" ] && echo "$a"; '
+                    'done); done\nexec soffice "$@"\n' % log)
+        os.chmod(stopping, 0o755)
+        result = convert("--from", "leedsbit", "--to", "unicode", "-d", "out", "--old-formats-to",
+                         "docx", *names, cwd=batch,
+                         env={"AKKHARIN_SOFFICE": stopping, "TMPDIR": self.tmp})
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        outputs = [os.path.join(batch, "out", n.replace(".doc", ".docx")) for n in names]
+        self.assertEqual([runs_of(o) for o in outputs], [EXPECTED] * 4)
+        with open(log) as f:
+            self.assertGreater(len(f.read().splitlines()), 1)
+        self.assertNothingLeft()
+
+    def test_fields_and_links_read_as_where_the_input_lies(self):
+        doc, rtf = path("thesis", "thesis.doc"), path("thesis", "thesis.rtf")
+        with open(doc, "rb") as f:
+            before = f.read()
+        utf16 = lambda text: text.encode("utf-16-le")  # noqa: E731
+        cases = [
+            # (input, output, part, what it must hold: the fields' results, the link)
+            (doc, "doc-to.docx", "word/document.xml", [">thesis.doc<", ">%s<" % doc]),
+            (doc, "doc-to.docx", "word/_rels/document.xml.rels", ['Target="chapter2.doc"']),
+            # ODF's links are relative to the package, as if it were a folder
+            (doc, "doc-to.odt", "content.xml", [">thesis.doc<", ">%s<" % doc,
+                                                'href="../chapter2.doc"']),
+            (doc, "doc-to.rtf", None, ["{\\fldrslt thesis.doc}", doc,
+                                       'HYPERLINK "file://%s"' % path("thesis", "chapter2.doc")]),
+            # LibreOffice cannot write over what it reads, so the field shows thesis.docx here
+            (doc, "doc-to.doc", None, [utf16(doc), utf16('HYPERLINK "chapter2.doc"')]),
+            # LibreOffice's .rtf holds the link as an absolute path
+            (rtf, "rtf-to.rtf", None, ["{\\fldrslt thesis.rtf}", rtf,
+                                       'HYPERLINK "file://%s"' % path("thesis", "chapter2.doc")]),
+        ]
+        for source, name, part, expected in cases:
+            with self.subTest(output=name, part=part):
+                output = path("thesis", name)
+                result = convert("--from", "leedsbit", "--to", "unicode", source, output,
+                                 env={"TMPDIR": self.tmp})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if part:
+                    with zipfile.ZipFile(output) as package:
+                        body = package.read(part).decode()
+                else:
+                    with open(output, "rb") as f:
+                        body = f.read()
+                    if name.endswith(".rtf"):
+                        body = body.decode("latin-1")
+                for text in expected:
+                    self.assertIn(text, body)
+                # no path of ours, where LibreOffice read and wrote
+                self.assertNotIn(self.tmp if isinstance(body, str) else utf16(self.tmp), body)
+        with open(doc, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual(sorted(os.listdir(path("thesis"))),
+                         sorted(["fields.rtf", "thesis.doc", "thesis.rtf"] +
+                                [name for _, name, _, _ in cases[1:]]))
+        self.assertNothingLeft()
+
+    def test_where_the_input_folder_cannot_be_shown_the_copy_keeps_its_name(self):
+        # A temporary folder inside the input's folder would be hidden by it: LibreOffice reads
+        # the copy where it is.
+        folder = path("inner")
+        os.makedirs(os.path.join(folder, "tmp"))
+        shutil.copy(path("thesis", "thesis.doc"), folder)
+        output = os.path.join(folder, "thesis.docx")
+        result = convert("--from", "leedsbit", "--to", "unicode", "thesis.doc", "thesis.docx",
+                         cwd=folder, env={"TMPDIR": os.path.join(folder, "tmp")})
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        with zipfile.ZipFile(output) as package:
+            self.assertIn(">thesis.doc<", package.read("word/document.xml").decode())
+            self.assertIn('Target="chapter2.doc"',
+                          package.read("word/_rels/document.xml.rels").decode())
+        self.assertEqual(sorted(os.listdir(folder)), ["thesis.doc", "thesis.docx", "tmp"])
+        self.assertEqual(os.listdir(os.path.join(folder, "tmp")), [])
+
+    def test_any_doc_but_plain_text_is_given_to_libreoffice(self):
+        # Word for Windows 2.0 starts 0xDB 0xA5, not as an OLE compound file.
+        source = path("word2.doc")
+        with open(source, "wb") as f:
+            f.write(b"\xdb\xa5\x2d\x00" + bytes(508))
+        program = recording_soffice("asked-soffice")
+        result = convert("--from", "leedsbit", "--to", "unicode", source, path("out", "w2.docx"),
+                         env={"AKKHARIN_SOFFICE": program, "TMPDIR": self.tmp})
+        self.assertEqual((result.returncode, result.stderr), (
+            1, "akkharin-convert: LibreOffice could not read %s as a Word 97-2003 document; it "
+               "may be damaged or password-protected\n" % source))
+        with open(program + ".args") as f:
+            self.assertTrue(f.read().splitlines()[-1].endswith("/word2.doc"))
+        self.assertNothingLeft()
+
+    def test_a_batch_writes_what_libreoffice_cannot_as_docx_or_as_asked(self):
+        batch = path("mixed")
+        os.makedirs(batch)
+        shutil.copy(path("pali.doc"), batch)
+        with open(os.path.join(batch, "letter.wpd"), "wb") as f:
+            f.write(b"\xffWPC" + bytes(60))  # a header and nothing LibreOffice can read
+        with open(os.path.join(batch, "notes.txt"), "w") as f:
+            f.write("Eva.m\r\n")
+        cases = [
+            # (options, the outputs, the note on letter.wpd)
+            ([], ["notes.txt", "pali.doc"],
+             "akkharin-convert: LibreOffice cannot write a WordPerfect document, so letter.wpd "
+             "is written as {o}/letter.docx (--old-formats-to docx or odt chooses)\n"),
+            (["--old-formats-to", "odt"], ["notes.txt", "pali.odt"], ""),
+        ]
+        for options, outputs, note in cases:
+            with self.subTest(options=options):
+                out = tempfile.mkdtemp(dir=batch)
+                result = convert("--from", "leedsbit", "--to", "unicode", *options, "-d", out,
+                                 "pali.doc", "letter.wpd", "notes.txt", cwd=batch,
+                                 env={"TMPDIR": self.tmp})
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertTrue(result.stderr.startswith(note.format(o=out)), result.stderr)
+                self.assertIn("LibreOffice could not read letter.wpd", result.stderr)
+                self.assertEqual(sorted(os.listdir(out)), outputs)
+                pali = os.path.join(out, outputs[-1])
+                self.assertEqual(read_back(pali), [EXPECTED])
         self.assertNothingLeft()
 
 
