@@ -10,6 +10,10 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 # The documents' fixtures, made with python-docx and odfpy.
 sys.path.insert(0, os.path.join(SOURCE, "tests", "documents"))
 
+# Under the sanitizers the interpreter starts with their runtime preloaded (CMakeLists.txt); the
+# programs that the tests run (the converter, LibreOffice) load their own or none.
+os.environ.pop("LD_PRELOAD", None)
+
 PREFIX = "akkharin-convert: "
 
 
