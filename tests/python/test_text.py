@@ -151,6 +151,12 @@ def test_detect_says_what_the_command_line_says(cli, sample):
     assert (detection.scheme is None) == (detection.certainty is None)
 
 
+@pytest.mark.parametrize("sample", DETECTED)
+def test_auto_decides_or_refuses_as_the_command_line_does(cli, sample):
+    run = cli(["--from", "auto", "--to", "unicode"], "text", DETECTED[sample], "out")
+    check_as_cli(run, lambda: akkharin.convert_text(DETECTED[sample], "auto", "unicode"))
+
+
 def test_detect_without_a_name_calls_the_input_text():
     assert akkharin.detect(DETECTED["pdf"]).warnings == ["text looks like a PDF file, not text"]
 
