@@ -185,13 +185,20 @@ constexpr std::string_view kSktTimesSpellings[] = {"Skt Times"};
 // The registry: one row per scheme. Adding a font is adding its table above and a row here.
 // clang-format off
 constexpr std::array<Scheme, 7> kSchemes{{
-    {SchemeKind::typed,   0,                "ascii",        "ASCII transliteration", {}, {}, {}, {}},
-    {SchemeKind::unicode, 0,                "unicode",      "Unicode (UTF-8)", kUnicodeAliases, kUnicode, {}, {}},
-    {SchemeKind::font,    fontCSX,          "csx",          "CSX",                   {}, kCsx, kCsxExtra, kCsxSpellings},
-    {SchemeKind::font,    fontLeedsBit,     "leedsbit",     "LeedsBit PaliTranslit", {}, kLeedsBit, kLeedsBitExtra, kLeedsBitSpellings},
-    {SchemeKind::font,    fontTimesNorman,  "times-norman", "Times_Norman",          {}, kTimesNorman, {}, kTimesNormanSpellings},
-    {SchemeKind::font,    fontVriRomanPali, "vriromanpali", "VriRomanPali CN",       {}, kVriRomanPali, {}, kVriRomanPaliSpellings},
-    {SchemeKind::font,    fontSktTimes,     "skt-times",    "Skt Times",             {}, kSktTimes, {}, kSktTimesSpellings},
+    {SchemeKind::typed,   0,                "ascii",        "ASCII transliteration", {}, {}, {}, {},
+        "Pali typed in plain ASCII: aa, ii, uu, .t, .d, .n, .l, ~n, \"n, .m"},
+    {SchemeKind::unicode, 0,                "unicode",      "Unicode (UTF-8)", kUnicodeAliases, kUnicode, {}, {},
+        "Unicode: UTF-8 (UTF-16 with its BOM read too), the letters in NFC"},
+    {SchemeKind::font,    fontCSX,          "csx",          "CSX",                   {}, kCsx, kCsxExtra, kCsxSpellings,
+        "the one-byte codes of the 8-bit Pali font CSX (code 1)"},
+    {SchemeKind::font,    fontLeedsBit,     "leedsbit",     "LeedsBit PaliTranslit", {}, kLeedsBit, kLeedsBitExtra, kLeedsBitSpellings,
+        "the one-byte codes of the 8-bit Pali font LeedsBit PaliTranslit (code 2)"},
+    {SchemeKind::font,    fontTimesNorman,  "times-norman", "Times_Norman",          {}, kTimesNorman, {}, kTimesNormanSpellings,
+        "the one-byte codes of the 8-bit Pali font Times_Norman (code 3)"},
+    {SchemeKind::font,    fontVriRomanPali, "vriromanpali", "VriRomanPali CN",       {}, kVriRomanPali, {}, kVriRomanPaliSpellings,
+        "the one-byte codes of the 8-bit Pali font VriRomanPali CN (code 4)"},
+    {SchemeKind::font,    fontSktTimes,     "skt-times",    "Skt Times",             {}, kSktTimes, {}, kSktTimesSpellings,
+        "the one-byte codes of the 8-bit Pali font Skt Times (code 5)"},
 }};
 // clang-format on
 

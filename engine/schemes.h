@@ -27,6 +27,7 @@ struct Scheme {
     std::span<const ExtraCode> extraCodes;
     // Other spellings of the font's name that documents use.
     std::span<const std::string_view> fontNameSpellings;
+    std::string_view description;  // a line for a list of the schemes
 
     bool IsFont() const { return kind == SchemeKind::font; }
 };

@@ -99,7 +99,8 @@ RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
 
 
-def setUpModule():
+def make_documents():
+    """The suite's documents, made in WORK by python-docx and odfpy and saved again by LibreOffice."""
     fixtures.make_styles_docx(path("styles.docx"))
     fixtures.make_typed_docx(path("typed.docx"))
     fixtures.make_unknown_docx(path("unknown.docx"))
@@ -124,6 +125,10 @@ def setUpModule():
     soffice("docx", path("lo"), *(path("odfpy", name) for name in ("stories.odt", "ruby.odt",
                                                                    "marked.odt")))
     soffice("doc", path("lo"), path("styles.docx"))
+
+
+def setUpModule():
+    make_documents()
     os.makedirs(path("out"))
     for output, (source, *options) in CONVERSIONS.items():
         RESULTS[output] = convert(*options, path(source), path("out", output))

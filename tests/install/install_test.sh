@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs or packages akkharin-convert from a native build folder and runs what a user would get.
-#   install_test.sh installed BUILD_DIR SOURCE_DIR BINDIR MANDIR
-#     cmake --install into a DESTDIR: exactly the program in BINDIR and its manual page in
-#     MANDIR/man1; the program converts the sample as expected; man -l renders the page.
-#   install_test.sh package BUILD_DIR SOURCE_DIR VERSION
-#     cpack -G DEB: the package's files, owners and modes; its Depends name the package of every
-#     library the program loads; the program taken out of it converts the sample.
+#   install_test.sh installed BUILD_DIR SOURCE_DIR BINDIR MANDIR [PYTHONDIR MODULE]
+#     cmake --install into a DESTDIR: exactly the program in BINDIR, its manual page in
+#     MANDIR/man1 and, when built, the Python module MODULE in PYTHONDIR; the program and the
+#     module convert the sample as expected; man -l renders the page.
+#   install_test.sh package BUILD_DIR SOURCE_DIR VERSION [MODULE]
+#     cpack -G DEB: akkharin-convert and, when the module is built, python3-akkharin; each
+#     package's files, owners and modes; their Depends name the package of every library that
+#     the program and the module load; both taken out of them convert the sample.
 set -euo pipefail
 
 fail() {
@@ -21,18 +23,55 @@ check_sample() {
         fail "$1 does not convert the sample as samples/dhammapada.leedsbit.txt has it"
 }
 
+# check_module DIR: Debian's Python, with nothing of the caller's environment but DIR on its path,
+# imports the module from DIR and converts the sample with it as the program does.
+check_module() {
+    env -i PYTHONPATH="$1" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 - \
+        "$1" "$source/samples/dhammapada.txt" "$source/samples/dhammapada.leedsbit.txt" <<'PYTHON' ||
+import os, sys
+import akkharin
+folder, sample, expected = sys.argv[1:]
+assert os.path.dirname(akkharin.__file__) == folder, akkharin.__file__
+with open(sample, "rb") as f, open(expected, "rb") as g:
+    assert akkharin.convert_text(f.read(), "ascii", "leedsbit").data == g.read(), "the sample"
+PYTHON
+        fail "the module in $1 does not import or does not convert the sample"
+}
+
+# check_depends DEB FILE: the package's Depends name the package of every library that FILE names.
+check_depends() {
+    local deb=$1 file=$2 depends library owner needed
+    depends=$(dpkg-deb -f "$deb" Depends)
+    # The libraries that the file names itself: the packages that hold them bring their own.
+    needed=$(objdump -p "$file" | awk '$1 == "NEEDED" {print $2}')
+    for library in $(ldd "$file" | awk '$2 == "=>" {print $1 "=" $3}'); do
+        grep -qxF "${library%%=*}" <<<"$needed" || continue
+        library=${library#*=}
+        # Debian 12 lists a library under /lib or /usr/lib, and the loader finds it through either.
+        owner=$(dpkg-query -S "$library" 2>/dev/null || dpkg-query -S "/usr$library" 2>/dev/null) ||
+            fail "no Debian package holds $library, which $file loads"
+        owner=${owner%%:*}
+        tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$owner" ||
+            fail "Depends ($depends) lacks $owner, which holds $library"
+    done
+}
+
 installed() {
-    local bindir=$1 mandir=$2
+    local bindir=$1 mandir=$2 pythondir=${3:-} module=${4:-}
     local root=$work/root
     DESTDIR=$root cmake --install "$build" >"$work/install.log" ||
         fail "cmake --install: $(cat "$work/install.log")"
 
     local program=$root$bindir/akkharin-convert page=$root$mandir/man1/akkharin-convert.1.gz
     diff <(cd "$root" && find . ! -type d | sort) \
-        <(printf '%s\n' ".$bindir/akkharin-convert" ".$mandir/man1/akkharin-convert.1.gz") ||
-        fail "cmake --install puts other files than the program and its manual page"
+        <(printf '%s\n' ".$bindir/akkharin-convert" ".$mandir/man1/akkharin-convert.1.gz" \
+            ${module:+".$pythondir/$module"} | sort) ||
+        fail "cmake --install puts other files than the program, its manual page and the module"
     [ -x "$program" ] || fail "the installed program is not executable"
     check_sample "$program"
+    if [ -n "$module" ]; then
+        check_module "$root$pythondir"
+    fi
 
     # The page renders without a warning and tells what --help and --version tell.
     env LC_ALL=C MANWIDTH=200 MANPAGER=cat man --warnings -l "$page" \
@@ -64,12 +103,17 @@ installed() {
 }
 
 package() {
-    local version=$1
+    local version=$1 module=${2:-}
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" ||
         fail "cpack: $(cat "$work/cpack.log")"
-    local debs=("$work"/package/*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack makes ${#debs[@]} packages"
-    local deb=${debs[0]}
+    local arch
+    arch=$(dpkg --print-architecture)
+    local deb=$work/package/akkharin-convert_${version}_$arch.deb
+    local python_deb=$work/package/python3-akkharin_${version}_$arch.deb
+    diff <(cd "$work/package" && ls -- *.deb) \
+        <(printf '%s\n' "akkharin-convert_${version}_$arch.deb" \
+            ${module:+"python3-akkharin_${version}_$arch.deb"}) ||
+        fail "cpack makes other packages than these"
 
     diff <(dpkg-deb -c "$deb" | awk '{print $1, $2, $6}') - <<'LIST' ||
 drwxr-xr-x root/root ./usr/
@@ -87,29 +131,36 @@ LIST
         fail "the package's description does not say what it converts"
     [ "$(dpkg-deb -f "$deb" Suggests)" = "libreoffice-writer-nogui | libreoffice-writer" ] ||
         fail "the package does not suggest LibreOffice for the old formats"
-    [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
-        fail "the package's architecture"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package's architecture"
 
     local root=$work/root
     dpkg-deb -x "$deb" "$root"
     local program=$root/usr/bin/akkharin-convert
     # A clean system has the program's libraries only if the package asks for them.
-    local depends library owner
-    depends=$(dpkg-deb -f "$deb" Depends)
-    # The libraries that the program names itself: the packages that hold them bring their own.
-    local needed
-    needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}')
-    for library in $(ldd "$program" | awk '$2 == "=>" {print $1 "=" $3}'); do
-        grep -qxF "${library%%=*}" <<<"$needed" || continue
-        library=${library#*=}
-        # Debian 12 lists a library under /lib or /usr/lib, and the loader finds it through either.
-        owner=$(dpkg-query -S "$library" 2>/dev/null || dpkg-query -S "/usr$library" 2>/dev/null) ||
-            fail "no Debian package holds $library, which the program loads"
-        owner=${owner%%:*}
-        tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$owner" ||
-            fail "Depends ($depends) lacks $owner, which holds $library"
-    done
+    check_depends "$deb" "$program"
     check_sample "$program"
+    [ -n "$module" ] || return 0
+
+    # Where Debian's own Python modules are, which /usr/bin/python3 searches.
+    diff <(dpkg-deb -c "$python_deb" | awk '{print $1, $2, $6}') - <<LIST ||
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/lib/
+drwxr-xr-x root/root ./usr/lib/python3/
+drwxr-xr-x root/root ./usr/lib/python3/dist-packages/
+-rw-r--r-- root/root ./usr/lib/python3/dist-packages/$module
+LIST
+        fail "dpkg-deb -c lists other files than these in python3-akkharin"
+    [ "$(dpkg-deb -f "$python_deb" Package)" = python3-akkharin ] || fail "the module's package name"
+    [ "$(dpkg-deb -f "$python_deb" Version)" = "$version" ] || fail "the module's package version"
+    [ "$(dpkg-deb -f "$python_deb" Section)" = python ] || fail "the module's package section"
+    [ "$(dpkg-deb -f "$python_deb" Architecture)" = "$arch" ] ||
+        fail "the module's package architecture"
+    [ -z "$(dpkg-deb -f "$python_deb" Suggests)" ] || fail "the module suggests LibreOffice"
+    dpkg-deb -f "$python_deb" Depends | grep -qE '(^|, )python3 \(>= [0-9.]+~\), python3 \(<< ' ||
+        fail "python3-akkharin does not depend on the Python it is built for"
+    dpkg-deb -x "$python_deb" "$root"
+    check_depends "$python_deb" "$root/usr/lib/python3/dist-packages/$module"
+    check_module "$root/usr/lib/python3/dist-packages"
 }
 
 mode=$1 build=$2 source=$3

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "akkharin/akkharin.h"
+#include "options.h"
+#include "schemes.h"
+#include "support/case_name.h"
+
+namespace akkharin {
+namespace {
+
+// A refusal of the options, as the command line's arguments and as the values of the door.
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    OptionValues values;
+    std::string python;  // the message with Python's names
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+OptionValues With(void (*set)(OptionValues&)) {
+    OptionValues values;
+    set(values);
+    return values;
+}
+
+const RefusalCase kRefusals[] = {
+    {"UnknownSource",
+     {"--from", "sanskrit", "a", "b"},
+     With([](OptionValues& v) { v.source = "sanskrit"; }),
+     "unknown scheme 'sanskrit' (see akkharin.schemes())"},
+    {"UnknownTarget",
+     {"--to", "x", "a", "b"},
+     With([](OptionValues& v) { v.target = "x"; }),
+     "unknown scheme 'x' (see akkharin.schemes())"},
+    {"MDot",
+     {"--m-dot", "middle", "a", "b"},
+     With([](OptionValues& v) { v.mDot = "middle"; }),
+     "m_dot= takes below or above, not 'middle'"},
+    {"LineEnd",
+     {"--line-end", "cr", "a", "b"},
+     With([](OptionValues& v) { v.lineEnd = "cr"; }),
+     "line_end= takes crlf or lf, not 'cr'"},
+    {"EmptyUnicodeFont",
+     {"--unicode-font=", "a", "b"},
+     With([](OptionValues& v) { v.unicodeFont = ""; }),
+     "unicode_font= needs a font name"},
+    {"EmptyOnlyFont",
+     {"--only-font=", "a", "b"},
+     With([](OptionValues& v) { v.onlyFont = ""; }),
+     "only_font= needs a font name"},
+    {"AllTextFromTyped",
+     {"--all-text", "a", "b"},
+     With([](OptionValues& v) { v.allText = true; }),
+     "all_text=True needs source= a font"},
+    {"AllTextFromAuto",
+     {"--from", "auto", "--all-text", "a", "b"},
+     With([](OptionValues& v) {
+         v.source = "auto";
+         v.allText = true;
+     }),
+     "all_text=True needs source= a font"},
+};
+
+class OptionsRefuse : public ::testing::TestWithParam<RefusalCase> {};
+
+// The command line's words are its parser's, and Python's the same with its own names.
+TEST_P(OptionsRefuse, AsTheCommandLineSaysWithEachFrontEndsNames) {
+    const RefusalCase& c = GetParam();
+    const std::string commandLine = cli::ParseOptions(c.args).error;
+    ASSERT_NE(commandLine, "");
+    try {
+        const Options options(c.values, FrontEnd::commandLine);
+        FAIL() << "accepted";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), commandLine);
+    }
+    try {
+        const Options options(c.values, FrontEnd::python);
+        FAIL() << "accepted";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), c.python);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsRefuse, ::testing::ValuesIn(kRefusals), test::ByCaseName{});
+
+TEST(Options, TakeTheCommandLinesDefaultsAndAnyNameOfAScheme) {
+    const Options defaults({}, FrontEnd::python);
+    EXPECT_EQ(defaults.sourceName(), "ascii");
+    EXPECT_EQ(defaults.targetName(), "leedsbit");
+    EXPECT_FALSE(defaults.sourceIsFont());
+    OptionValues values;
+    values.source = "2";
+    values.target = "UTF8";
+    const Options named(values, FrontEnd::python);
+    EXPECT_EQ(named.sourceName(), "leedsbit");
+    EXPECT_TRUE(named.sourceIsFont());
+    EXPECT_EQ(named.targetName(), "unicode");
+    values.source = "auto";
+    EXPECT_EQ(Options(values, FrontEnd::python).sourceName(), "auto");
+}
+
+Options OptionsOf(std::string source, std::string target, void (*set)(OptionValues&) = nullptr) {
+    OptionValues values;
+    values.source = std::move(source);
+    values.target = std::move(target);
+    if (set != nullptr) {
+        set(values);
+    }
+    return Options(values, FrontEnd::python);
+}
+
+struct TextCase {
+    const char* name;
+    const char* source;
+    const char* target;
+    void (*set)(OptionValues&);
+    std::string_view input;
+    std::string_view output;
+    std::vector<std::string> warnings;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const TextCase kTexts[] = {
+    {"TypedToFont",
+     "ascii",
+     "leedsbit",
+     nullptr,
+     "Eva.m me suta.m\n",
+     "Eva\xB5 me suta\xB5\r\n",
+     {}},
+    {"TypedToUnicodeAboveLf",
+     "ascii",
+     "unicode",
+     [](OptionValues& v) {
+         v.mDot = "above";
+         v.lineEnd = "lf";
+     },
+     "Eva.m\n",
+     "Eva\xE1\xB9\x81\n",
+     {}},
+    {"FontToFont", "leedsbit", "csx", nullptr, "\x8C\xCA\xB5\r\n", "\xE0\xF1\xFC\r\n", {}},
+    {"UnicodeToTyped",
+     "unicode",
+     "ascii",
+     nullptr,
+     "\xC4\x80nanda sa\xE1\xB9\x81gha\n",
+     "Aananda sa.mgha\r\n",
+     {}},
+    {"NotUtf8IsCounted",
+     "ascii",
+     "unicode",
+     [](OptionValues& v) { v.lineEnd = "lf"; },
+     "caf\xE9 aa\n",
+     "caf\xC3\xA9 \xC4\x81\n",
+     {"notes.txt: 1 line holds bytes that are not UTF-8; they were read as Windows-1252"}},
+    {"ReplaceUnknown",
+     "unicode",
+     "leedsbit",
+     [](OptionValues& v) { v.replaceUnknown = true; },
+     "\xC5\x9B"
+     "a\n",
+     "?a\r\n",
+     {"notes.txt: replaced 1 character that LeedsBit PaliTranslit cannot show with '?'"}},
+    {"BinaryStartIsTold",
+     "ascii",
+     "leedsbit",
+     nullptr,
+     "%PDF-1.4 Eva.m\n",
+     "%PDF-1.4 Eva\xB5\r\n",
+     {"notes.txt looks like a PDF file, not text"}},
+    {"AutoFindsTheFont",
+     "auto",
+     "unicode",
+     nullptr,
+     "Eva\xB5 me sut\x8C\r\n",
+     "Eva\xE1\xB9\x83 me sut\xC4\x81\r\n",
+     {"notes.txt: read as leedsbit; times-norman would read it the same"}},
+};
+
+class TextConversion : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextConversion, GivesTheCommandLinesBytesAndWarnings) {
+    const TextCase& c = GetParam();
+    const Converted converted =
+        ConvertTextToBytes(c.input, OptionsOf(c.source, c.target, c.set), "notes.txt");
+    EXPECT_EQ(converted.data, c.output);
+    EXPECT_EQ(converted.warnings, c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextConversion, ::testing::ValuesIn(kTexts), test::ByCaseName{});
+
+TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
+    try {
+        ConvertTextToBytes("x\xA3\n\xC5\x9B\n", OptionsOf("unicode", "leedsbit"), "notes.txt");
+        FAIL() << "converted";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(),
+                     "notes.txt:2:1: U+015B cannot be written in LeedsBit PaliTranslit "
+                     "(--replace-unknown writes '?')");
+        EXPECT_EQ(error.warnings(),
+                  std::vector<std::string>{"notes.txt: 1 line holds bytes that are not UTF-8; "
+                                           "they were read as Windows-1252"});
+    }
+}
+
+TEST(TextConversion, RefusesTheDocumentsOptions) {
+    OptionValues values;
+    values.onlyFont = "Arial";
+    try {
+        ConvertTextToBytes("aa", Options(values, FrontEnd::commandLine), "notes.txt");
+        FAIL() << "converted";
+    } catch (const Error& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "--only-font applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to "
+            "notes.txt");
+    }
+}
+
+TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
+    const Options options = OptionsOf("leedsbit", "unicode");
+    try {
+        ConvertDocumentToBytes("PK", "thesis.txt", options);
+        FAIL() << "converted";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(),
+                     "cannot convert thesis.txt: a document's name ends in one of .docx, .docm, "
+                     ".dotx, .dotm, .odt, .ott");
+    }
+    try {
+        ConvertDocumentToBytes("not a package", "thesis.docx", options);
+        FAIL() << "converted";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("thesis.docx is not a ZIP archive", 0), 0u)
+            << error.what();
+    }
+}
+
+struct DetectionCase {
+    const char* name;
+    std::string_view input;
+    std::string line;  // as akkharin-convert --detect prints it
+    std::vector<std::string> warnings;
+    friend void PrintTo(const DetectionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const DetectionCase kDetections[] = {
+    {"Unicode",
+     "Eva\xE1\xB9\x83 me suta\xE1\xB9\x83 bhagav\xC4\x81",
+     "x.txt: unicode  sure  \xE1\xB9\x83\xC3\x97"
+     "2 \xC4\x81\xC3\x97"
+     "1, valid UTF-8",
+     {}},
+    {"FontWithAlike",
+     "Eva\xB5 me sut\x8C\r\n",
+     "x.txt: leedsbit  likely  \xC4\x81\xC3\x97"
+     "1 \xE1\xB9\x83\xC3\x97"
+     "1, no byte outside the "
+     "font; times-norman would read it the same",
+     {}},
+    {"NotPaliAfterABinaryStart",
+     "%PDF-1.4 Eva.m\n",
+     "x.txt: not-pali  likely  .m\xC3\x97"
+     "1, 1 of 2 words not shaped like Pali",
+     {"x.txt looks like a PDF file, not text"}},
+};
+
+class Detect : public ::testing::TestWithParam<DetectionCase> {};
+
+TEST_P(Detect, SaysWhatTheCommandLineSays) {
+    const DetectionCase& c = GetParam();
+    const Detection detection = DetectSchemeOfBytes(c.input, "x.txt", FrontEnd::python);
+    EXPECT_EQ(DetectionLine(detection, "x.txt"), c.line);
+    EXPECT_EQ(detection.warnings, c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Detect, ::testing::ValuesIn(kDetections), test::ByCaseName{});
+
+TEST(Detect, ADocumentThatCannotBeReadIsAnError) {
+    EXPECT_THROW(DetectSchemeOfBytes("not a package", "thesis.odt", FrontEnd::python), Error);
+}
+
+TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {
+    const std::vector<SchemeEntry> list = ListSchemes();
+    ASSERT_EQ(list.size(), Schemes().size());
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const SchemeEntry& entry = list[i];
+        const Scheme& scheme = Schemes()[i];
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.name, scheme.name);
+        EXPECT_EQ(entry.display, scheme.displayName);
+        EXPECT_FALSE(entry.description.empty());
+        EXPECT_EQ(entry.font, scheme.IsFont());
+        if (scheme.IsFont()) {
+            ASSERT_FALSE(entry.aliases.empty());
+            EXPECT_EQ(entry.aliases.back(), std::to_string(scheme.font));
+        }
+        names.insert(entry.name);
+        for (const std::string& alias : entry.aliases) {
+            EXPECT_EQ(FindScheme(alias), &scheme) << alias;
+            names.insert(alias);
+        }
+    }
+    EXPECT_EQ(
+        names.size(), list.size() + [&] {
+            std::size_t aliases = 0;
+            for (const SchemeEntry& entry : list) {
+                aliases += entry.aliases.size();
+            }
+            return aliases;
+        }());
+}
+
+}  // namespace
+}  // namespace akkharin
