@@ -1,25 +1,66 @@
-// Converts the page's files off the main thread, one at a time, so that a large document never
-// stops the page from answering. Messages in: {type: 'convert', id, file, options} and
-// {type: 'zip', id, files: [{name, bytes}]}; out: 'ready', 'broken', 'progress', 'converting',
-// 'done', 'failed', 'zipped'.
+// The page's conversions, off the main thread so that a large text or document never stops the
+// page from answering. The page starts two of these: one for the text box, one for files (which
+// it ends on "Clear the list", giving their memory back). Messages in:
+//   {type: 'text', id, text, options}            -> 'text-done' {bytes, warnings, reading} | 'text-failed'
+//   {type: 'convert', id, file, options}         -> 'progress', 'converting', 'done' | 'failed'
+//   {type: 'zip', id, files: [{name, blob}]}     -> 'zipped' | 'failed'
+// and 'ready' or 'broken' once, when the converter has loaded.
 import { createAkkharin } from './akkharin/index.js';
+import { readText } from './reading.js';
 
-const ready = createAkkharin();
+// What the converter's messages tell a person to do, in the page's words.
+const CONTROLS = { replaceUnknown: '“Replace unknown characters with ?”', giveFrom: 'choose From' };
+
+const ready = createAkkharin({ controls: CONTROLS });
 ready.then(
   () => postMessage({ type: 'ready' }),
   (error) => postMessage({ type: 'broken', message: String(error?.message ?? error) }));
 
 // The old formats that only LibreOffice reads; the command line hands them to it, the page cannot.
 const OLD_FORMATS = new Set(['doc', 'rtf', 'wpd', 'sxw']);
-const DOCUMENTS = new Set(['docx', 'docm', 'odt']);
 
 function extensionOf(name) {
   const dot = name.lastIndexOf('.');
   return dot > 0 ? name.slice(dot + 1).toLowerCase() : '';
 }
 
-// Reads the file in pieces to say how far it has come; the conversion itself is one call into the
-// core and can only be shown as under way.
+// Why a file that is neither a document nor text is refused, and what to do with it.
+function refusal(name, kind) {
+  const what = 'this page converts text files (.txt, or any file of plain text) and Word and ' +
+    'LibreOffice documents (.docx, .docm, .odt)';
+  switch (kind) {
+    case 'ZIP':
+      return `${name} is a ZIP file, not text: ${what}. A .docx, .docm or .odt document is a ZIP ` +
+        'file inside: if this is one, give it its own extension and choose it again';
+    case 'OLE':
+      return `${name} is an old Word or Excel file, not text: ${what}. If it is a Word document, ` +
+        'name it .doc, open it in Word or LibreOffice and save it as .docx or .odt';
+    case 'NUL':
+      return `${name} holds bytes that are not text (a NUL byte): ${what}`;
+    default:
+      return `${name} is a ${kind} file, not text: ${what}`;
+  }
+}
+
+// The file's kind by its name and, for any name but a document's, by its first bytes.
+async function kindOf(ak, file) {
+  const extension = extensionOf(file.name);
+  if (ak.documentExtensions().includes(`.${extension}`)) return { document: true };
+  if (OLD_FORMATS.has(extension)) {
+    return { refused: `${file.name}: this page cannot read .${extension} files; open it in Word ` +
+      'or LibreOffice, save it as a Word document (.docx) and give the page that file' };
+  }
+  const head = new Uint8Array(await file.slice(0, 65536).arrayBuffer());
+  const signature = ak.binarySignature(head);
+  if (signature) return { refused: refusal(file.name, signature) };
+  // UTF-16 text begins with its byte order mark; any other text holds no NUL byte.
+  const utf16 = (head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff);
+  if (!utf16 && head.includes(0)) return { refused: refusal(file.name, 'NUL') };
+  return { document: false };
+}
+
+// Reads the file in pieces to say how far it has come, straight into one buffer that is then
+// handed to the core: the bytes are held once here, never a second time.
 async function readWithProgress(id, file) {
   const bytes = new Uint8Array(file.size);
   const reader = file.stream().getReader();
@@ -48,38 +89,78 @@ function owned(bytes) {
 }
 
 async function convert({ id, file, options }) {
-  const extension = extensionOf(file.name);
-  if (OLD_FORMATS.has(extension)) {
-    throw new Error(
-      `${file.name}: this page cannot read .${extension} files; open it in Word or LibreOffice, ` +
-      'save it as a Word document (.docx) and give the page that file');
-  }
   const ak = await ready;
-  const input = await readWithProgress(id, file);
+  const kind = await kindOf(ak, file);
+  if (kind.refused) {
+    postMessage({ type: 'failed', id, message: kind.refused, refused: true });
+    return;
+  }
+  let input = await readWithProgress(id, file);
   postMessage({ type: 'converting', id });
   const started = performance.now();
-  const result = DOCUMENTS.has(extension)
+  const result = kind.document
     ? ak.convertDocument(input, file.name, {
       from: options.from, to: options.to, mDot: options.mDot,
       replaceUnknown: options.replaceUnknown,
     })
     : ak.convertText(input, { ...options, name: file.name });
+  input = null;
   const bytes = owned(result.bytes);
-  postMessage({ type: 'done', id, bytes, warnings: result.warnings,
-    milliseconds: performance.now() - started }, [bytes.buffer]);
+  postMessage({ type: 'done', id, bytes, warnings: result.warnings, document: kind.document,
+    converted: result.converted, milliseconds: performance.now() - started }, [bytes.buffer]);
+}
+
+// An entry's name as a browser cleans a download's: no folders, no characters that Windows
+// refuses or that turn the name around, not a device's name, never empty.
+function cleanName(name) {
+  let clean = name
+    .replace(/[\u0000-\u001f\u007f<>:"/\\|?*]/g, '_')
+    .replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069\u061c]/g, '_')
+    .replace(/^[\s.]+|[\s.]+$/g, '');
+  const dot = clean.lastIndexOf('.');
+  const stem = dot >= 0 ? clean.slice(0, dot) : clean;
+  if (stem.trim() === '' || /^[\s._]*$/.test(stem)) clean = `file${dot >= 0 ? clean.slice(dot) : ''}`;
+  if (/^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\.|$)/i.test(clean)) clean = `_${clean}`;
+  return clean || 'file';
 }
 
 async function zip({ id, files }) {
   const ak = await ready;
-  const bytes = owned(ak.zip(files));
+  const taken = new Set();
+  const entries = [];
+  for (const { name, blob } of files) {
+    let clean = cleanName(name);
+    for (let n = 2; taken.has(clean.toLowerCase()); ++n) {
+      const dot = cleanName(name).lastIndexOf('.');
+      const base = cleanName(name);
+      clean = dot > 0 ? `${base.slice(0, dot)} (${n})${base.slice(dot)}` : `${base} (${n})`;
+    }
+    taken.add(clean.toLowerCase());
+    entries.push({ name: clean, bytes: new Uint8Array(await blob.arrayBuffer()) });
+  }
+  const bytes = owned(ak.zip(entries));
   postMessage({ type: 'zipped', id, bytes }, [bytes.buffer]);
 }
 
+async function text({ id, text: typed, options }) {
+  const ak = await ready;
+  const result = readText(ak, typed, options);
+  if (result.bytes) {
+    const bytes = owned(result.bytes);
+    postMessage({ ...result, type: 'text-done', id, to: options.to, bytes }, [bytes.buffer]);
+  } else {
+    postMessage({ ...result, type: 'text-failed', id });
+  }
+}
+
+const JOBS = { zip, convert, text };
 let queue = Promise.resolve();
 self.onmessage = (event) => {
   const message = event.data;
-  const job = message.type === 'zip' ? zip : convert;
+  const job = JOBS[message.type];
+  if (!job) return;
   queue = queue.then(() => job(message)).catch((error) => {
-    postMessage({ type: 'failed', id: message.id, message: String(error?.message ?? error) });
+    postMessage({ type: message.type === 'text' ? 'text-failed' : 'failed', id: message.id,
+      message: String(error?.message ?? error) });
   });
 };
