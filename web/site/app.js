@@ -24,7 +24,8 @@ const windows1252 = new TextDecoder('windows-1252');
 
 let schemes = [];
 const isFont = (name) => schemes.some((scheme) => scheme.name === name && scheme.font);
-const displayOf = (name) => (name === 'auto' ? 'Detect'
+const TYPED = 'Typed Pali (ASCII: aa, .t, ~n)';
+const displayOf = (name) => (name === 'auto' ? 'Detect' : name === 'ascii' ? 'Typed Pali'
   : schemes.find((scheme) => scheme.name === name)?.display ?? name);
 
 function loadOptions() {
@@ -57,7 +58,7 @@ function fillSelects(saved) {
   const option = (value, label) => new Option(label, value);
   fromSelect.append(option('auto', 'Detect'));
   for (const scheme of schemes) {
-    const label = scheme.name === 'ascii' ? 'Typed Pali (ASCII: aa, .t, ~n)' : scheme.display;
+    const label = scheme.name === 'ascii' ? TYPED : scheme.display;
     fromSelect.append(option(scheme.name, label));
     toSelect.append(option(scheme.name, label));
   }
@@ -179,16 +180,25 @@ function showReading(reading, offer) {
     const alike = reading.alike?.length ? `; ${reading.alike.map(displayOf).join(', ')} would read it the same` : '';
     const why = reading.evidence ? ` (${reading.evidence})` : '';
     text = `Detect read this as ${displayOf(reading.scheme)}: ${HOW[reading.how]}${why}${alike}.` +
-      (reading.how === 'sure' ? ' Or read it as:' : ' If that is wrong, read it as:');
+      (reading.how === 'sure' ? '' : ' If that is wrong, read it as:');
   }
   $('reading-text').textContent = text;
+  // A sure reading keeps the others folded away; an unsure one shows them.
+  let holder = offers;
+  if (reading.how === 'sure') {
+    const more = element('details');
+    more.append(element('summary', {}, 'Read it otherwise'));
+    holder = element('div', { class: 'offers' });
+    more.append(holder);
+    offers.append(more);
+  }
   for (const name of choices) {
     const button = element('button', { type: 'button', class: 'small secondary' }, displayOf(name));
     button.addEventListener('click', () => {
       fromSelect.value = name;
       optionsChanged();
     });
-    offers.append(button);
+    holder.append(button);
   }
   box.hidden = false;
 }

@@ -172,7 +172,7 @@ export function readText(ak, text, options) {
   }
   const reading = {
     scheme: unicodeScheme,
-    how: !asUnicode.scheme ? 'guess' : asUnicode.sure && !fontScheme ? 'sure' : 'likely',
+    how: !asUnicode.scheme ? 'guess' : asUnicode.sure && !asFont?.scheme ? 'sure' : 'likely',
     evidence: asUnicode.evidence,
     difference: asUnicode.difference,
     others: othersThan(ak, unicodeScheme, [...(fontScheme ? [fontScheme] : []),
