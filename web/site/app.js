@@ -3,8 +3,11 @@
 const STORAGE_KEY = 'akkharin.options';
 const DEFAULTS = { from: 'auto', to: 'unicode', mDot: 'below', lineEnd: 'crlf', replaceUnknown: false };
 // Past this many bytes a result is offered as a download rather than shown in the box, which
-// would take seconds to lay out on every change.
+// would take seconds to lay out on every change; a paste past this many characters is held aside
+// and converted as it stands, since a text box that holds it takes seconds for every key (and for
+// every reading of its value).
 const SHOWN_AT_MOST = 1 << 20;
+const EDITED_AT_MOST = 1 << 20;
 
 const $ = (id) => document.getElementById(id);
 const fromSelect = $('from');
@@ -117,6 +120,7 @@ let textTimer = 0;
 let textWorkerHeld = 0;   // the largest text the worker has held, to know when to give it back
 let lastError = '';
 let resultBytes = null;
+let largeText = null;     // a paste too large for the text box, converted as it stands
 
 // The result's exact bytes (a text box shows every line end as LF) as a file of its own.
 let resultUrl = null;
@@ -208,6 +212,8 @@ function textOutcome(message) {
   textBusy = false;
   if (textWanted) {
     scheduleText(0);
+  } else {
+    resultBox.removeAttribute('aria-busy');
   }
   const options = currentOptions();
   resultStatus.classList.remove('error');
@@ -231,6 +237,7 @@ function textOutcome(message) {
 }
 
 function emptyText() {
+  resultBox.removeAttribute('aria-busy');
   offerResult(null);
   resultBox.value = '';
   resultBox.placeholder = '';
@@ -247,8 +254,39 @@ function emptyText() {
   }
 }
 
+const typedText = () => largeText ?? textBox.value;
+
+function holdLargeText(text) {
+  largeText = text;
+  textBox.value = '';
+  textBox.hidden = true;
+  $('large-text-size').textContent = `${megabytes(new Blob([text]).size)} of text pasted: too ` +
+    'large to edit here, so it is converted as it stands.';
+  $('large-text').hidden = false;
+  $('large-text').focus();
+  scheduleText();
+}
+
+function releaseLargeText(edit) {
+  const text = largeText;
+  largeText = null;
+  $('large-text').hidden = true;
+  textBox.hidden = false;
+  textBox.value = edit ? text : '';
+  textBox.focus();
+  scheduleText(0);
+}
+
+function pasted(event) {
+  const text = event.clipboardData?.getData('text/plain') ?? '';
+  if (text.length < EDITED_AT_MOST) return;
+  event.preventDefault();
+  const value = textBox.value;
+  holdLargeText(value.slice(0, textBox.selectionStart) + text + value.slice(textBox.selectionEnd));
+}
+
 function convertTextBox() {
-  if (textBox.value === '') {
+  if (typedText() === '') {
     ++textId;
     textBusy = false;
     textWanted = false;
@@ -261,14 +299,15 @@ function convertTextBox() {
   }
   textWanted = false;
   textBusy = true;
-  const text = textBox.value;
+  const text = typedText();
   textWorkerHeld = Math.max(textWorkerHeld, text.length);
   textWorker.post({ type: 'text', id: ++textId, text, options: currentOptions() });
 }
 
 // Converts once typing pauses; a large text waits longer, so that its conversion does not follow
 // every key.
-function scheduleText(delay = textBox.value.length > 100_000 ? 400 : 60) {
+function scheduleText(delay = typedText().length > 100_000 ? 400 : 60) {
+  resultBox.setAttribute('aria-busy', 'true');
   clearTimeout(textTimer);
   textTimer = setTimeout(convertTextBox, delay);
 }
@@ -540,6 +579,9 @@ async function start() {
     control.addEventListener('change', optionsChanged);
   }
   textBox.addEventListener('input', () => scheduleText());
+  textBox.addEventListener('paste', pasted);
+  $('edit-large').addEventListener('click', () => releaseLargeText(true));
+  $('clear-large').addEventListener('click', () => releaseLargeText(false));
   $('copy').addEventListener('click', copyResult);
   $('files').addEventListener('change', (event) => {
     addFiles([...event.target.files]);

@@ -113,15 +113,17 @@ async function convert({ id, file, options }) {
 // An entry's name as a browser cleans a download's: no folders, no characters that Windows
 // refuses or that turn the name around, not a device's name, never empty.
 function cleanName(name) {
-  let clean = name
+  const replaced = name
     .replace(/[\u0000-\u001f\u007f<>:"/\\|?*]/g, '_')
-    .replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069\u061c]/g, '_')
-    .replace(/^[\s.]+|[\s.]+$/g, '');
-  const dot = clean.lastIndexOf('.');
-  const stem = dot >= 0 ? clean.slice(0, dot) : clean;
-  if (stem.trim() === '' || /^[\s._]*$/.test(stem)) clean = `file${dot >= 0 ? clean.slice(dot) : ''}`;
-  if (/^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\.|$)/i.test(clean)) clean = `_${clean}`;
-  return clean || 'file';
+    .replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069\u061c]/g, '_');
+  const dot = replaced.lastIndexOf('.');
+  let stem = dot >= 0 ? replaced.slice(0, dot) : replaced;
+  let extension = dot >= 0 ? replaced.slice(dot).replace(/[\s.]+$/, '') : '';
+  stem = stem.replace(/^[\s.]+|[\s.]+$/g, '');
+  if (extension === '.') extension = '';
+  if (stem === '') stem = 'file';
+  if (/^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\.|$)/i.test(stem)) stem = `_${stem}`;
+  return stem + extension;
 }
 
 async function zip({ id, files }) {
@@ -129,10 +131,10 @@ async function zip({ id, files }) {
   const taken = new Set();
   const entries = [];
   for (const { name, blob } of files) {
-    let clean = cleanName(name);
+    const base = cleanName(name);
+    const dot = base.lastIndexOf('.');
+    let clean = base;
     for (let n = 2; taken.has(clean.toLowerCase()); ++n) {
-      const dot = cleanName(name).lastIndexOf('.');
-      const base = cleanName(name);
       clean = dot > 0 ? `${base.slice(0, dot)} (${n})${base.slice(dot)}` : `${base} (${n})`;
     }
     taken.add(clean.toLowerCase());
