@@ -38,9 +38,10 @@ console.log(`the page loads ${loaded.size} files, ${total} bytes: ${[...loaded].
 for (const file of files) {
   const times = [];
   for (let run = 0; run < Number(runs); ++run) {
-    await page.getByRole('button', { name: 'Clear the list' }).click({ force: true });
+    if (run > 0) await page.getByRole('button', { name: 'Clear the list' }).click();
+    await page.waitForTimeout(500); // Clear starts a new worker; a person is slower than that
     const start = Date.now();
-    await page.getByLabel('Files').setInputFiles(file);
+    await page.getByLabel('Choose files').setInputFiles(file);
     await page.locator('#file-list a[download], #file-list [role="alert"]').first().waitFor({ timeout: 600_000 });
     times.push((Date.now() - start) / 1000);
     const alert = await page.locator('#file-list [role="alert"]').count();
