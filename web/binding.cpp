@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,30 @@ val Failure(const std::string& message, const std::vector<std::string>& warnings
     return result;
 }
 
+// The text's output in one buffer, reserved to about its size at the start so that a large text
+// is not copied again each time the buffer outgrows itself, and written in place (Room).
+class TextSink final : public ByteSink {
+  public:
+    explicit TextSink(std::size_t expected) { m_bytes.reserve(expected); }
+    void Write(std::string_view bytes) override {
+        m_bytes.resize(m_used);
+        m_bytes.append(bytes);
+        m_used = m_bytes.size();
+    }
+    std::span<char> Room(std::size_t size) override {
+        if (m_bytes.size() < m_used + size) {
+            m_bytes.resize(std::max(m_used + size, std::min(m_bytes.capacity(), 2 * m_used)));
+        }
+        return {m_bytes.data() + m_used, size};
+    }
+    void Wrote(std::size_t count) override { m_used += count; }
+    std::string_view bytes() const { return std::string_view(m_bytes).substr(0, m_used); }
+
+  private:
+    std::string m_bytes;
+    std::size_t m_used = 0;
+};
+
 val ConvertTextBytes(const std::string& bytes, const val& options) {
     std::vector<std::string> warnings;
     const Say say = [&warnings](const std::string& warning) { warnings.push_back(warning); };
@@ -142,7 +167,7 @@ val ConvertTextBytes(const std::string& bytes, const val& options) {
                 : DetectTextScheme(std::string_view(bytes).substr(0, kDetectionSample), name, say,
                                    common.controls);
         MemorySource source(bytes);
-        StringSink sink;
+        TextSink sink(bytes.size() + bytes.size() / 4);
         ConvertNamedText(
             source, sink,
             {&from, common.to, lineEnd == "lf" ? LineEnd::lf : LineEnd::crlf, common.conversion},
