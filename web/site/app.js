@@ -398,7 +398,7 @@ function announce(text) {
   fileStatus.textContent = text;
 }
 
-function finish(entry, { bytes, warnings, document: isDocument, converted }) {
+function finish(entry, { parts: pieces, warnings, document: isDocument, converted }) {
   entry.pending = false;
   const name = entry.file.name;
   const nothing = isDocument && converted === 0 && currentOptions().from === 'auto' && !entry.from;
@@ -419,7 +419,7 @@ function finish(entry, { bytes, warnings, document: isDocument, converted }) {
     parts.push(again);
     announce(`${name}: nothing converted.`);
   } else {
-    entry.blob = new Blob([bytes], { type: 'application/octet-stream' });
+    entry.blob = new Blob(pieces, { type: 'application/octet-stream' });
     entry.url = URL.createObjectURL(entry.blob);
     parts.push(element('span', { class: 'state done' }, 'converted'));
     const link = element('a', { href: entry.url, download: name, class: 'button small download' }, `Download ${name}`);

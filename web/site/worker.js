@@ -4,7 +4,9 @@
 //   {type: 'text', id, text, options}            -> 'text-done' {bytes, warnings, reading} | 'text-failed'
 //   {type: 'convert', id, file, options}         -> 'progress', 'converting', 'done' | 'failed'
 //   {type: 'zip', id, files: [{name, blob}]}     -> 'zipped' | 'failed'
-// and 'ready' or 'broken' once, when the converter has loaded.
+//   {type: 'piece', id, blob, options}           -> 'piece-done' {bytes, warnings, stopped} | 'failed'
+// and 'ready' or 'broken' once, when the converter has loaded. 'piece' is what a file worker asks
+// of the helpers it starts for a large text file, each converting a part of it.
 import { createAkkharin } from './akkharin/index.js';
 import { readText } from './reading.js';
 
@@ -88,12 +90,97 @@ function owned(bytes) {
     ? bytes : bytes.slice();
 }
 
+// A large text file is converted in pieces side by side, each by a helper worker from its own
+// slice of the file, straight into the parts of the download. A text's lines convert each on its
+// own, so pieces cut after a line feed give the bytes of the whole; a text that would have any
+// warning, or is UTF-16, or whose scheme Detect is not sure of, is converted whole instead, so that
+// what is said of it (with its lines' numbers) is the command line's.
+const PIECES_FROM = 16 << 20;
+const HELPERS = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+const LINE_FEED = 0x0a;
+const CONTROL_Z = 0x1a;
+let helpers = null;
+
+function helper() {
+  const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  const waiting = new Map();
+  const started = new Promise((resolve) => {
+    worker.onmessage = ({ data }) => {
+      if (data.type === 'ready') resolve();
+      else if (data.type === 'broken') resolve();
+      else {
+        waiting.get(data.id)?.(data);
+        waiting.delete(data.id);
+      }
+    };
+  });
+  let next = 0;
+  return async (blob, options) => {
+    await started;
+    const id = ++next;
+    return new Promise((resolve) => {
+      waiting.set(id, resolve);
+      worker.postMessage({ type: 'piece', id, blob, options });
+    });
+  };
+}
+
+async function piece({ id, blob, options }) {
+  const ak = await ready;
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  const stopped = bytes.includes(CONTROL_Z);
+  const result = ak.convertText(bytes, options);
+  const out = owned(result.bytes);
+  postMessage({ type: 'piece-done', id, bytes: out, warnings: result.warnings, stopped }, [out.buffer]);
+}
+
+async function inPieces(ak, file, options) {
+  if (file.size < PIECES_FROM || HELPERS < 2) return null;
+  const head = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
+  if ((head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff)) return null;
+  let { from } = options;
+  if (from === 'auto') {
+    const guess = ak.detect(head);
+    if (!guess.scheme || !guess.sure || guess.alike.length > 0) return null;
+    from = guess.scheme;
+  }
+  const cuts = [0];
+  for (let k = 1; k < HELPERS; ++k) {
+    const near = Math.floor((file.size * k) / HELPERS);
+    const window = new Uint8Array(await file.slice(near, near + 65536).arrayBuffer());
+    const lineFeed = window.indexOf(LINE_FEED);
+    if (lineFeed < 0) return null; // a line too long to find its end nearby
+    cuts.push(near + lineFeed + 1);
+  }
+  cuts.push(file.size);
+  helpers ??= Array.from({ length: HELPERS }, helper);
+  const results = await Promise.all(cuts.slice(0, -1).map((start, k) =>
+    helpers[k](file.slice(start, cuts[k + 1]), { ...options, from, name: file.name })));
+  const parts = [];
+  for (const result of results) {
+    if (result.type !== 'piece-done' || result.warnings.length > 0) return null;
+    parts.push(result.bytes);
+    if (result.stopped) break; // reading stops at a Ctrl-Z, as the command line's does
+  }
+  return parts;
+}
+
 async function convert({ id, file, options }) {
   const ak = await ready;
   const kind = await kindOf(ak, file);
   if (kind.refused) {
     postMessage({ type: 'failed', id, message: kind.refused, refused: true });
     return;
+  }
+  if (!kind.document) {
+    postMessage({ type: 'converting', id });
+    const started = performance.now();
+    const parts = await inPieces(ak, file, options);
+    if (parts) {
+      postMessage({ type: 'done', id, parts, warnings: [], document: false,
+        milliseconds: performance.now() - started }, parts.map((part) => part.buffer));
+      return;
+    }
   }
   let input = await readWithProgress(id, file);
   postMessage({ type: 'converting', id });
@@ -106,7 +193,7 @@ async function convert({ id, file, options }) {
     : ak.convertText(input, { ...options, name: file.name });
   input = null;
   const bytes = owned(result.bytes);
-  postMessage({ type: 'done', id, bytes, warnings: result.warnings, document: kind.document,
+  postMessage({ type: 'done', id, parts: [bytes], warnings: result.warnings, document: kind.document,
     converted: result.converted, milliseconds: performance.now() - started }, [bytes.buffer]);
 }
 
@@ -155,7 +242,7 @@ async function text({ id, text: typed, options }) {
   }
 }
 
-const JOBS = { zip, convert, text };
+const JOBS = { zip, convert, text, piece };
 let queue = Promise.resolve();
 self.onmessage = (event) => {
   const message = event.data;
