@@ -635,6 +635,32 @@ test('after one visit the page opens and converts with its server gone, and says
   await context.close();
 });
 
+test('a large text file, converted in pieces side by side, gives the command line\'s bytes', async () => {
+  const { context, page, problems } = await openPage();
+  const sample = fs.readFileSync(path.join(root, 'samples/dhammapada.txt'));
+  const lines = Buffer.concat([sample, Buffer.from('Eva.m me\nsuta.m\r\n"n ~n\n')]);
+  const typed = Buffer.concat(Array(Math.ceil(24e6 / lines.length)).fill(lines));
+  const stopped = Buffer.from(typed);
+  stopped[Math.floor(stopped.length * 0.6)] = 0x1a; // reading stops here
+  const unicode = cliText(typed, ['--from', 'ascii', '--to', 'unicode', '--line-end', 'lf']);
+  const cases = [
+    ['typed.txt', typed, { from: 'ascii', to: 'unicode' }],
+    ['stopped.txt', stopped, { from: 'ascii', to: 'leedsbit' }],
+    ['unicode.txt', unicode, { from: 'auto', to: 'csx' }],
+  ];
+  for (const [name, bytes, options] of cases) {
+    fs.writeFileSync(path.join(work, name), bytes);
+    await choose(page, options);
+    await page.getByLabel('Choose files').setInputFiles(path.join(work, name));
+    await fileItem(page, name).locator('a[download]').waitFor({ timeout: 120_000 });
+    const cli = cliConvert(work, [name], ['--from', options.from, '--to', options.to]);
+    assert.ok((await download(page, fileItem(page, name).locator('a[download]'))).equals(cli.outputs[name]), name);
+    fs.rmSync(path.join(work, name));
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // The memory of the page's processes, in bytes: the renderer and its workers live in them.
 function browserMemory() {
   const total = (pid) => {
