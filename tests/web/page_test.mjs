@@ -318,6 +318,12 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
   await choose(page, { from: 'leedsbit', to: 'unicode' });
   await typeText(page, 'bhagavā');
   assert.match(await page.locator('#result-status').innerText(), /text:1:7: U\+0101 ā is in none of the old fonts.*\(“Replace unknown characters with \?” writes '\?'\)/);
+  // "Replace unknown characters with ?" holds on this path too.
+  await page.getByLabel(/Replace unknown/).check();
+  await settled(page);
+  assert.equal(await page.getByLabel('Result').inputValue(), shownAs(cliText('bhagav?', ['--from', 'leedsbit', '--to', 'unicode']), 'unicode'));
+  await page.getByLabel(/Replace unknown/).uncheck();
+  await settled(page);
   await page.getByRole('group', { name: 'Other readings' }).getByRole('button', { name: 'Detect' }).click();
   await settled(page);
   assert.equal(await page.getByLabel('From').inputValue(), 'auto');
