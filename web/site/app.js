@@ -84,9 +84,9 @@ function element(tag, attributes = {}, text = '') {
 }
 
 // A worker that says when it is ready; messages posted before wait for it.
-function startWorker(onMessage) {
+function startWorker(onMessage, first = null) {
   const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
-  const waiting = [];
+  const waiting = first ? [[first, []]] : [];
   let ready = false;
   worker.onmessage = (event) => {
     if (event.data.type === 'ready') {
@@ -378,6 +378,8 @@ function startConversion(entry) {
 }
 
 function addFiles(files) {
+  // User Timing marks, from the files given to each one's link or message (bench/web_page.mjs).
+  performance.mark('akkharin:files-given');
   for (const file of files) {
     // One name, one output, as the command line's output folder has it: a file given again
     // replaces the one of its name.
@@ -427,6 +429,7 @@ function finish(entry, { parts: pieces, warnings, document: isDocument, converte
     announce(`${name} converted.`);
   }
   entry.element.replaceChildren(...parts);
+  performance.mark('akkharin:file-done');
   for (const warning of shown) {
     entry.element.append(element('p', { class: 'message warning' }, shortMessage(name, warning)));
   }
@@ -440,6 +443,7 @@ function fail(entry, message) {
     element('span', { class: 'name' }, entry.file.name),
     element('span', { class: 'state failed' }, 'not converted'),
     element('p', { class: 'message error', role: 'alert' }, shortMessage(entry.file.name, message)));
+  performance.mark('akkharin:file-done');
   entry.element.removeAttribute('aria-busy');
   updateButtons();
 }
@@ -506,7 +510,7 @@ function clearFiles() {
   zipUrl = null;
   // WebAssembly's memory only grows: ending the worker is what gives it back.
   fileWorker.terminate();
-  fileWorker = startWorker(fileOutcome);
+  fileWorker = startWorker(fileOutcome, { type: 'warm' });
   announce('The list is cleared.');
   updateButtons();
 }
@@ -573,7 +577,7 @@ async function start() {
   schemes = ak.schemes();
   fillSelects(loadOptions());
   textWorker = startWorker(textOutcome);
-  fileWorker = startWorker(fileOutcome);
+  fileWorker = startWorker(fileOutcome, { type: 'warm' });
   for (const control of [fromSelect, toSelect, lineEndSelect, replaceUnknownBox,
     ...document.querySelectorAll('input[name="mdot"]')]) {
     control.addEventListener('change', optionsChanged);

@@ -5,6 +5,7 @@
 //   {type: 'convert', id, file, options}         -> 'progress', 'converting', 'done' | 'failed'
 //   {type: 'zip', id, files: [{name, blob}]}     -> 'zipped' | 'failed'
 //   {type: 'piece', id, blob, options}           -> 'piece-done' {bytes, warnings, stopped} | 'failed'
+//   {type: 'warm'}                               -> nothing: the helpers for large files start
 // and 'ready' or 'broken' once, when the converter has loaded. 'piece' is what a file worker asks
 // of the helpers it starts for a large text file, each converting a part of it.
 import { createAkkharin } from './akkharin/index.js';
@@ -104,6 +105,7 @@ let helpers = null;
 function helper() {
   const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
   const waiting = new Map();
+  worker.postMessage({ type: 'warm', nested: true });
   const started = new Promise((resolve) => {
     worker.onmessage = ({ data }) => {
       if (data.type === 'ready') resolve();
@@ -242,7 +244,28 @@ async function text({ id, text: typed, options }) {
   }
 }
 
-const JOBS = { zip, convert, text, piece };
+// The files' worker starts its helpers at once, so that a large file does not wait for them, and
+// each of them and itself runs the main directions on a small text a few times: the browser
+// compiles WebAssembly quickly at first and well only for functions it has seen run, and a long
+// conversion stays in the code it began with.
+const WARM_UP = ['Eva.m me suta.m eka.m samaya.m bhagavaa ~naa.na "nga .thaana .da .la\r\n'];
+async function warm({ nested = false } = {}) {
+  if (!nested && HELPERS >= 2) {
+    helpers ??= Array.from({ length: HELPERS }, helper);
+  }
+  const ak = await ready;
+  const typed = new TextEncoder().encode(WARM_UP[0].repeat(2000));
+  const unicode = ak.convertText(typed, { from: 'ascii', to: 'unicode' }).bytes;
+  const font = ak.convertText(typed, { from: 'ascii', to: 'leedsbit' }).bytes;
+  for (let round = 0; round < 3; ++round) {
+    for (const [bytes, from, to] of [[typed, 'ascii', 'leedsbit'], [typed, 'ascii', 'unicode'],
+      [unicode, 'unicode', 'leedsbit'], [font, 'leedsbit', 'unicode'], [font, 'leedsbit', 'csx']]) {
+      ak.convertText(bytes, { from, to });
+    }
+  }
+}
+
+const JOBS = { zip, convert, text, piece, warm };
 let queue = Promise.resolve();
 self.onmessage = (event) => {
   const message = event.data;
