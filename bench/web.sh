@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The page against the native command line, side by side in one run:
-# - 100 MB of typed text (bench/make_corpus.py) -> LeedsBit, picked in the page's file input in
-#   headless Chromium, from the pick to its download link, and the command line on the same file;
+# The page and the JavaScript package against the native command line, side by side in one run:
+# - 100 MB of typed text (bench/make_corpus.py) -> LeedsBit, and the same text in Unicode ->
+#   LeedsBit, picked in the page's file input in headless Chromium, from the pick to its download
+#   link; in the package under Node from reading the file to writing the new one
+#   (bench/web_package.mjs); and the command line on the same file;
 # - a 300-page .docx (1200 paragraphs of LeedsBit and English runs made with python-docx, as
 #   bench/document.sh makes it) -> Unicode, both ways;
 # - every byte the page loads, before compression (target: at most 2 MB).
-# Targets: the text within 3x the command line, the document within 1.5 s.
-# Run by hand after scripts/web and the native build: bench/web.sh [SITE [CONVERTER]]
+# Targets: the page within 3x the command line and the package within 2x, the document within 1.5 s.
+# Run by hand after scripts/web and the native build: bench/web.sh [SITE [CONVERTER [PACKAGE]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 site=$(realpath "${1:-build/web/site}")
 converter=$(realpath "${2:-build/native/cli/akkharin-convert}")
+package=$(realpath "${3:-build/web/package}")
 [ -f "$site/akkharin/akkharin.wasm" ] || { echo "no page in $site; run scripts/web first" >&2; exit 1; }
 [ -x "$converter" ] || { echo "no converter at $converter; build it first" >&2; exit 1; }
 runs=${RUNS:-5}
@@ -62,8 +65,14 @@ native() {
         "$(bc -l <<<"$(sed -n "$(((runs + 1) / 2))p" <<<"$sorted") / 10^9")"
 }
 
+"$converter" --from ascii --to unicode "$work/corpus.txt" "$work/unicode.txt"
 native ascii leedsbit "$work/corpus.txt"
 node bench/web_page.mjs "$site" "$runs" ascii leedsbit "$work/corpus.txt"
+node bench/web_package.mjs "$package" "$runs" ascii leedsbit "$work/corpus.txt"
+native unicode leedsbit "$work/unicode.txt"
+node bench/web_page.mjs "$site" "$runs" unicode leedsbit "$work/unicode.txt"
+node bench/web_package.mjs "$package" "$runs" unicode leedsbit "$work/unicode.txt"
 native leedsbit unicode "$work/thesis.docx"
 node bench/web_page.mjs "$site" "$runs" leedsbit unicode "$work/thesis.docx"
+node bench/web_package.mjs "$package" "$runs" leedsbit unicode "$work/thesis.docx"
 echo "page files on disk: $(find "$site" -type f ! -name '*.copyright' -printf '%s\n' | paste -sd+ | bc) bytes"

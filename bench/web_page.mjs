@@ -1,5 +1,7 @@
-// Times the page in headless Chromium on files given through its file input: from the pick to
-// the download link, best and median of RUNS; the page's own worker reports the conversion alone.
+// Times the page in headless Chromium on files given through its file input: from the files given
+// to the download link, as the page's own User Timing marks say (what a person waits for), and
+// from Playwright's pick to the link seen (which adds Playwright's own handing over of the file),
+// best and median of RUNS.
 // Also prints every byte the page loads. Usage: node bench/web_page.mjs SITE RUNS FROM TO FILE...
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
@@ -37,17 +39,28 @@ const total = [...loaded.values()].reduce((a, b) => a + b, 0);
 console.log(`the page loads ${loaded.size} files, ${total} bytes: ${[...loaded].map(([p, n]) => `${p} ${n}`).join(', ')}`);
 for (const file of files) {
   const times = [];
+  const own = [];
   for (let run = 0; run < Number(runs); ++run) {
-    await page.getByRole('button', { name: 'Clear the list' }).click({ force: true });
+    if (run > 0) await page.getByRole('button', { name: 'Clear the list' }).click();
+    await page.waitForTimeout(500); // Clear starts a new worker; a person is slower than that
     const start = Date.now();
-    await page.getByLabel('Files').setInputFiles(file);
+    await page.getByLabel('Choose files').setInputFiles(file);
     await page.locator('#file-list a[download], #file-list [role="alert"]').first().waitFor({ timeout: 600_000 });
     times.push((Date.now() - start) / 1000);
+    own.push(await page.evaluate(() => {
+      const given = performance.getEntriesByName('akkharin:files-given').at(-1);
+      const done = performance.getEntriesByName('akkharin:file-done').at(-1);
+      return (done.startTime - given.startTime) / 1000;
+    }));
     const alert = await page.locator('#file-list [role="alert"]').count();
     if (alert) throw new Error(await page.locator('#file-list [role="alert"]').innerText());
   }
-  times.sort((a, b) => a - b);
-  console.log(`page ${path.basename(file)} --from ${from} --to ${to}: best ${times[0].toFixed(3)} s, median ${times[(times.length - 1) >> 1].toFixed(3)} s`);
+  const summary = (list) => {
+    list.sort((a, b) => a - b);
+    return `best ${list[0].toFixed(3)} s, median ${list[(list.length - 1) >> 1].toFixed(3)} s`;
+  };
+  console.log(`page ${path.basename(file)} --from ${from} --to ${to}: ${summary(own)} ` +
+    `(from Playwright's pick: ${summary(times)})`);
 }
 await browser.close();
 server.close();

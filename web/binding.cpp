@@ -1,7 +1,8 @@
 // The core as the JavaScript package sees it (index.js wraps these): bytes in, bytes and the
-// command line's warnings out, and a failure as the command line's message, without its name.
-// Nothing here throws into JavaScript: a failure is returned as { error, warnings }, which index.js
-// throws as an Error, so that no C++ exception has to cross into the page.
+// command line's warnings out, and a failure as the command line's message, without its name, with
+// the front end's own words for what to do (options.controls). Nothing here throws into
+// JavaScript: a failure is returned as { error, warnings }, which index.js throws as an Error, so
+// that no C++ exception has to cross into the page.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ namespace {
 using emscripten::val;
 using namespace akkharin;
 
-// A value of the options that the command line would refuse, said as it says it.
+// A value of the options that the command line would refuse, said in the package's names.
 class OptionError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -49,7 +51,7 @@ const Scheme* SchemeOption(const std::string& value, const Scheme& fallback) {
     }
     const Scheme* const scheme = FindScheme(value);
     if (scheme == nullptr) {
-        throw OptionError("unknown scheme " + Quoted(value) + " (see --list-schemes)");
+        throw OptionError("unknown scheme " + Quoted(value) + " (see schemes())");
     }
     return scheme;
 }
@@ -59,10 +61,14 @@ struct Common {
     const Scheme* from = nullptr;
     const Scheme* to = nullptr;
     ConversionOptions conversion;
+    ControlNames controls;
 };
 
 Common CommonOptions(const val& options) {
     Common common;
+    const val controls = options["controls"];
+    common.controls.replaceUnknown = controls["replaceUnknown"].as<std::string>();
+    common.controls.giveFrom = controls["giveFrom"].as<std::string>();
     const std::string from = Text(options, "from");
     common.from = from == "auto" ? nullptr : SchemeOption(from, TypedScheme());
     common.to = SchemeOption(Text(options, "to"), *FindScheme("leedsbit"));
@@ -70,7 +76,7 @@ Common CommonOptions(const val& options) {
     if (mDot == "above") {
         common.conversion.niggahita = NiggahitaForm::dotAbove;
     } else if (!mDot.empty() && mDot != "below") {
-        throw OptionError("--m-dot takes below or above, not " + Quoted(mDot));
+        throw OptionError("mDot takes 'below' or 'above', not " + Quoted(mDot));
     }
     common.conversion.replaceUnknown = options["replaceUnknown"].as<bool>();
     return common;
@@ -113,6 +119,30 @@ val Failure(const std::string& message, const std::vector<std::string>& warnings
     return result;
 }
 
+// The text's output in one buffer, reserved to about its size at the start so that a large text
+// is not copied again each time the buffer outgrows itself, and written in place (Room).
+class TextSink final : public ByteSink {
+  public:
+    explicit TextSink(std::size_t expected) { m_bytes.reserve(expected); }
+    void Write(std::string_view bytes) override {
+        m_bytes.resize(m_used);
+        m_bytes.append(bytes);
+        m_used = m_bytes.size();
+    }
+    std::span<char> Room(std::size_t size) override {
+        if (m_bytes.size() < m_used + size) {
+            m_bytes.resize(std::max(m_used + size, std::min(m_bytes.capacity(), 2 * m_used)));
+        }
+        return {m_bytes.data() + m_used, size};
+    }
+    void Wrote(std::size_t count) override { m_used += count; }
+    std::string_view bytes() const { return std::string_view(m_bytes).substr(0, m_used); }
+
+  private:
+    std::string m_bytes;
+    std::size_t m_used = 0;
+};
+
 val ConvertTextBytes(const std::string& bytes, const val& options) {
     std::vector<std::string> warnings;
     const Say say = [&warnings](const std::string& warning) { warnings.push_back(warning); };
@@ -121,26 +151,27 @@ val ConvertTextBytes(const std::string& bytes, const val& options) {
         const Common common = CommonOptions(options);
         const std::string lineEnd = Text(options, "lineEnd");
         if (!lineEnd.empty() && lineEnd != "crlf" && lineEnd != "lf") {
-            throw OptionError("--line-end takes crlf or lf, not " + Quoted(lineEnd));
+            throw OptionError("lineEnd takes 'crlf' or 'lf', not " + Quoted(lineEnd));
         }
         if (!Text(options, "onlyFont").empty()) {
-            throw OptionError("--only-font applies to documents (" + DocumentExtensionList() +
+            throw OptionError("onlyFont applies to documents (" + DocumentExtensionList() +
                               "), not to " + name);
         }
         if (options["allText"].as<bool>()) {
-            throw OptionError("--all-text applies to documents (" + DocumentExtensionList() +
+            throw OptionError("allText applies to documents (" + DocumentExtensionList() +
                               "), not to " + name);
         }
         const Scheme& from =
             common.from != nullptr
                 ? *common.from
-                : DetectTextScheme(std::string_view(bytes).substr(0, kDetectionSample), name, say);
+                : DetectTextScheme(std::string_view(bytes).substr(0, kDetectionSample), name, say,
+                                   common.controls);
         MemorySource source(bytes);
-        StringSink sink;
+        TextSink sink(bytes.size() + bytes.size() / 4);
         ConvertNamedText(
             source, sink,
             {&from, common.to, lineEnd == "lf" ? LineEnd::lf : LineEnd::crlf, common.conversion},
-            name, say);
+            name, say, common.controls);
         return Success(sink.bytes(), warnings);
     } catch (const OptionError& error) {
         return Failure(error.what(), warnings);
@@ -175,9 +206,18 @@ val ConvertDocumentBytes(const std::string& bytes, const std::string& name, cons
         }
         document.onlyFont = Text(options, "onlyFont");
         document::MemorySink sink;
-        document::SayDocumentReport(document, name,
-                                    document::ConvertDocument(*format, bytes, sink, document), say);
-        return Success(sink.bytes(), warnings);
+        const document::DocumentReport report =
+            document::ConvertDocument(*format, bytes, sink, document);
+        document::SayDocumentReport(document, name, report, say, common.controls);
+        val result = Success(sink.bytes(), warnings);
+        // How many characters were converted, so that a front end can tell a document in which
+        // nothing was from one that was converted.
+        std::size_t converted = 0;
+        for (const auto& [scheme, count] : report.convertedFrom) {
+            converted += count;
+        }
+        result.set("converted", static_cast<double>(converted));
+        return result;
     } catch (const OptionError& error) {
         return Failure(error.what(), warnings);
     } catch (const ConversionFailure& failure) {
@@ -267,6 +307,62 @@ val Zip(const val& files) {
     }
 }
 
+// The detector's reading of a text's first bytes, as the command line's --from auto makes it.
+val Detect(const std::string& bytes) {
+    const SchemeGuess guess = DetectScheme(std::string_view(bytes).substr(0, kDetectionSample));
+    const auto names = [](const std::vector<const Scheme*>& schemes) {
+        val array = val::array();
+        for (const Scheme* scheme : schemes) {
+            array.call<void>("push", std::string(scheme->name));
+        }
+        return array;
+    };
+    val result = val::object();
+    result.set("scheme",
+               guess.scheme != nullptr ? val(std::string(guess.scheme->name)) : val::null());
+    result.set("sure", guess.sure);
+    result.set("alike", names(guess.alike));
+    result.set("rivals", names(guess.rivals));
+    result.set("evidence", guess.evidence);
+    result.set("difference", guess.difference);
+    return result;
+}
+
+// The kinds of file that begin with a signature of their own and are never text: a page that is
+// given one refuses it rather than read its bytes as text.
+struct Signature {
+    std::string_view bytes;
+    const char* kind;
+};
+constexpr Signature kBinarySignatures[] = {
+    {"%PDF-", "PDF"},
+    {"\x89PNG\r\n\x1A\n", "PNG"},
+    {"\xFF\xD8\xFF", "JPEG"},
+    {"PK\x03\x04", "ZIP"},
+    {"PK\x05\x06", "ZIP"},  // an empty archive
+    {std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), "OLE"},
+    {"\x1F\x8B", "gzip"},
+};
+
+// The kind of binary file that bytes begin as ("PDF", "ZIP", "OLE": an old Word or Excel file),
+// or "" for none.
+std::string BinarySignature(const std::string& start) {
+    for (const Signature& signature : kBinarySignatures) {
+        if (std::string_view(start).starts_with(signature.bytes)) {
+            return signature.kind;
+        }
+    }
+    return "";
+}
+
+val DocumentExtensionArray() {
+    val array = val::array();
+    for (const std::string_view extension : document::DocumentExtensions()) {
+        array.call<void>("push", std::string(extension));
+    }
+    return array;
+}
+
 val SchemeList() {
     val list = val::array();
     for (const Scheme& scheme : Schemes()) {
@@ -294,4 +390,7 @@ EMSCRIPTEN_BINDINGS(akkharin) {
     emscripten::function("convertText", &ConvertTextBytes);
     emscripten::function("convertDocument", &ConvertDocumentBytes);
     emscripten::function("zip", &Zip);
+    emscripten::function("detect", &Detect);
+    emscripten::function("binarySignature", &BinarySignature);
+    emscripten::function("documentExtensions", &DocumentExtensionArray);
 }

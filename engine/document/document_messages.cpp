@@ -61,13 +61,13 @@ std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
 }
 
 void SayDocumentReport(const DocumentOptions& options, const std::string& name,
-                       const DocumentReport& report, const Say& say) {
+                       const DocumentReport& report, const Say& say, const ControlNames& controls) {
     if (report.unknown) {
         throw ConversionFailure(
             CannotWriteMessage(Place(name, *report.unknown),
                                DescribeUnit(SourceOf(options, *report.unknown), options.conversion,
                                             report.unknown->problem.character),
-                               *options.to));
+                               *options.to, controls));
     }
     for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
         say(AmbiguousMessage(

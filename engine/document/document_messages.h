@@ -21,6 +21,7 @@ std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
 // ("converted 412 characters from LeedsBit PaliTranslit and 56 from CSX"). Throws
 // ConversionFailure, saying nothing, when a character could not be written.
 void SayDocumentReport(const DocumentOptions& options, const std::string& name,
-                       const DocumentReport& report, const Say& say);
+                       const DocumentReport& report, const Say& say,
+                       const ControlNames& controls = {});
 
 }  // namespace akkharin::document

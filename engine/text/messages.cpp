@@ -102,9 +102,9 @@ std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& option
 }
 
 std::string CannotWriteMessage(const std::string& place, const std::string& what,
-                               const Scheme& target) {
-    return place + ": " + what + " cannot be written in " + std::string(target.displayName) +
-           " (--replace-unknown writes '?')";
+                               const Scheme& target, const ControlNames& controls) {
+    return place + ": " + what + " cannot be written in " + std::string(target.displayName) + " (" +
+           controls.replaceUnknown + " writes '?')";
 }
 
 std::string AmbiguousMessage(const std::string& place, const std::string& letter) {
@@ -139,11 +139,17 @@ std::string NamesOf(const std::vector<const Scheme*>& schemes) {
     return names;
 }
 
-const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say) {
+const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,
+                               const ControlNames& controls) {
     const SchemeGuess guess = DetectScheme(sample);
     if (guess.scheme == nullptr) {
-        throw ConversionFailure(guess.notPali ? NotPaliMessage(name)
-                                              : UndecidedMessage(guess, name));
+        std::string message = guess.notPali ? NotPaliMessage(name) : UndecidedMessage(guess, name);
+        // The detector says it as the command line does; another front end names its own control.
+        const std::string cli = ": " + ControlNames().giveFrom;
+        if (controls.giveFrom != ControlNames().giveFrom && message.ends_with(cli)) {
+            message.replace(message.size() - cli.size(), cli.size(), ": " + controls.giveFrom);
+        }
+        throw ConversionFailure(message);
     }
     if (!guess.alike.empty()) {
         say(name + ": read as " + std::string(guess.scheme->name) + "; " +
@@ -158,7 +164,7 @@ const Scheme& DetectTextScheme(std::string_view sample, const std::string& name,
 }
 
 TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                            const std::string& name, const Say& say) {
+                            const std::string& name, const Say& say, const ControlNames& controls) {
     TextReport report;
     Warnings warnings(name, options, say);
     try {
@@ -170,7 +176,7 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
                 unshowable.damage
                     ? DescribeDamage(*unshowable.damage)
                     : DescribeUnit(*options.from, options.conversion, unshowable.character),
-                *options.to));
+                *options.to, controls));
         }
     } catch (...) {
         SayDamage(name, report, say);  // what was read so far, before the failure is told

@@ -26,6 +26,13 @@ class ConversionFailure : public std::runtime_error {
 // Takes each warning as the conversion meets it.
 using Say = std::function<void(const std::string&)>;
 
+// What a message tells a person to do, in the words of the front end that shows it: the command
+// line's options by default, the page's controls or the package's options where they say it.
+struct ControlNames {
+    std::string replaceUnknown = "--replace-unknown";  // "(--replace-unknown writes '?')"
+    std::string giveFrom = "give --from";              // "cannot tell ...: give --from"
+};
+
 // A character as messages name it, "U+015B".
 std::string CodePoint(char32_t character);
 
@@ -42,7 +49,7 @@ std::string DescribeLetter(const Scheme& scheme, const ConversionOptions& option
 inline constexpr std::size_t kMostWarningsShown = 20;  // ambiguous places told one by one
 // "PLACE: U+015F cannot be written in CSX (--replace-unknown writes '?')"
 std::string CannotWriteMessage(const std::string& place, const std::string& what,
-                               const Scheme& target);
+                               const Scheme& target, const ControlNames& controls = {});
 // "PLACE: Ā (byte 0xEE) is written as typed text that reads back differently"
 std::string AmbiguousMessage(const std::string& place, const std::string& letter);
 // "NAME: 3 more places written ambiguously", for all those past kMostWarningsShown of total.
@@ -59,7 +66,8 @@ std::string NamesOf(const std::vector<const Scheme*>& schemes);
 
 // The scheme of the text named name, decided from sample, its first kDetectionSample bytes; says
 // how it was decided when that was not plain. Throws ConversionFailure when it is not decided.
-const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say);
+const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,
+                               const ControlNames& controls = {});
 
 // Converts the text named name as ConvertText does, saying each warning through say: the places
 // written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged lines
@@ -67,6 +75,7 @@ const Scheme& DetectTextScheme(std::string_view sample, const std::string& name,
 // ConversionFailure for a character the target cannot show, after saying the damaged lines read
 // until then, and whatever source and sink throw.
 TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                            const std::string& name, const Say& say);
+                            const std::string& name, const Say& say,
+                            const ControlNames& controls = {});
 
 }  // namespace akkharin

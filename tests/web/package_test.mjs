@@ -13,7 +13,8 @@ import { createHash } from 'node:crypto';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const cli = process.env.AKKHARIN_CONVERT ?? join(root, 'build/native/cli/akkharin-convert');
 const packageDir = process.env.AKKHARIN_PACKAGE ?? join(root, 'build/web/package');
-const { createAkkharin } = await import(pathToFileURL(join(packageDir, 'index.js')).href);
+// Node's entry, as package.json's exports give it to Node.
+const { createAkkharin } = await import(pathToFileURL(join(packageDir, 'node.js')).href);
 const ak = await createAkkharin();
 
 const work = mkdtempSync(join(tmpdir(), 'akkharin-package-'));
@@ -42,9 +43,15 @@ function cliArgs(options) {
   return args;
 }
 
+// The command line's words for what to do, in the package's (its option names).
+const inPackageWords = (message) => message
+  .replace("(--replace-unknown writes '?')", "(replaceUnknown: true writes '?')")
+  .replace(/: give --from$/, ': give the from option');
+
 // The package and the command line on one input: equal bytes and warnings, or equal failures.
 function assertSame(name, bytes, options, convert) {
   const native = runCli(name, bytes, cliArgs(options));
+  native.said = native.said.map(inPackageWords);
   let ours;
   try {
     ours = convert();
@@ -112,16 +119,84 @@ test('unknown, damaged and undecided text says what the command line says', () =
 
 test('a text is named "text" unless a name is given', () => {
   assert.throws(() => ak.convertText(Buffer.from('ś'), { from: 'unicode', to: 'csx' }),
-    { message: "text:1:1: U+015B cannot be written in CSX (--replace-unknown writes '?')" });
+    { message: "text:1:1: U+015B cannot be written in CSX (replaceUnknown: true writes '?')" });
 });
 
-test('options the command line refuses are refused in its words', () => {
+test('messages name the package\'s options, or the controls a front end names', async () => {
   const input = Buffer.from('a');
-  assert.throws(() => ak.convertText(input, { to: 'klingon' }), { message: "unknown scheme 'klingon' (see --list-schemes)" });
-  assert.throws(() => ak.convertText(input, { mDot: 'middle' }), { message: "--m-dot takes below or above, not 'middle'" });
-  assert.throws(() => ak.convertText(input, { lineEnd: 'cr' }), { message: "--line-end takes crlf or lf, not 'cr'" });
+  assert.throws(() => ak.convertText(input, { to: 'klingon' }), { message: "unknown scheme 'klingon' (see schemes())" });
+  assert.throws(() => ak.convertText(input, { mDot: 'middle' }), { message: "mDot takes 'below' or 'above', not 'middle'" });
+  assert.throws(() => ak.convertText(input, { lineEnd: 'cr' }), { message: "lineEnd takes 'crlf' or 'lf', not 'cr'" });
   assert.throws(() => ak.convertText(input, { onlyFont: 'Arial', name: 'a.txt' }),
-    { message: '--only-font applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt' });
+    { message: 'onlyFont applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt' });
+  assert.throws(() => ak.convertText(Buffer.from([0xf1, 0x20, 0x61, 0xf1]), { from: 'auto', to: 'unicode' }),
+    { message: /^cannot tell .* in text.*: give the from option$/ });
+  const page = await createAkkharin({ controls: { replaceUnknown: 'the box', giveFrom: 'choose From' } });
+  assert.throws(() => page.convertText(Buffer.from('ś'), { from: 'unicode', to: 'csx' }),
+    { message: "text:1:1: U+015B cannot be written in CSX (the box writes '?')" });
+  assert.throws(() => page.convertText(Buffer.from([0xf1, 0x20, 0x61, 0xf1]), { from: 'auto', to: 'unicode' }),
+    { message: /: choose From$/ });
+  await assert.rejects(createAkkharin({ controls: { replaceUnknown: 3 } }),
+    { message: 'controls.replaceUnknown must be a string, not number 3' });
+});
+
+test('misspelt options and values of the wrong type are refused, naming the option', async () => {
+  const input = Buffer.from('Eva.m');
+  const cases = [
+    [{ form: 'unicode' }, /^unknown option 'form' \(options are from, to, /],
+    [{ linEnd: 'lf' }, /^unknown option 'linEnd'/],
+    [{ replaceUnknown: 'false' }, { message: "option replaceUnknown must be true or false, not the string 'false'" }],
+    [{ allText: 1 }, { message: 'option allText must be true or false, not number 1' }],
+    [{ to: 2 }, { message: 'option to must be a string, not number 2' }],
+    [{ from: ['ascii'] }, { message: 'option from must be a string, not an array' }],
+  ];
+  for (const [options, expected] of cases) {
+    const message = expected instanceof RegExp ? { name: 'TypeError', message: expected } : { name: 'TypeError', ...expected };
+    assert.throws(() => ak.convertText(input, options), message, JSON.stringify(options));
+    assert.throws(() => ak.convertDocument(input, 'a.docx', options), message, JSON.stringify(options));
+  }
+  assert.throws(() => ak.convertText(input, 'unicode'), { message: "options must be an object, not the string 'unicode'" });
+  await assert.rejects(createAkkharin({ wasmURL: 'x' }), { message: /^unknown setting 'wasmURL'/ });
+  // What is given right still converts, null and undefined taking the default.
+  assert.equal(Buffer.from(ak.convertText(input, { to: 'unicode', lineEnd: null, mDot: undefined }).bytes).toString(), 'Evaṃ\r\n');
+});
+
+test('the package loads through require(), bundles for the browser, and says which .wasm is missing', async () => {
+  const required = execFileSync(process.execPath, ['-e', `
+    require(${JSON.stringify(join(packageDir, 'node.cjs'))}).createAkkharin()
+      .then((ak) => console.log(ak.schemes().length));`]).toString();
+  assert.equal(required.trim(), String(schemes.length));
+  // The conditions that a bundler or Node reads.
+  const manifest = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8'));
+  assert.equal(manifest.exports['.'].browser, './index.js');
+  assert.deepEqual(manifest.exports['.'].node, { import: './node.js', require: './node.cjs' });
+  assert.ok(manifest.license && !('repository' in manifest));
+  // esbuild, as a browser project bundles it: the browser's entry, with nothing of Node's.
+  const project = mkdtempSync(join(work, 'bundle-'));
+  execFileSync('mkdir', ['-p', join(project, 'node_modules')]);
+  execFileSync('cp', ['-r', packageDir, join(project, 'node_modules', 'akkharin')]);
+  writeFileSync(join(project, 'entry.js'), "import { createAkkharin } from 'akkharin'; globalThis.start = createAkkharin;\n");
+  const esbuild = join(root, 'web/node_modules/.bin/esbuild');
+  execFileSync(esbuild, ['entry.js', '--bundle', '--platform=browser', '--format=esm', '--outfile=out.js'],
+    { cwd: project, stdio: 'pipe' });
+  const bundle = readFileSync(join(project, 'out.js'), 'utf8');
+  assert.ok(!bundle.includes('node:fs') && bundle.includes('akkharin.wasm'));
+  // A package whose .wasm is gone says which file it wanted.
+  rmSync(join(project, 'node_modules/akkharin/akkharin.wasm'));
+  const { createAkkharin: withoutWasm } =
+    await import(pathToFileURL(join(project, 'node_modules/akkharin/node.js')).href);
+  await assert.rejects(withoutWasm(), { message: `cannot load the converter: ${join(project, 'node_modules/akkharin/akkharin.wasm')} is missing` });
+});
+
+test('detect and binarySignature tell what bytes are', () => {
+  assert.deepEqual(ak.detect(Buffer.from('pañca')), { scheme: 'unicode', sure: true, alike: [], rivals: [],
+    evidence: 'ñ×1, valid UTF-8', difference: '' });
+  const signatures = [['%PDF-1.7\n', 'PDF'], ['\x89PNG\r\n\x1a\n', 'PNG'], ['\xff\xd8\xff\xe0', 'JPEG'],
+    ['PK\x03\x04', 'ZIP'], ['\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1', 'OLE'], ['\x1f\x8b\x08', 'gzip'],
+    ['Eva.m me', ''], ['', '']];
+  for (const [start, kind] of signatures) {
+    assert.equal(ak.binarySignature(Buffer.from(start, 'latin1')), kind, JSON.stringify(start));
+  }
 });
 
 // Documents made by python-docx and odfpy (tests/documents/fixtures.py).
@@ -142,7 +217,7 @@ fixtures.make_stories_odt(folder + "/stories.odt")
     .map((name) => [name, readFileSync(join(work, name))]);
 }
 
-test('documents give the command line\'s bytes', () => {
+test('documents give the command line\'s bytes, and how many characters were converted', () => {
   const documents = makeDocuments();
   const optionSets = [
     { from: 'leedsbit', to: 'unicode' },
@@ -160,6 +235,12 @@ test('documents give the command line\'s bytes', () => {
     }
   }
   assert.deepEqual([...outcomes].sort(), ['converted', 'failed']);
+  const [, styles] = documents.find(([name]) => name === 'styles.docx');
+  assert.ok(ak.convertDocument(styles, 'styles.docx', { from: 'leedsbit', to: 'unicode' }).converted > 0);
+  const [, typedDocument] = documents.find(([name]) => name === 'typed.docx');
+  const auto = ak.convertDocument(typedDocument, 'typed.docx', { from: 'auto', to: 'unicode' });
+  assert.ok(ak.convertDocument(typedDocument, 'typed.docx', { from: 'ascii', to: 'unicode' }).converted > 0);
+  assert.equal(typeof auto.converted, 'number');
 });
 
 test('a bad document throws the command line\'s message', () => {
@@ -207,4 +288,5 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 `, join(work, 'all.zip')]).toString();
   assert.equal(listing, files.map((f) => `${f.name} ${createHash('sha256').update(f.bytes).digest('hex')}\n`).join(''));
   assert.throws(() => ak.zip([files[0], files[0]]), { message: 'cannot make the archive: two files are named verses.txt' });
+  assert.throws(() => ak.zip([]), { message: 'cannot make the archive: no files were given' });
 });

@@ -7,7 +7,7 @@
 // NODE_PATH to a folder holding playwright-core when web/node_modules does not.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import fs from 'node:fs';
@@ -20,6 +20,7 @@ const site = path.resolve(process.env.AKKHARIN_SITE ?? path.join(root, 'build/we
 const converter = path.resolve(
   process.env.AKKHARIN_CONVERT ?? path.join(root, 'build/native/cli/akkharin-convert'));
 const screenshots = path.join(root, 'build/web/screenshots');
+const python = '/usr/bin/python3'; // Debian's, which has python3-docx
 // playwright-core from web/node_modules (npm ci in web/), else from NODE_PATH.
 const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
 
@@ -34,37 +35,37 @@ function findChromium() {
   throw new Error('no chromium on PATH; set AKKHARIN_CHROMIUM');
 }
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.svg': 'image/svg+xml',
-};
-
-// A static server of the site's folder and nothing else, as any static host would be.
+// The page's own server (scripts/web-serve): the site's folder with the headers a static host
+// is told to send, the Content-Security-Policy among them. Resolves to { origin, stop }.
 function serve(folder) {
-  const server = createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    const file = path.join(folder, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+  const child = spawn(python, [path.join(root, 'scripts/web-serve'), '--port', '0', folder],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.stdout.once('data', (line) => {
+      const url = /http:\/\/\S+/.exec(String(line))[0].replace(/\/$/, '');
+      resolve({ origin: url, stop: () => child.kill() });
+    });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 let server;
 let origin;
 let browser;
 let work;
-const python = '/usr/bin/python3'; // Debian's, which has python3-docx
 
 function makeFixtures(folder) {
   fs.copyFileSync(path.join(root, 'samples/dhammapada.txt'), path.join(folder, 'dhammapada.txt'));
   fs.writeFileSync(path.join(folder, 'verse.txt'), 'Eva.m me suta.m\r\nAananda "n ~n .t .d .n .l\r\n');
   fs.writeFileSync(path.join(folder, 'broken.docx'), 'this is not a ZIP archive\n');
   fs.writeFileSync(path.join(folder, 'old.doc'), 'an old Word file\n');
+  // Files that are not text: the page refuses each, saying what it converts.
+  fs.writeFileSync(path.join(folder, 'thesis.pdf'), Buffer.concat([Buffer.from('%PDF-1.4\n%\xe2\xe3\n1 0 obj\n', 'latin1'),
+    Buffer.from([0x1a, 0, 0x80, 0xff]), Buffer.alloc(4000, 0x41)]));
+  fs.writeFileSync(path.join(folder, 'photo.png'), Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex'));
+  fs.writeFileSync(path.join(folder, 'data.bin'), Buffer.from('Eva.m\0me suta.m\n'));
+  // Text by its content, whatever its name.
+  fs.writeFileSync(path.join(folder, 'README'), 'Eva.m me suta.m\n');
   execFileSync(python, ['-', folder], {
     input: `
 import sys, docx
@@ -78,6 +79,9 @@ for _ in range(40):
     r = d.add_paragraph().add_run("sa\\u00bagha\\u00b5 pa\\u2013\\u2013\\u0152 nibb\\u0152na\\u00b5 ")
     r.font.name = "LeedsBit PaliTranslit"
 d.save(folder + "/thesis.docx")
+import zipfile
+with zipfile.ZipFile(folder + "/archive.zip", "w") as z:
+    z.writestr("a.txt", "Eva.m")
 t = docx.Document()
 t.add_paragraph("Eva.m me suta.m, bhagavaa saava.t.thiya.m")
 t.save(folder + "/typed.docx")
@@ -108,7 +112,7 @@ before(async () => {
   fs.mkdirSync(path.join(work, 'in'));
   makeFixtures(path.join(work, 'in'));
   server = await serve(site);
-  origin = `http://127.0.0.1:${server.address().port}`;
+  origin = server.origin;
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // launch() gives the browser a new empty --user-data-dir of its own (and refuses one given here).
@@ -120,20 +124,27 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  server?.stop();
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
 // A fresh page whose every request is recorded.
-async function openPage({ width = 1280, height = 800, colorScheme = 'light' } = {}) {
+// A fresh page whose every request is recorded; longTasks() gives the tasks over 50 ms since load.
+async function openPage({ width = 1280, height = 800, colorScheme = 'light', at = origin } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, colorScheme, acceptDownloads: true });
+  await context.addInitScript(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
+    }).observe({ type: 'longtask', buffered: true });
+  });
   const page = await context.newPage();
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
-  await page.goto(`${origin}/`);
+  await page.goto(`${at}/`);
   await page.waitForSelector('html[data-ready="true"]');
   return { context, page, requests, problems };
 }
@@ -141,7 +152,7 @@ async function openPage({ width = 1280, height = 800, colorScheme = 'light' } = 
 function assertOwnOrigin(requests) {
   assert.ok(requests.length > 0);
   for (const url of requests) {
-    assert.equal(new URL(url).origin, origin, `a request left the page's origin: ${url}`);
+    assert.ok(url.startsWith('blob:') || new URL(url).origin === origin, `a request left the page's origin: ${url}`);
   }
 }
 
@@ -152,22 +163,65 @@ async function choose(page, { from, to, mDot = 'below', lineEnd = 'crlf' }) {
   await page.getByLabel('Line end').selectOption(lineEnd);
 }
 
+// The text box is converted in a worker once typing pauses: the Result is busy until then.
+async function settled(page) {
+  await page.waitForSelector('#result:not([aria-busy="true"])', { timeout: 30_000 });
+}
+
+async function typeText(page, text) {
+  await page.getByLabel('Text').fill(text);
+  await settled(page);
+}
+
 async function download(page, locator) {
   // Headless Chromium here drops a download clicked within about a second of the previous one
   // once the options have replaced the links (the cause is not known; it is not the page's
   // archive or links, which download when clicked a second later); a person is slower.
   await page.waitForTimeout(1000);
-  const [file] = await Promise.all([page.waitForEvent('download'), locator.click()]);
+  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), locator.click()]);
   return fs.readFileSync(await file.path());
 }
 
-const fileItem = (page, name) => page.locator('#file-list li', { has: page.locator('.name', { hasText: name }) });
+const fileItem = (page, name) => page.locator('#file-list li', {
+  has: page.locator('.name', { hasText: new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`) }) });
 
 async function waitForFiles(page, names) {
   for (const name of names) {
-    await fileItem(page, name).locator('a[download], [role="alert"]').waitFor({ timeout: 30_000 });
+    await fileItem(page, name).locator('a[download], [role="alert"], .nothing').first().waitFor({ timeout: 60_000 });
   }
 }
+
+// The command line's words for what to do, in the page's.
+const inPageWords = (message) => message
+  .replace("(--replace-unknown writes '?')", "(“Replace unknown characters with ?” writes '?')")
+  .replace(/: give --from$/, ': choose From');
+
+// A file's message as the page shows it below the file's name, without the name.
+function withoutName(name, message) {
+  if (message.startsWith(`${name}:`)) {
+    const rest = message.slice(name.length + 1).trim();
+    const place = /^(\d+):(\d+): (.*)$/s.exec(rest);
+    return place ? `Line ${place[1]}, column ${place[2]}: ${place[3]}` : rest.charAt(0).toUpperCase() + rest.slice(1);
+  }
+  return message.startsWith(`${name} `) ? `This file ${message.slice(name.length + 1)}` : message;
+}
+
+// The command line on TEXT (UTF-8, or bytes) with ARGS: stdout's bytes.
+const cliText = (text, args) => execFileSync(converter, [...args, '-', '-'],
+  { input: typeof text === 'string' ? Buffer.from(text, 'utf8') : text, maxBuffer: 1 << 30 });
+// Windows-1252 as a browser has it (Node's TextDecoder reads the label as Latin-1): 0x80 to 0x9F
+// are these, the rest of the bytes their own code points.
+const WINDOWS_1252_C1 = '€\x81‚ƒ„…†‡ˆ‰Š‹Œ\x8DŽ\x8F\x90‘’“”•–—˜™š›œ\x9DžŸ';
+const decode1252 = (bytes) => [...bytes].map((byte) => (byte >= 0x80 && byte < 0xa0
+  ? WINDOWS_1252_C1[byte - 0x80] : String.fromCharCode(byte))).join('');
+const shownAs = (bytes, to) => (['unicode', 'ascii'].includes(to) ? bytes.toString('utf8')
+  : decode1252(bytes)).replaceAll('\r\n', '\n');
+const asWindows1252 = (text) => Buffer.from([...text].map((c) => {
+  const c1 = WINDOWS_1252_C1.indexOf(c);
+  if (c1 >= 0) return 0x80 + c1;
+  if (c.codePointAt(0) < 0x100) return c.codePointAt(0);
+  throw new Error(`${c} is not Windows-1252`);
+}));
 
 test('typing converts as you type, shows a font\'s bytes as Windows-1252, and remembers the choices', async () => {
   const { context, page, requests, problems } = await openPage();
@@ -182,29 +236,33 @@ test('typing converts as you type, shows a font\'s bytes as Windows-1252, and re
     await choose(page, entry);
     await page.getByLabel('Text').fill('');
     await page.getByLabel('Text').pressSequentially(entry.text);
-    const args = ['--from', entry.from, '--to', entry.to, '--m-dot', entry.mDot ?? 'below',
-      '--line-end', entry.lineEnd ?? 'crlf', '-', '-'];
-    const cli = execFileSync(converter, args, { input: Buffer.from(entry.text, 'utf8') });
-    const shown = entry.to === 'unicode' || entry.to === 'ascii'
-      ? cli.toString('utf8')
-      : await page.evaluate((bytes) => new TextDecoder('windows-1252').decode(new Uint8Array(bytes)), [...cli]);
+    await settled(page);
+    const cli = cliText(entry.text, ['--from', entry.from, '--to', entry.to, '--m-dot', entry.mDot ?? 'below',
+      '--line-end', entry.lineEnd ?? 'crlf']);
+    const shown = shownAs(cli, entry.to);
     // A text box shows every line end as LF; the result's own download keeps the bytes.
-    if (entry.expected) assert.equal(shown.replace(/\r?\n$/, ''), entry.expected);
-    assert.equal(await page.getByLabel('Result').inputValue(), shown.replaceAll('\r\n', '\n'), JSON.stringify(entry));
+    if (entry.expected) assert.equal(shown.replace(/\n$/, ''), entry.expected);
+    assert.equal(await page.getByLabel('Result').inputValue(), shown, JSON.stringify(entry));
     assert.ok((await download(page, page.getByRole('link', { name: 'Download the result' }))).equals(cli),
       JSON.stringify(entry));
   }
 
-  // A character the font cannot show: the command line's message, in an alert.
+  // A character the font cannot show: the command line's message, naming the page's checkbox,
+  // said once in the polite status (not an alert that each key would repeat).
   await choose(page, { from: 'unicode', to: 'leedsbit' });
-  await page.getByLabel('Text').fill('ab\nxśy');
+  await typeText(page, 'ab\nxśy');
   const cli = spawnSync(converter, ['--from', 'unicode', '--to', 'leedsbit', '-', '-'],
     { input: 'ab\nxśy', encoding: 'utf8' });
   assert.notEqual(cli.status, 0);
-  const message = cli.stderr.trim().replace(/^akkharin-convert: /, '').replace(/^-:|^standard input:/, 'text:');
-  await assert.doesNotReject(page.getByRole('alert').filter({ hasText: 'U+015B' }).waitFor());
-  assert.match(await page.getByRole('alert').innerText(), /2:2/);
-  assert.ok(message.includes('U+015B'));
+  const message = inPageWords(cli.stderr.trim().replace(/^akkharin-convert: /, '').replace(/^(-|standard input):/, 'text:'));
+  assert.equal(await page.locator('#result-status').innerText(), message);
+  assert.match(message, /^text:2:2: U\+015B .*\(“Replace unknown characters with \?” writes '\?'\)$/);
+  assert.equal(await page.getByRole('alert').count(), 0);
+  await page.getByLabel(/Replace unknown/).check();
+  await settled(page);
+  assert.equal(await page.getByLabel('Result').inputValue(),
+    shownAs(cliText('ab\nxśy', ['--from', 'unicode', '--to', 'leedsbit', '--replace-unknown']), 'leedsbit'));
+  await page.getByLabel(/Replace unknown/).uncheck();
 
   // The choices survive a reload.
   await choose(page, { from: 'leedsbit', to: 'skt-times', mDot: 'above', lineEnd: 'lf' });
@@ -222,6 +280,93 @@ test('typing converts as you type, shows a font\'s bytes as Windows-1252, and re
   await context.close();
 });
 
+// The sample's first lines in one font, as the Windows-1252 text a word processor pastes.
+function sampleLines(font, count) {
+  const bytes = cliText(fs.readFileSync(path.join(root, 'samples/dhammapada.txt')), ['--from', 'ascii', '--to', font, '--line-end', 'lf']);
+  return decode1252(bytes).split('\n')
+    .filter((line) => /[\x80-\uffff]/.test(line) && line.length > 12).slice(0, count);
+}
+
+test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the font, one stray character or not', async () => {
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'auto', to: 'unicode' });
+  const leedsbit = 'Namo tassa bhagavato arahato sammŒsambuddhassa';
+  const asLeedsBit = (text) => shownAs(cliText(asWindows1252(text), ['--from', 'leedsbit', '--to', 'unicode']), 'unicode');
+  const cases = [
+    // Unicode that holds only Windows-1252's letters stays as it is.
+    ['pañca', 'Unicode (UTF-8)', shownAs(cliText('pañca', ['--from', 'unicode', '--to', 'unicode']), 'unicode')],
+    ['Añña', 'Unicode (UTF-8)', 'Añña\n'],
+    ['café', 'Unicode (UTF-8)', 'café\n'],
+    ['Müller: bhagavaa', 'Unicode (UTF-8)', 'Müller: bhagavaa\n'],
+    ['Then – as the Buddha said – he went', 'Unicode (UTF-8)', 'Then – as the Buddha said – he went\n'],
+    // One character outside Windows-1252 in a font's paste does not make it Unicode.
+    [leedsbit, 'LeedsBit PaliTranslit', asLeedsBit(leedsbit)],
+    [`${leedsbit} ﬁne`, 'LeedsBit PaliTranslit', asLeedsBit(`${leedsbit} fine`)],
+    [`${leedsbit}\u200b`, 'LeedsBit PaliTranslit', asLeedsBit(leedsbit)],
+    [`\ufeff${leedsbit}`, 'LeedsBit PaliTranslit', asLeedsBit(leedsbit)],
+    [`${leedsbit} ā`, 'LeedsBit PaliTranslit', asLeedsBit(`${leedsbit} ?`)],
+  ];
+  for (const [text, reading, expected] of cases) {
+    await typeText(page, text);
+    assert.equal(await page.getByLabel('Result').inputValue(), expected, text);
+    assert.match(await page.locator('#reading-text').innerText(), new RegExp(`^Detect read this as ${reading.replace(/[()]/g, '\\$&')}: `), text);
+    assert.ok(!(await page.locator('#result-status').getAttribute('class')).includes('error'), text);
+  }
+  assert.match(await page.locator('#result-status').innerText(), /text:1:48: U\+0101 ā is in none of the old fonts.*written as '\?'/);
+
+  // A remembered font refuses real Unicode, and offers Detect in one click.
+  await choose(page, { from: 'leedsbit', to: 'unicode' });
+  await typeText(page, 'bhagavā');
+  assert.match(await page.locator('#result-status').innerText(), /text:1:7: U\+0101 ā is in none of the old fonts.*\(“Replace unknown characters with \?” writes '\?'\)/);
+  // "Replace unknown characters with ?" holds on this path too.
+  await page.getByLabel(/Replace unknown/).check();
+  await settled(page);
+  assert.equal(await page.getByLabel('Result').inputValue(), shownAs(cliText('bhagav?', ['--from', 'leedsbit', '--to', 'unicode']), 'unicode'));
+  await page.getByLabel(/Replace unknown/).uncheck();
+  await settled(page);
+  await page.getByRole('group', { name: 'Other readings' }).getByRole('button', { name: 'Detect' }).click();
+  await settled(page);
+  assert.equal(await page.getByLabel('From').inputValue(), 'auto');
+  assert.equal(await page.getByLabel('Result').inputValue(), 'bhagavā\n');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('Detect never refuses a short paste: it takes the likeliest reading and offers the others in one click', async () => {
+  const { context, page, problems } = await openPage();
+  const fonts = ['csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times'];
+  const display = { csx: 'CSX', leedsbit: 'LeedsBit PaliTranslit', 'times-norman': 'Times_Norman',
+    vriromanpali: 'VriRomanPali CN', 'skt-times': 'Skt Times' };
+  let wrong = 0;
+  let lines = 0;
+  for (const font of fonts) {
+    for (const line of sampleLines(font, 4)) {
+      ++lines;
+      await choose(page, { from: 'auto', to: 'unicode' });
+      await typeText(page, line);
+      const status = page.locator('#result-status');
+      assert.ok(!(await status.getAttribute('class')).includes('error'), `${font}: ${line}: ${await status.innerText()}`);
+      assert.notEqual(await page.getByLabel('Result').inputValue(), '', `${font}: ${line}`);
+      const said = await page.locator('#reading-text').innerText();
+      assert.match(said, /^Detect read this as .*: (sure|likely, not sure|a guess)/);
+      const truth = shownAs(cliText(asWindows1252(line), ['--from', font, '--to', 'unicode']), 'unicode');
+      if (await page.getByLabel('Result').inputValue() === truth) continue;
+      // Wrong, and never sure: the right font is a click away.
+      ++wrong;
+      assert.doesNotMatch(said, /: sure/, `${font}: ${line}`);
+      const offers = page.getByRole('group', { name: 'Other readings' });
+      await offers.getByRole('button', { name: display[font], exact: true }).click();
+      await settled(page);
+      assert.equal(await page.getByLabel('From').inputValue(), font);
+      assert.equal(await page.getByLabel('Result').inputValue(), truth, `${font}: ${line}`);
+    }
+  }
+  assert.equal(lines, 20);
+  assert.ok(wrong <= 10, `${wrong} of ${lines} lines read wrongly`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 const FILES = ['dhammapada.txt', 'verse.txt', 'thesis.docx', 'typed.odt', 'typed.docx', 'broken.docx', 'old.doc'];
 
 async function checkFiles(page, options, names) {
@@ -230,7 +375,7 @@ async function checkFiles(page, options, names) {
   const cli = cliConvert(input, cliNames, ['--from', options.from, '--to', options.to]);
   await waitForFiles(page, names);
   // Download all: one .zip holding every converted file, each as the command line wrote it.
-  const zipBytes = await download(page, page.locator('a[download][href]', { hasText: 'Download all' }));
+  const zipBytes = await download(page, page.getByRole('button', { name: 'Download all' }));
   const zipFile = path.join(work, `all-${Date.now()}.zip`);
   fs.writeFileSync(zipFile, zipBytes);
   const listed = execFileSync('unzip', ['-Z1', zipFile], { encoding: 'utf8' }).split('\n').filter(Boolean);
@@ -246,7 +391,8 @@ async function checkFiles(page, options, names) {
       assert.ok(bytes.equals(cli.outputs[name]), `${name}: the page's bytes differ from the command line's`);
     } else {
       const alert = (await item.getByRole('alert').innerText()).trim();
-      assert.ok(cli.messages.includes(alert), `${name}: "${alert}" is none of ${JSON.stringify(cli.messages)}`);
+      const expected = cli.messages.map((message) => withoutName(name, inPageWords(message)));
+      assert.ok(expected.includes(alert), `${name}: "${alert}" is none of ${JSON.stringify(expected)}`);
     }
   }
   const old = fileItem(page, 'old.doc');
@@ -260,33 +406,73 @@ test('files picked with the file input convert in the worker to the command line
   const { context, page, requests, problems } = await openPage();
   const options = { from: 'ascii', to: 'unicode' };
   await choose(page, options);
-  await page.getByLabel('Files').setInputFiles(FILES.map((name) => path.join(work, 'in', name)));
+  await page.getByLabel('Choose files').setInputFiles(FILES.map((name) => path.join(work, 'in', name)));
   const cli = await checkFiles(page, options, FILES);
   assert.ok(!cli.outputs['broken.docx'] && cli.outputs['typed.odt'] && cli.outputs['dhammapada.txt']);
+  // A success is said in the status region, a failure in an alert.
+  assert.match(await page.getByRole('status').filter({ hasText: 'converted.' }).innerText(), /converted\.$/);
 
   // Changing the options converts the files again.
   const changed = { from: 'ascii', to: 'leedsbit' };
   await choose(page, changed);
   await checkFiles(page, changed, FILES);
-
-  // Typed text and documents on screen for the screenshots, at a desktop's and a phone's size.
-  await page.getByLabel('Text').fill('Eva.m me suta.m: eka.m samaya.m bhagavaa saavatthiya.m viharati');
-  await choose(page, { from: 'auto', to: 'unicode' });
-  await waitForFiles(page, FILES);
-  await page.screenshot({ path: path.join(screenshots, 'page-1280x800.png') });
-  await page.screenshot({ path: path.join(screenshots, 'page-1280x800-full.png'), fullPage: true });
-  await page.setViewportSize({ width: 390, height: 844 });
-  await page.screenshot({ path: path.join(screenshots, 'page-390x844.png') });
-  await page.screenshot({ path: path.join(screenshots, 'page-390x844-full.png'), fullPage: true });
-  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
-    'the page is wider than a phone');
-
   assertOwnOrigin(requests);
   assert.deepEqual(problems, []);
   await context.close();
 });
 
-test('files dropped on the page convert offline once it is loaded', async () => {
+test('only text and documents are converted; anything else is refused, saying what the page converts', async () => {
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'leedsbit', to: 'unicode' });
+  const names = ['thesis.pdf', 'photo.png', 'archive.zip', 'data.bin', 'README'];
+  await page.getByLabel('Choose files').setInputFiles(names.map((name) => path.join(work, 'in', name)));
+  await waitForFiles(page, names);
+  const refusals = {
+    'thesis.pdf': /^This file is a PDF file, not text: this page converts text files \(\.txt, or any file of plain text\) and Word and LibreOffice documents \(\.docx, \.docm, \.odt\)$/,
+    'photo.png': /^This file is a PNG file, not text: /,
+    'archive.zip': /^This file is a ZIP file, not text: .*give it its own extension/,
+    'data.bin': /^This file holds bytes that are not text \(a NUL byte\): /,
+  };
+  for (const [name, refusal] of Object.entries(refusals)) {
+    const item = fileItem(page, name);
+    assert.equal(await item.locator('.state').innerText(), 'not converted', name);
+    assert.match(await item.getByRole('alert').innerText(), refusal, name);
+    assert.equal(await item.locator('a[download]').count(), 0, name);
+  }
+  // A file of plain text converts whatever its name.
+  const bytes = await download(page, fileItem(page, 'README').locator('a[download]'));
+  assert.ok(bytes.equals(cliText(fs.readFileSync(path.join(work, 'in/README')), ['--from', 'leedsbit', '--to', 'unicode'])));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('under Detect a document with nothing to convert says so and converts as typed in one click', async () => {
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'auto', to: 'unicode' });
+  await page.getByLabel('Choose files').setInputFiles(['typed.docx', 'thesis.docx'].map((name) => path.join(work, 'in', name)));
+  await waitForFiles(page, ['typed.docx', 'thesis.docx']);
+  const cli = cliConvert(path.join(work, 'in'), ['typed.docx', 'thesis.docx'], ['--from', 'auto', '--to', 'unicode']);
+  const typed = fileItem(page, 'typed.docx');
+  if (!cli.messages.includes('typed.docx: converted nothing: no text is in one of the fonts')) {
+    // The detector read the typed document as typed: then it is converted as the command line does.
+    assert.ok((await download(page, typed.locator('a[download]'))).equals(cli.outputs['typed.docx']));
+  } else {
+    assert.equal(await typed.locator('.state').innerText(), 'nothing converted');
+    assert.equal(await typed.locator('.done').count(), 0);
+    assert.equal(await typed.locator('a[download]').count(), 0);
+    assert.match(await typed.innerText(), /nothing was changed\. If it is typed Pali/);
+    await typed.getByRole('button', { name: 'Convert it as typed Pali' }).click();
+    const asTyped = cliConvert(path.join(work, 'in'), ['typed.docx'], ['--from', 'ascii', '--to', 'unicode']);
+    await typed.locator('a[download]').waitFor();
+    assert.ok((await download(page, typed.locator('a[download]'))).equals(asTyped.outputs['typed.docx']));
+  }
+  assert.equal(await fileItem(page, 'thesis.docx').locator('.state').innerText(), 'converted');
+  assert.match(await fileItem(page, 'thesis.docx').innerText(), /Converted \d+ characters from LeedsBit PaliTranslit/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('files dropped on the page convert offline once it is loaded; "Download all" cleans hostile names', async () => {
   const { context, page, requests, problems } = await openPage({ colorScheme: 'dark' });
   const options = { from: 'leedsbit', to: 'unicode' };
   await choose(page, options);
@@ -305,8 +491,224 @@ test('files dropped on the page convert offline once it is loaded', async () => 
   await target.dispatchEvent('drop', { dataTransfer: transfer });
   assert.ok(await page.locator('#drop-overlay').isHidden());
   await checkFiles(page, options, names);
-  await page.screenshot({ path: path.join(screenshots, 'page-1280x800-dark.png'), fullPage: true });
+
+  // Names that would climb out of a folder, turn around, name a device or nothing at all.
+  await page.getByRole('button', { name: 'Clear the list' }).click();
+  const hostile = ['..\\..\\..\\Windows\\System32\\evil.txt', 'invoice\u202Etxt.exe', 'con.txt', ' .txt', 'a/b.txt'];
+  const dropped = await page.evaluateHandle((names) => {
+    const data = new DataTransfer();
+    for (const name of names) data.items.add(new File(['Eva.m me suta.m\n'], name));
+    return data;
+  }, hostile);
+  await target.dispatchEvent('drop', { dataTransfer: dropped });
+  for (const name of hostile) await fileItem(page, name).locator('a[download]').waitFor();
+  const zipFile = path.join(work, 'hostile.zip');
+  fs.writeFileSync(zipFile, await download(page, page.getByRole('button', { name: 'Download all' })));
+  const listed = execFileSync('unzip', ['-Z1', zipFile], { encoding: 'utf8' }).split('\n').filter(Boolean);
+  assert.deepEqual(listed.sort(), ['_.._.._Windows_System32_evil.txt', 'invoice_txt.exe', '_con.txt', 'file.txt', 'a_b.txt'].sort());
   assertOwnOrigin(requests);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('screenshots at 1280 and 390 px, light and dark, after a conversion with a warning and one with a failure', async () => {
+  for (const colorScheme of ['light', 'dark']) {
+    const { context, page, problems } = await openPage({ colorScheme });
+    await choose(page, { from: 'auto', to: 'unicode' });
+    await page.getByLabel('Choose files').setInputFiles(['thesis.docx', 'typed.docx', 'broken.docx', 'thesis.pdf']
+      .map((name) => path.join(work, 'in', name)));
+    await waitForFiles(page, ['thesis.docx', 'typed.docx', 'broken.docx', 'thesis.pdf']);
+    // A short line of LeedsBit: read as the likeliest font, with the others offered.
+    await typeText(page, 'Eva.m me suta.m: eka.m samaya.m bhagavaa saavatthiya.m viharati');
+    await page.screenshot({ path: path.join(screenshots, `page-1280x800-${colorScheme}.png`) });
+    await typeText(page, sampleLines('leedsbit', 1)[0]);
+    await page.screenshot({ path: path.join(screenshots, `page-1280x800-${colorScheme}-warning.png`), fullPage: true });
+    await choose(page, { from: 'unicode', to: 'csx' });
+    await typeText(page, 'Śāriputta');
+    await waitForFiles(page, ['thesis.docx', 'typed.docx', 'broken.docx', 'thesis.pdf']);
+    await page.screenshot({ path: path.join(screenshots, `page-1280x800-${colorScheme}-failure.png`), fullPage: true });
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.screenshot({ path: path.join(screenshots, `page-390x844-${colorScheme}-failure.png`), fullPage: true });
+    await choose(page, { from: 'auto', to: 'unicode' });
+    await typeText(page, sampleLines('leedsbit', 1)[0]);
+    await page.screenshot({ path: path.join(screenshots, `page-390x844-${colorScheme}.png`) });
+    await page.screenshot({ path: path.join(screenshots, `page-390x844-${colorScheme}-warning.png`), fullPage: true });
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+      'the page is wider than a phone');
+    // At a phone's size the Result starts within a screen of the Text.
+    const [textBox, resultBox] = await Promise.all([page.getByLabel('Text').boundingBox(), page.getByLabel('Result').boundingBox()]);
+    assert.ok(resultBox.y - textBox.y < 844, `the Result is ${resultBox.y - textBox.y} px below the Text`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('a 10 MB paste never holds the page for a second; the result is offered as a download', async () => {
+  const { context, page, problems } = await openPage();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await choose(page, { from: 'auto', to: 'leedsbit' });
+  const sample = fs.readFileSync(path.join(root, 'samples/dhammapada.txt'), 'utf8');
+  const big = sample.repeat(Math.ceil(10e6 / sample.length)).slice(0, 10e6);
+  await page.evaluate((text) => navigator.clipboard.writeText(text), big);
+  await page.evaluate(() => { window.longTasks.length = 0; });
+  await page.getByLabel('Text').focus();
+  await page.keyboard.press('Control+V');
+  await settled(page);
+  assert.match(await page.locator('#large-text').innerText(), /10\.\d MB of text pasted: too large to edit here/);
+  await page.keyboard.type('Eva.m');
+  await settled(page);
+  const tasks = await page.evaluate(() => window.longTasks);
+  assert.ok(Math.max(0, ...tasks) < 1000, `long tasks of ${tasks.map((t) => Math.round(t)).join(', ')} ms`);
+  assert.equal(await page.getByLabel('Result').inputValue(), '');
+  assert.match(await page.getByLabel('Result').getAttribute('placeholder'), /too large to show here/);
+  const bytes = await download(page, page.getByRole('link', { name: 'Download the result' }));
+  assert.ok(bytes.equals(cliText(big, ['--from', 'auto', '--to', 'leedsbit'])));
+  // Clear the text: the box is back, empty, for typing.
+  await page.getByRole('button', { name: 'Clear the text' }).click();
+  await settled(page);
+  assert.equal(await page.getByLabel('Text').inputValue(), '');
+  assert.ok(await page.getByRole('link', { name: 'Download the result' }).isHidden());
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('"Copy the result" with no result says so and leaves the clipboard alone', async () => {
+  const { context, page } = await openPage();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await page.evaluate(() => navigator.clipboard.writeText('kept'));
+  await page.getByRole('button', { name: 'Copy the result' }).click();
+  assert.equal(await page.locator('#copy-status').innerText(), 'There is no result to copy yet.');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'kept');
+  await typeText(page, 'Eva.m');
+  await page.getByRole('button', { name: 'Copy the result' }).click();
+  assert.equal(await page.locator('#copy-status').innerText(), 'Copied.');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Evaṃ\n');
+  await context.close();
+});
+
+test('the policy is a header for the page and its workers: no other server is reached, no site frames it', async () => {
+  // Another server on the loopback, which counts what reaches it.
+  let reached = 0;
+  const other = createServer((request, response) => {
+    if (request.url === '/frame.html') {
+      response.writeHead(200, { 'Content-Type': 'text/html' }).end(`<iframe src="${origin}/"></iframe>`);
+      return;
+    }
+    if (request.url.startsWith('/from-')) ++reached;
+    response.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end('ok');
+  });
+  await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+  const elsewhere = `http://127.0.0.1:${other.address().port}`;
+  const { context, page } = await openPage();
+  const response = await page.request.get(`${origin}/worker.js`);
+  assert.match(response.headers()['content-security-policy'], /connect-src 'self'.*frame-ancestors 'none'/);
+  await typeText(page, 'Eva.m'); // the workers are up
+  const attempt = (url) => fetch(url).then(() => 'reached', () => 'refused');
+  assert.equal(await page.evaluate(attempt, `${elsewhere}/from-page`), 'refused');
+  assert.ok(page.workers().length >= 2);
+  for (const worker of page.workers()) {
+    assert.equal(await worker.evaluate(attempt, `${elsewhere}/from-worker`), 'refused');
+  }
+  // Framed by another site: the page does not load in the frame.
+  const framing = await context.newPage();
+  await framing.goto(`${elsewhere}/frame.html`);
+  await framing.waitForTimeout(1000);
+  const frame = framing.frames().find((f) => f !== framing.mainFrame());
+  assert.ok(!frame || (await frame.locator('#text').count().catch(() => 0)) === 0, 'another site framed the page');
+  assert.equal(reached, 0);
+  await context.close();
+  other.close();
+});
+
+test('after one visit the page opens and converts with its server gone, and says so', async () => {
+  const own = await serve(site);
+  const { context, page, problems } = await openPage({ at: own.origin });
+  await page.waitForSelector('html[data-offline="true"]', { timeout: 30_000 });
+  assert.match(await page.locator('#offline-status').innerText(), /without a network/);
+  await page.reload(); // taken over by the service worker
+  await page.waitForSelector('html[data-ready="true"]');
+  own.stop();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]');
+  await choose(page, { from: 'ascii', to: 'unicode' });
+  await typeText(page, 'Eva.m me suta.m');
+  assert.equal(await page.getByLabel('Result').inputValue(), 'Evaṃ me sutaṃ\n');
+  await page.getByLabel('Choose files').setInputFiles(path.join(work, 'in', 'verse.txt'));
+  await fileItem(page, 'verse.txt').locator('a[download]').waitFor();
+  problems.splice(0, problems.length, ...problems.filter((p) => !/Failed to load resource|ERR_CONNECTION_REFUSED/.test(p)));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a large text file, converted in pieces side by side, gives the command line\'s bytes', async () => {
+  const { context, page, problems } = await openPage();
+  const sample = fs.readFileSync(path.join(root, 'samples/dhammapada.txt'));
+  const lines = Buffer.concat([sample, Buffer.from('Eva.m me\nsuta.m\r\n"n ~n\n')]);
+  const typed = Buffer.concat(Array(Math.ceil(24e6 / lines.length)).fill(lines));
+  const stopped = Buffer.from(typed);
+  stopped[Math.floor(stopped.length * 0.6)] = 0x1a; // reading stops here
+  const unicode = cliText(typed, ['--from', 'ascii', '--to', 'unicode', '--line-end', 'lf']);
+  const cases = [
+    ['typed.txt', typed, { from: 'ascii', to: 'unicode' }],
+    ['stopped.txt', stopped, { from: 'ascii', to: 'leedsbit' }],
+    ['unicode.txt', unicode, { from: 'auto', to: 'csx' }],
+  ];
+  for (const [name, bytes, options] of cases) {
+    fs.writeFileSync(path.join(work, name), bytes);
+    await choose(page, options);
+    await page.getByLabel('Choose files').setInputFiles(path.join(work, name));
+    await fileItem(page, name).locator('a[download]').waitFor({ timeout: 120_000 });
+    const cli = cliConvert(work, [name], ['--from', options.from, '--to', options.to]);
+    assert.ok((await download(page, fileItem(page, name).locator('a[download]'))).equals(cli.outputs[name]), name);
+    fs.rmSync(path.join(work, name));
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The memory of the page's processes, in bytes: the renderer and its workers live in them.
+function browserMemory() {
+  const total = (pid) => {
+    let sum = 0;
+    try {
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+      sum += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) * 1024;
+      for (const child of fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean)) {
+        sum += total(child);
+      }
+    } catch {
+      // a process that ended
+    }
+    return sum;
+  };
+  // The browser is a child of this test's process; the test's own memory is not counted.
+  const children = fs.readFileSync(`/proc/${process.pid}/task/${process.pid}/children`, 'utf8');
+  return children.split(' ').filter(Boolean).reduce((sum, pid) => sum + total(pid), 0);
+}
+
+test('a 200 MB file converts, and Clear gives its memory back', async () => {
+  const big = path.join(work, 'big.txt');
+  const sample = fs.readFileSync(path.join(root, 'samples/dhammapada.txt'));
+  const handle = fs.openSync(big, 'w');
+  for (let size = 0; size < 200e6; size += sample.length) fs.writeSync(handle, sample);
+  fs.closeSync(handle);
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'ascii', to: 'leedsbit' });
+  await page.waitForTimeout(1000);
+  const before = browserMemory();
+  await page.getByLabel('Choose files').setInputFiles(big);
+  await fileItem(page, 'big.txt').locator('a[download]').waitFor({ timeout: 120_000 });
+  const peak = browserMemory();
+  await page.getByRole('button', { name: 'Clear the list' }).click();
+  await page.waitForTimeout(3000);
+  const client = await context.newCDPSession(page);
+  await client.send('HeapProfiler.collectGarbage');
+  await page.waitForTimeout(1000);
+  const after = browserMemory();
+  const mb = (bytes) => Math.round(bytes / 1e6);
+  assert.ok(after - before < 300e6, `before ${mb(before)} MB, at the end ${mb(peak)} MB, after Clear ${mb(after)} MB`);
+  fs.rmSync(big);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -318,14 +720,18 @@ test('the keyboard reaches every control in order, and focus shows', async () =>
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => {
       const element = document.activeElement;
-      return element.id || `${element.name}=${element.value}`;
+      return element.id || `${element.name || element.tagName.toLowerCase()}=${element.value ?? ''}`;
     }));
   }
-  assert.deepEqual(order.slice(0, 10),
-    ['skip', 'from', 'to', 'mdot=below', 'line-end', 'replace-unknown', 'text', 'result', 'copy', 'files']);
+  assert.deepEqual(order.slice(0, 11),
+    ['skip', 'from', 'to', 'mdot=below', 'line-end', 'replace-unknown', 'summary=', 'text', 'result', 'copy', 'files']);
   await page.getByLabel('To').focus();
   const outline = await page.getByLabel('To').evaluate((element) => getComputedStyle(element).outlineStyle);
   assert.equal(outline, 'solid');
+  // The file input is hidden behind its label, which shows the focus.
+  await page.getByLabel('Choose files').focus();
+  const labelOutline = await page.locator('label[for="files"]').evaluate((element) => getComputedStyle(element).outlineStyle);
+  assert.equal(labelOutline, 'solid');
   assert.deepEqual(problems, []);
   await context.close();
 });

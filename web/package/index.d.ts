@@ -5,16 +5,17 @@ export interface Scheme {
   font: boolean;
 }
 
+// Any other name, or a value of another type, throws a TypeError naming the option.
 export interface Options {
-  from?: string;          // a scheme's name, alias or font code, or 'auto'; default 'ascii'
-  to?: string;            // default 'leedsbit'
-  mDot?: 'below' | 'above';
-  lineEnd?: 'crlf' | 'lf'; // text only
-  replaceUnknown?: boolean;
-  allText?: boolean;       // documents only
-  unicodeFont?: string | null; // documents only; default 'Times New Roman'
-  onlyFont?: string | null;    // documents only
-  name?: string;           // text only: the name in messages; default 'text'
+  from?: string | null;          // a scheme's name, alias or font code, or 'auto'; default 'ascii'
+  to?: string | null;            // default 'leedsbit'
+  mDot?: 'below' | 'above' | null;
+  lineEnd?: 'crlf' | 'lf' | null; // text only
+  replaceUnknown?: boolean | null;
+  allText?: boolean | null;       // documents only
+  unicodeFont?: string | null;    // documents only; default 'Times New Roman'
+  onlyFont?: string | null;       // documents only
+  name?: string | null;           // text only: the name in messages; default 'text'
 }
 
 export interface Result {
@@ -22,15 +23,35 @@ export interface Result {
   warnings: string[];
 }
 
+export interface DocumentResult extends Result {
+  converted: number; // characters converted; 0 when nothing was
+}
+
+export interface Guess {
+  scheme: string | null; // null when the evidence does not decide
+  sure: boolean;
+  alike: string[];       // the others that would read the text the same
+  rivals: string[];      // when undecided: the candidates, best first
+  evidence: string;
+  difference: string;
+}
+
 export interface Akkharin {
   schemes(): Scheme[];
+  documentExtensions(): string[];
+  detect(bytes: Uint8Array): Guess;
+  binarySignature(bytes: Uint8Array): '' | 'PDF' | 'PNG' | 'JPEG' | 'ZIP' | 'OLE' | 'gzip';
   convertText(bytes: Uint8Array, options?: Options): Result;
-  convertDocument(bytes: Uint8Array, name: string, options?: Options): Result;
+  convertDocument(bytes: Uint8Array, name: string, options?: Options): DocumentResult;
   zip(files: Iterable<{ name: string; bytes: Uint8Array }>): Uint8Array;
 }
 
-export function createAkkharin(settings?: {
+export interface Settings {
   wasmBinary?: Uint8Array | ArrayBuffer;
   wasmUrl?: string;
-}): Promise<Akkharin>;
+  // What messages tell a person to do, in a front end's words; the package's own by default.
+  controls?: { replaceUnknown?: string; giveFrom?: string };
+}
+
+export function createAkkharin(settings?: Settings): Promise<Akkharin>;
 export default createAkkharin;
