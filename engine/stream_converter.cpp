@@ -92,6 +92,9 @@ const char* LastLineFeed(const char* bytes, std::size_t size) {
 }  // namespace
 
 bool StreamConverter::Handles(const Scheme& from, const Scheme& to) {
+    if (from.IsScript() || to.IsScript()) {
+        return false;
+    }
     return (from.kind == SchemeKind::typed && to.kind != SchemeKind::typed) ||
            (from.IsFont() && to.kind != SchemeKind::typed);
 }

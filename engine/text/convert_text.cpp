@@ -160,7 +160,7 @@ class LineConverter {
 // before it is dropped, U+001A ends the input.
 void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& options,
                    TextEvents& events, TextReport& report) {
-    const bool fromUnicode = options.from->kind == SchemeKind::unicode;
+    const bool fromUnicode = options.from->IsUnicodeText();
     InputDecoder decoder(options.from->IsFont(), fromUnicode);
     const NfcNormalizer nfc;
     // Where damaged input went: listed by the decoder by index in decoded, then by index in the
@@ -280,6 +280,10 @@ class ReadAgain : public ByteSource {
 
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report) {
+    if (options.from->IsScript() || options.to->IsScript()) {
+        ConvertByLine(source, sink, options, events, report);  // through Roman Unicode
+        return;
+    }
     if (StreamConverter::Handles(*options.from, *options.to)) {
         ConvertStream(source, sink, options, report);
         return;
