@@ -460,6 +460,9 @@ ScriptReader::ScriptReader(const ScriptTable& table, char32_t niggahita) {
         return r;
     };
     const bool alphabet = table.model == ScriptModel::alphabet;
+    // The carrier alone is a consonant of no sound, its vowel the inherent a or the sign after it
+    // (Thai อึ is iṃ as อิํ is).
+    entries->Add(Decoded(table.carrier), Entries::consonant, {});
     for (std::size_t v = 0; v < kPaliVowels; ++v) {
         entries->Add(Decoded(table.vowels[v].independent),
                      alphabet ? Entries::letter : Entries::independent,
@@ -477,7 +480,6 @@ ScriptReader::ScriptReader(const ScriptTable& table, char32_t niggahita) {
     entries->Add(Decoded(table.niggahita), Entries::niggahita, {});
     entries->Add(Decoded(table.joiner), Entries::joiner, {});
     entries->Add(Decoded(table.dead), Entries::joiner, {});
-    entries->Add(Decoded(table.carrier), Entries::consonant, {});
     for (const ScriptVariant& variant : table.variants) {
         Entries::Kind kind = Entries::consonant;
         switch (variant.kind) {
