@@ -21,7 +21,7 @@ ParsedOptions Only(Action action) {
 }
 
 // The options that take a value, as "--name VALUE" or "--name=VALUE".
-enum class Valued { from, to, mDot, lineEnd, unicodeFont, onlyFont, outputDir };
+enum class Valued { from, to, mDot, lineEnd, unicodeFont, onlyFont, outputDir, sinhalaZwj };
 
 struct ValuedOption {
     std::string_view name;
@@ -35,6 +35,7 @@ constexpr ValuedOption kValued[] = {
     {"--font", Valued::to, "a font code or name"},
     {"--m-dot", Valued::mDot, "below or above"},
     {"--line-end", Valued::lineEnd, "crlf or lf"},
+    {"--sinhala-zwj", Valued::sinhalaZwj, "none, common or all"},
     {"--unicode-font", Valued::unicodeFont, "a font name"},
     {"--only-font", Valued::onlyFont, "a font name"},
     {"--output-dir", Valued::outputDir, "a folder"},
@@ -154,6 +155,17 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                     return Refuse("--m-dot takes below or above, not " + Quoted(*value));
                 }
                 break;
+            case Valued::sinhalaZwj:
+                if (*value == "none") {
+                    options.conversion.sinhalaJoins = SinhalaJoins::none;
+                } else if (*value == "common") {
+                    options.conversion.sinhalaJoins = SinhalaJoins::common;
+                } else if (*value == "all") {
+                    options.conversion.sinhalaJoins = SinhalaJoins::all;
+                } else {
+                    return Refuse("--sinhala-zwj takes none, common or all, not " + Quoted(*value));
+                }
+                break;
             case Valued::lineEnd:
                 if (*value == "crlf") {
                     options.lineEnd = LineEnd::crlf;
@@ -247,6 +259,9 @@ std::string HelpText() {
         "  --font FONT          the same as --to, for a font code or name\n"
         "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
         "  --line-end crlf|lf   the line end written in text files; default crlf\n"
+        "  --sinhala-zwj none|common|all\n"
+        "                       into Sinhala: the clusters joined with a ZWJ; default common\n"
+        "                       (yansaya, rakaransaya and the conjuncts Sinhala fonts draw)\n"
         "  --replace-unknown    write '?' for a character the target cannot show, instead of\n"
         "                       stopping with an error\n"
         "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "scripts/script_detection.h"
 #include "text/ascii.h"
 #include "unicode_text.h"
 
@@ -452,6 +453,9 @@ SchemeGuess AsFont(std::string_view sample) {
 }  // namespace
 
 SchemeGuess DetectScheme(std::string_view sample) {
+    if (std::optional<SchemeGuess> guess = DetectScript(sample)) {  // Sinhala, Thai, ...
+        return *guess;
+    }
     if (std::optional<SchemeGuess> guess = ByteOrderMark(sample)) {
         return *guess;
     }
