@@ -328,27 +328,33 @@ std::size_t TextConverter::ConvertThroughRoman(CodeUnitsView line, std::size_t l
     }
     const CodeUnitsView piece = line.substr(0, end);
 
-    CodeUnits roman;
-    std::vector<std::uint32_t> romanOrigins;
+    // Where each Roman unit came from is kept only when it is asked for or a problem may need it.
+    const bool tracing = origins || (stages.fromRoman && m_to.kind != SchemeKind::unicode);
+    thread_local CodeUnits roman;
+    thread_local std::vector<std::uint32_t> romanOrigins;
+    roman.clear();
+    romanOrigins.clear();
     if (stages.reader) {
-        stages.reader->Read(piece, roman, &romanOrigins);
+        stages.reader->Read(piece, roman, tracing ? &romanOrigins : nullptr);
     } else if (stages.toRoman) {
         stages.toRoman->ConvertLine(piece, roman, &romanOrigins, problems);
     } else {
         roman.assign(piece.begin(), piece.end());
-        romanOrigins.resize(piece.size());
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            romanOrigins[i] = static_cast<std::uint32_t>(i);
+        if (tracing) {
+            romanOrigins.resize(piece.size());
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                romanOrigins[i] = static_cast<std::uint32_t>(i);
+            }
         }
     }
 
-    CodeUnits written;
-    std::vector<std::uint32_t> writtenOrigins;
+    thread_local std::vector<std::uint32_t> writtenOrigins;
+    writtenOrigins.clear();
     if (stages.writer) {
-        stages.writer->Write(roman, written, &writtenOrigins);
+        stages.writer->Write(roman, out, origins ? &writtenOrigins : nullptr);
     } else {
         std::vector<ConversionProblem> found;
-        stages.fromRoman->ConvertLine(roman, written, &writtenOrigins, found);
+        stages.fromRoman->ConvertLine(roman, out, origins ? &writtenOrigins : nullptr, found);
         for (ConversionProblem problem : found) {
             const std::uint32_t at = romanOrigins[problem.column - 1];
             problem.column = at + 1u;
@@ -356,7 +362,6 @@ std::size_t TextConverter::ConvertThroughRoman(CodeUnitsView line, std::size_t l
             problems.push_back(problem);
         }
     }
-    out += written;
     if (origins) {
         for (const std::uint32_t at : writtenOrigins) {
             origins->push_back(romanOrigins[at]);

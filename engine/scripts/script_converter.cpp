@@ -230,8 +230,8 @@ const ScriptTable& ScriptWriter::table() const {
 void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
                          std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
-    std::vector<Token> tokens;
-    tokens.reserve(roman.size());
+    thread_local std::vector<Token> tokens;
+    tokens.clear();
     for (std::size_t at = 0; at < roman.size();) {
         const RomanLetter letter = RomanAt(roman, at);
         tokens.push_back({letter, static_cast<std::uint32_t>(at)});
