@@ -352,6 +352,17 @@ std::size_t TextConverter::ConvertThroughRoman(CodeUnitsView line, std::size_t l
     writtenOrigins.clear();
     if (stages.writer) {
         stages.writer->Write(roman, out, origins ? &writtenOrigins : nullptr);
+    } else if (m_to.kind == SchemeKind::unicode) {
+        // Into Unicode as Unicode into Unicode goes: the niggahita in its form.
+        const std::size_t first = out.size();
+        for (const char32_t c : roman) {
+            out.push_back(InForm(c, m_options.niggahita));
+        }
+        if (origins) {
+            for (std::size_t i = first; i < out.size(); ++i) {
+                writtenOrigins.push_back(static_cast<std::uint32_t>(i - first));
+            }
+        }
     } else {
         std::vector<ConversionProblem> found;
         stages.fromRoman->ConvertLine(roman, out, origins ? &writtenOrigins : nullptr, found);

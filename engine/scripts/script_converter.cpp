@@ -431,6 +431,30 @@ struct ScriptReader::Entries {
     char32_t niggahitaLetter = kNiggahitaBelow;
     // By the first character of the text, longest first.
     std::unordered_map<char32_t, std::vector<Entry>> byFirst;
+    // The same for the script's block, looked up by place: the list of each character, or null.
+    char32_t blockStart = 0;
+    std::vector<const std::vector<Entry>*> inBlock;
+
+    void IndexBlock(char32_t start) {
+        blockStart = start;
+        inBlock.assign(0x200, nullptr);
+        for (const auto& [first, list] : byFirst) {
+            if (first >= start && first - start < inBlock.size()) {
+                inBlock[first - start] = &list;
+            }
+        }
+    }
+
+    const std::vector<Entry>* ListOf(char32_t c) const {
+        if (c < 0x80) {
+            return nullptr;  // no script has a letter in ASCII
+        }
+        if (c >= blockStart && c - blockStart < inBlock.size()) {
+            return inBlock[c - blockStart];
+        }
+        const auto found = byFirst.find(c);
+        return found == byFirst.end() ? nullptr : &found->second;
+    }
 
     void Add(std::u32string text, Kind kind, std::u32string roman) {
         if (text.empty()) {
@@ -507,6 +531,8 @@ ScriptReader::ScriptReader(const ScriptTable& table, char32_t niggahita) {
         }
         entries->Add(Decoded(variant.text), kind, roman(variant.roman));
     }
+    const std::u32string first = Decoded(table.consonants[0]);
+    entries->IndexBlock(first[0] > 0x80 ? first[0] - 0x80 : 0);
     m_entries = std::move(entries);
 }
 
@@ -605,9 +631,8 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
 
     for (std::size_t at = 0; at < view.size();) {
         const Entries::Entry* match = nullptr;
-        const auto found = E.byFirst.find(view[at]);
-        if (found != E.byFirst.end()) {
-            for (const Entries::Entry& entry : found->second) {
+        if (const std::vector<Entries::Entry>* const list = E.ListOf(view[at])) {
+            for (const Entries::Entry& entry : *list) {
                 if (view.substr(at, entry.text.size()) == entry.text) {
                     match = &entry;
                     break;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scripts/script_stream.h"
 #include "text/letter_stream.h"
 
 namespace akkharin {
@@ -280,7 +281,8 @@ class ReadAgain : public ByteSource {
 
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report) {
-    if (options.from->IsScript() || options.to->IsScript()) {
+    const bool script = options.from->IsScript() || options.to->IsScript();
+    if (script && !ScriptStreamHandles(*options.from, *options.to)) {
         ConvertByLine(source, sink, options, events, report);  // through Roman Unicode
         return;
     }
@@ -292,7 +294,7 @@ void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options,
         ConvertLetterStream({}, source, sink, options, events, report);  // into the typed scheme
         return;
     }
-    if (options.from->kind != SchemeKind::unicode) {
+    if (!options.from->IsUnicodeText()) {
         ConvertByLine(source, sink, options, events, report);
         return;
     }
@@ -310,6 +312,8 @@ void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options,
     if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
         ReadAgain again(first, source);
         ConvertByLine(again, sink, options, events, report);
+    } else if (script) {
+        ConvertScriptStream(first, source, sink, options, report);
     } else {
         ConvertLetterStream(first, source, sink, options, events, report);
     }

@@ -15,6 +15,8 @@
 #include "schemes.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
+#include "text/byte_stream.h"
+#include "text/convert_text.h"
 #include "text_converter.h"
 #include "unicode_text.h"
 
@@ -460,6 +462,100 @@ TEST(ScriptTables, EveryTextIsNfcAndReadsBack) {
         EXPECT_NE(FindScheme(table.name), nullptr) << table.name;
     }
     EXPECT_EQ(ScriptTables().size(), 16u);
+}
+
+}  // namespace
+}  // namespace akkharin
+
+namespace akkharin {
+namespace {
+
+struct NoEvents : TextEvents {
+    void Ambiguous(TextPlace, char32_t, std::size_t) override {}
+};
+
+struct Outcome {
+    std::string bytes;
+    TextReport report;
+    bool operator==(const Outcome& other) const {
+        return bytes == other.bytes && report.linesNotUtf8 == other.report.linesNotUtf8;
+    }
+};
+
+Outcome RunConversion(bool byLine, const TextOptions& options, const std::string& input,
+                      std::size_t most) {
+    MemorySource source(input, most);
+    StringSink sink;
+    NoEvents events;
+    Outcome outcome;
+    (byLine ? ConvertTextByLine : ConvertText)(source, sink, options, events, outcome.report);
+    outcome.bytes = sink.bytes();
+    return outcome;
+}
+
+// The files' own conversion (a line at a time straight from the bytes, NFC only where a line needs
+// it) gives what the conversion by line gives, for text in any form: decomposed, damaged, with
+// CR LF, a Ctrl-Z, a byte order mark, long lines, read in reads of any size.
+TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
+    const std::vector<std::string> pieces = {"buddhaṃ ",
+                                             "saraṇaṃ",
+                                             " gacchāmi",
+                                             "\n",
+                                             "\r\n",
+                                             "Evaṁ ",
+                                             "a\u0304",
+                                             "\u0323",
+                                             "kyā",
+                                             "\xE9",
+                                             "\x8C",
+                                             "\xE0\xB6",
+                                             "බුද්ධ",
+                                             "\u0DD9\u0DCF",
+                                             "\u0DD9\u0DCA",
+                                             "\u200D",
+                                             "ဗုဒ္ဓံ ",
+                                             "\u1025\u102E",
+                                             "พุทฺธํ",
+                                             "\uF70F",
+                                             "ཀླི༹",
+                                             "\u0F42\u0FB7",
+                                             "\u0F43",
+                                             "x",
+                                             "\t",
+                                             ".",
+                                             "ś",
+                                             "ṅk",
+                                             "ssa",
+                                             "ñña",
+                                             "\u0301\u0323",
+                                             "क़"};
+    std::mt19937 random(2028);
+    for (const char* from : {"unicode", "sinhala", "myanmar", "thai", "tibetan"}) {
+        for (const char* to : {"unicode", "sinhala", "myanmar", "devanagari"}) {
+            if (std::string_view(from) == to) {
+                continue;
+            }
+            TextOptions options;
+            options.from = &Named(from);
+            options.to = &Named(to);
+            for (int round = 0; round < 60; ++round) {
+                std::string input = round % 7 == 0 ? "\xEF\xBB\xBF" : "";
+                const int count = round % 10 == 9 ? 40000 : 1 + static_cast<int>(random() % 60);
+                for (int i = 0; i < count; ++i) {
+                    input += pieces[random() % pieces.size()];
+                }
+                if (round % 5 == 4) {
+                    input +=
+                        "\x1A"
+                        "after";
+                }
+                const std::size_t most = 1 + random() % 70000;
+                EXPECT_EQ(RunConversion(false, options, input, most),
+                          RunConversion(true, options, input, most))
+                    << from << " -> " << to << " round " << round;
+            }
+        }
+    }
 }
 
 }  // namespace
