@@ -240,7 +240,13 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
     const ScriptModel model = L.table->model;
     const std::size_t start = out.size();
     const std::size_t originsStart = origins ? origins->size() : 0;
-    WriteTokens(tokens, roman, out, origins);
+    // Written into a buffer that holds the most a letter becomes (Myanmar's kinzi and a sign,
+    // Tibetan's subjoined aspirate with ā and i), then appended at once.
+    thread_local std::vector<char32_t> scratch;
+    scratch.resize(std::max(scratch.size(), roman.size() * 8 + 8));
+    char32_t* cursor = scratch.data();
+    WriteTokens(tokens, roman, cursor, origins);
+    out.append(scratch.data(), static_cast<std::size_t>(cursor - scratch.data()));
     // Tibetan's tsa-phru (ḷa) goes after the vowel signs in NFC, which ICU puts it in.
     if (model == ScriptModel::subjoined &&
         std::u32string_view(out).substr(start).find(U'\u0F39') != std::u32string_view::npos) {
@@ -260,10 +266,10 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
 }
 
 void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman,
-                               std::u32string& out, std::vector<std::uint32_t>* origins) const {
+                               char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
     auto emit = [&](std::u32string_view text, std::uint32_t origin) {
-        out += text;
+        cursor = std::copy(text.begin(), text.end(), cursor);
         if (origins) {
             origins->insert(origins->end(), text.size(), origin);
         }
@@ -301,7 +307,7 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
         const Token& token = tokens[i];
         switch (token.letter.kind) {
             case RomanKind::other:
-                out.push_back(roman[token.origin]);
+                *cursor++ = roman[token.origin];
                 if (origins) {
                     origins->push_back(token.origin);
                 }

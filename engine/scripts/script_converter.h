@@ -33,8 +33,8 @@ class ScriptWriter {
   private:
     struct Token;
     struct Letters;
-    void WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman,
-                     std::u32string& out, std::vector<std::uint32_t>* origins) const;
+    void WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman, char32_t*& cursor,
+                     std::vector<std::uint32_t>* origins) const;
     std::unique_ptr<const Letters> m_letters;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -74,41 +75,51 @@ class NfcCheck {
     std::unordered_map<std::uint64_t, bool> m_pairs;
 };
 
-void AppendUtf8To(std::vector<char>& out, char32_t c) {
+char* PutUtf8(char* out, char32_t c) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 class Lines {
   public:
-    Lines(const TextOptions& options, TextReport& report)
-        : m_options(options),
-          m_report(report),
-          m_converter(*options.from, *options.to, options.conversion) {}
+    Lines(const TextOptions& options, TextReport& report) : m_options(options), m_report(report) {
+        const bool above = options.conversion.niggahita == NiggahitaForm::dotAbove;
+        m_niggahita = above ? 0x1E41 : 0x1E43;
+        m_capitalNiggahita = above ? 0x1E40 : 0x1E42;
+        if (options.from->IsScript()) {
+            m_reader.emplace(*options.from->script, m_niggahita);
+        }
+        if (options.to->IsScript()) {
+            m_writer.emplace(*options.to->script, options.conversion.sinhalaJoins);
+        }
+    }
 
     // Converts a line, or a piece of one (no line end then), from its bytes.
     void Convert(std::string_view bytes, bool lineEnds) {
-        m_decoded.clear();
+        // Decoded through a cursor into room for a character a byte.
+        m_decoded.resize(bytes.size());
+        char32_t* cursor = m_decoded.data();
         bool plain = true;
         bool damaged = false;
         char32_t before = U'\n';
         for (std::size_t at = 0; at < bytes.size();) {
             const auto byte = static_cast<unsigned char>(bytes[at]);
             if (byte < 0x80) {
-                m_decoded.push_back(byte);
+                *cursor++ = byte;
                 before = byte;
                 ++at;
                 continue;
@@ -121,9 +132,10 @@ class Lines {
             }
             plain = plain && m_nfc.Keeps(before, c);
             before = c;
-            m_decoded.push_back(c);
+            *cursor++ = c;
             at += static_cast<std::size_t>(length);
         }
+        m_decoded.resize(static_cast<std::size_t>(cursor - m_decoded.data()));
         if (damaged) {
             // Bytes that are not UTF-8 are read as their Windows-1252 characters, as everywhere.
             m_decoded.clear();
@@ -141,11 +153,28 @@ class Lines {
             line = &m_normal;
         }
         m_converted.clear();
-        m_problems.clear();
-        m_converter.ConvertLine(*line, m_converted, nullptr, m_problems);
-        for (const char32_t c : m_converted) {
-            AppendUtf8To(m_out, c);
+        const CodeUnits* roman = line;
+        if (m_reader) {
+            m_roman.clear();
+            m_reader->Read(*line, m_roman, nullptr);
+            roman = &m_roman;
         }
+        if (m_writer) {
+            m_writer->Write(*roman, m_converted, nullptr);
+        } else {
+            // Into Unicode: the niggahita that the text held in another form too, as in Roman.
+            m_converted.reserve(roman->size());
+            for (const char32_t c : *roman) {
+                m_converted.push_back(InForm(c));
+            }
+        }
+        const std::size_t at = m_out.size();
+        m_out.resize(at + m_converted.size() * 4 + 2);
+        char* put = m_out.data() + at;
+        for (const char32_t c : m_converted) {
+            put = PutUtf8(put, c);
+        }
+        m_out.resize(static_cast<std::size_t>(put - m_out.data()));
         if (lineEnds) {
             if (m_options.lineEnd == LineEnd::crlf) {
                 m_out.push_back('\r');
@@ -168,12 +197,25 @@ class Lines {
   private:
     const TextOptions& m_options;
     TextReport& m_report;
-    TextConverter m_converter;
+    char32_t InForm(char32_t c) const {
+        if (c == 0x1E43 || c == 0x1E41) {
+            return m_niggahita;
+        }
+        if (c == 0x1E42 || c == 0x1E40) {
+            return m_capitalNiggahita;
+        }
+        return c;
+    }
+
+    std::optional<ScriptReader> m_reader;
+    std::optional<ScriptWriter> m_writer;
+    char32_t m_niggahita = 0x1E43;
+    char32_t m_capitalNiggahita = 0x1E42;
+    CodeUnits m_roman;
     NfcCheck m_nfc;
     CodeUnits m_decoded;
     CodeUnits m_normal;
     CodeUnits m_converted;
-    std::vector<ConversionProblem> m_problems;
     std::vector<char> m_out;
     bool m_lineDamaged = false;
 };
