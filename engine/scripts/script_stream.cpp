@@ -19,19 +19,28 @@ constexpr std::size_t kLongestPiece = 256 * 1024;
 
 // Whether NFC would leave a line as it is, told a character at a time: a character that NFC
 // leaves alone and never joins to the one before is fine anywhere (most are); any other is fine
-// where NFC leaves it and the one before it alone as a pair, unless both are marks (only then can
-// NFC join a character to one that is not next to it, or reorder them). What each character and
-// pair is, is asked of the Unicode library once.
+// where NFC leaves it and the one before it alone as a pair, and a mark after a mark where NFC
+// leaves it alone with the last character that is no mark too (NFC joins a character to one that
+// is not next to it only across marks). What each character and pair is, is asked of the Unicode
+// library once.
 class NfcCheck {
   public:
-    bool Keeps(char32_t before, char32_t c) {
+    // before: the character before c; starter: the last one before c that is no mark.
+    bool Keeps(char32_t before, char32_t starter, char32_t c) {
         const std::uint8_t kind = KindOf(c);
         if (kind == kPlain) {
             return true;
         }
-        if (kind == kMark && KindOf(before) == kMark) {
+        if (kind == kMark && KindOf(before) == kMark && !PairKeeps(starter, c)) {
             return false;
         }
+        return PairKeeps(before, c);
+    }
+
+    bool IsMark(char32_t c) { return KindOf(c) == kMark; }
+
+  private:
+    bool PairKeeps(char32_t before, char32_t c) {
         const std::uint64_t key = (std::uint64_t{before} << 21) | c;
         const auto found = m_pairs.find(key);
         if (found != m_pairs.end()) {
@@ -45,7 +54,6 @@ class NfcCheck {
         return keeps;
     }
 
-  private:
     static constexpr std::uint8_t kUnknown = 0, kPlain = 1, kOther = 2, kMark = 3;
     std::uint8_t KindOf(char32_t c) {
         if (c < 0x300) {
@@ -116,11 +124,12 @@ class Lines {
         bool plain = true;
         bool damaged = false;
         char32_t before = U'\n';
+        char32_t starter = U'\n';
         for (std::size_t at = 0; at < bytes.size();) {
             const auto byte = static_cast<unsigned char>(bytes[at]);
             if (byte < 0x80) {
                 *cursor++ = byte;
-                before = byte;
+                before = starter = byte;
                 ++at;
                 continue;
             }
@@ -130,8 +139,11 @@ class Lines {
                 damaged = true;
                 break;
             }
-            plain = plain && m_nfc.Keeps(before, c);
+            plain = plain && m_nfc.Keeps(before, starter, c);
             before = c;
+            if (!m_nfc.IsMark(c)) {
+                starter = c;
+            }
             *cursor++ = c;
             at += static_cast<std::size_t>(length);
         }
