@@ -528,7 +528,12 @@ TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
                                              "ssa",
                                              "ñña",
                                              "\u0301\u0323",
-                                             "क़"};
+                                             "क़",
+                                             "\u0334",
+                                             "\u0301",
+                                             "k",
+                                             "\u1039",
+                                             "\u103A"};
     std::mt19937 random(2028);
     for (const char* from : {"unicode", "sinhala", "myanmar", "thai", "tibetan"}) {
         for (const char* to : {"unicode", "sinhala", "myanmar", "devanagari"}) {
