@@ -21,7 +21,17 @@ ParsedOptions Only(Action action) {
 }
 
 // The options that take a value, as "--name VALUE" or "--name=VALUE".
-enum class Valued { from, to, mDot, lineEnd, unicodeFont, onlyFont, outputDir, sinhalaZwj };
+enum class Valued {
+    from,
+    to,
+    mDot,
+    lineEnd,
+    unicodeFont,
+    onlyFont,
+    outputDir,
+    sinhalaZwj,
+    scriptFont
+};
 
 struct ValuedOption {
     std::string_view name;
@@ -37,6 +47,7 @@ constexpr ValuedOption kValued[] = {
     {"--line-end", Valued::lineEnd, "crlf or lf"},
     {"--sinhala-zwj", Valued::sinhalaZwj, "none, common or all"},
     {"--unicode-font", Valued::unicodeFont, "a font name"},
+    {"--script-font", Valued::scriptFont, "a font name"},
     {"--only-font", Valued::onlyFont, "a font name"},
     {"--output-dir", Valued::outputDir, "a folder"},
     {"-d", Valued::outputDir, "a folder"},
@@ -176,15 +187,17 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 }
                 break;
             case Valued::unicodeFont:
+            case Valued::scriptFont:
             case Valued::onlyFont:
             case Valued::outputDir:
                 if (value->empty()) {
                     return Refuse(std::string(option->name) + " needs " +
                                   std::string(option->needs));
                 }
-                (option->which == Valued::unicodeFont ? options.unicodeFont
-                 : option->which == Valued::onlyFont  ? options.onlyFont
-                                                      : options.outputDir) = std::string(*value);
+                (option->which == Valued::unicodeFont  ? options.unicodeFont
+                 : option->which == Valued::scriptFont ? options.scriptFont
+                 : option->which == Valued::onlyFont   ? options.onlyFont
+                                                       : options.outputDir) = std::string(*value);
                 break;
         }
     }
@@ -266,6 +279,8 @@ std::string HelpText() {
         "                       stopping with an error\n"
         "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"
         "                       \"Times New Roman\"\n"
+        "  --script-font NAME   documents: the font of text converted into a script; default\n"
+        "                       the Noto font of the script (\"Noto Sans Sinhala\" ...)\n"
         "  --only-font NAME     documents from ascii or unicode: convert only text in this font\n"
         "  --all-text           documents from a font: convert all text as if it were in it,\n"
         "                       whatever font it names\n"

@@ -1,6 +1,7 @@
 #include "convert_document.h"
 
 #include "document_error.h"
+#include "scripts/script_tables.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -29,7 +30,11 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     const XmlMemoryBudget budget(kXmlTreeBudget);
     const DocumentConversion conversion(
         options.from, *options.to, options.conversion,
-        options.to->IsFont() ? std::string(options.to->displayName) : options.unicodeFont,
+        options.to->IsFont() ? std::string(options.to->displayName)
+        : options.to->IsScript()
+            ? (options.scriptFont.empty() ? std::string(options.to->script->font)
+                                          : options.scriptFont)
+            : options.unicodeFont,
         options.onlyFont, options.sources);
     ProblemLog problems(options.conversion.replaceUnknown);
     DocumentReport report;

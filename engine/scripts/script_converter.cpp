@@ -394,8 +394,10 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
         const RomanKind next = kindAt(i + 1);
         const bool eOrO = next == RomanKind::vowel &&
                           (tokens[i + 1].letter.index == kE || tokens[i + 1].letter.index == kO);
+        // Written before its consonant, and counted as the consonant's, so that what is written
+        // keeps the order of the text it comes from (a document's runs are cut by it).
         if (L.table->vowelsBefore && eOrO) {
-            emit(L.sign[tokens[i + 1].letter.index], tokens[i + 1].origin);
+            emit(L.sign[tokens[i + 1].letter.index], token.origin);
         }
         emit(inCluster && model == ScriptModel::subjoined ? L.joined[c] : L.consonant[c],
              token.origin);
@@ -662,7 +664,7 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
                 closeInherent();
                 emit(match->roman, origin);
                 if (pre) {
-                    emit(pre->roman, originOf(preAt));
+                    emit(pre->roman, origin);  // the consonant's, in the text's order
                     pre = nullptr;
                 } else {
                     pending = true;
@@ -677,6 +679,7 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
             case Entries::joined:
                 if (pending) {
                     emit(match->roman, origin);
+                    pendingOrigin = origin;  // the inherent a follows it
                 } else {
                     flushPre();
                     emitOriginal(at, length);

@@ -79,6 +79,7 @@ constexpr ScriptTable kDevanagari{
     .variants = {},
     .font = "Noto Sans Devanagari",
     .language = "hi-IN",
+    .complexScript = true,
 };
 
 // Bengali. The letters at the places the Unicode chart gives each (the blocks keep the order of
@@ -144,6 +145,7 @@ constexpr ScriptTable kBengali{
     .variants = {},
     .font = "Noto Sans Bengali",
     .language = "bn-IN",
+    .complexScript = true,
 };
 
 // Gurmukhi. The letters at the places the Unicode chart gives each (the blocks keep the order of
@@ -212,6 +214,7 @@ constexpr ScriptTable kGurmukhi{
     .variants = kGurmukhiVariants,
     .font = "Noto Sans Gurmukhi",
     .language = "pa-IN",
+    .complexScript = true,
 };
 
 // Gujarati. The letters at the places the Unicode chart gives each (the blocks keep the order of
@@ -275,6 +278,7 @@ constexpr ScriptTable kGujarati{
     .variants = {},
     .font = "Noto Sans Gujarati",
     .language = "gu-IN",
+    .complexScript = true,
 };
 
 // Telugu. The letters at the places the Unicode chart gives each (the blocks keep the order of
@@ -345,6 +349,7 @@ constexpr ScriptTable kTelugu{
     .variants = kTeluguVariants,
     .font = "Noto Sans Telugu",
     .language = "te-IN",
+    .complexScript = true,
 };
 
 // Kannada. The letters at the places the Unicode chart gives each (the blocks keep the order of
@@ -415,6 +420,7 @@ constexpr ScriptTable kKannada{
     .variants = kKannadaVariants,
     .font = "Noto Sans Kannada",
     .language = "kn-IN",
+    .complexScript = true,
 };
 
 // Malayalam. The letters at the places the Unicode chart gives each (the blocks keep the order of
@@ -485,6 +491,7 @@ constexpr ScriptTable kMalayalam{
     .variants = kMalayalamVariants,
     .font = "Noto Sans Malayalam",
     .language = "ml-IN",
+    .complexScript = true,
 };
 
 // Sinhala. The Buddha Jayanti Tripitaka's letters: e and o are the signs ෙ and ො and the letters එ and
@@ -557,6 +564,7 @@ constexpr ScriptTable kSinhala{
     .variants = kSinhalaVariants,
     .font = "Noto Sans Sinhala",
     .language = "si-LK",
+    .complexScript = true,
 };
 
 // Myanmar. The Sixth Council (Chaṭṭha Saṅgāyana) edition's Burmese letters: clusters stacked with
@@ -667,6 +675,7 @@ constexpr ScriptTable kMyanmar{
     .variants = kMyanmarVariants,
     .font = "Noto Sans Myanmar",
     .language = "my-MM",
+    .complexScript = true,
 };
 
 // Thai. The Thai Pali of the Royal Thai Tipiṭaka (Siam Raṭṭha) edition and the data set of tests/: a
@@ -737,6 +746,7 @@ constexpr ScriptTable kThai{
     .variants = kThaiVariants,
     .font = "Noto Sans Thai",
     .language = "th-TH",
+    .complexScript = true,
 };
 
 // Lao. L2/17-106r (Pali in Lao, Unicode 12): the Pali letters ຆ ຉ ຌ ຎ ຏ ຐ ຑ ຒ ຓ ຘ ຠ ຬ and the
@@ -801,6 +811,7 @@ constexpr ScriptTable kLao{
     .variants = {},
     .font = "Noto Sans Lao",
     .language = "lo-LA",
+    .complexScript = true,
 };
 
 // Khmer. The Khmer Tipiṭaka's letters: a cluster's second consonant under the first with the coeng ្
@@ -864,6 +875,7 @@ constexpr ScriptTable kKhmer{
     .variants = {},
     .font = "Noto Sans Khmer",
     .language = "km-KH",
+    .complexScript = true,
 };
 
 // Tai Tham. Tai Tham (Lanna, Dhamma script) as the Unicode chart and its proposal give Pali: the
@@ -930,6 +942,7 @@ constexpr ScriptTable kTaiTham{
     .variants = kTaiThamVariants,
     .font = "Noto Sans Tai Tham",
     .language = "nod-TH",
+    .complexScript = true,
 };
 
 // Tibetan. Tibetan as it writes Sanskrit and Pali (the Unicode chart's Sanskrit letters): a cluster's
@@ -1032,6 +1045,7 @@ constexpr ScriptTable kTibetan{
     .variants = kTibetanVariants,
     .font = "Noto Serif Tibetan",
     .language = "bo-CN",
+    .complexScript = true,
 };
 
 // Brahmi. Brahmi as the Unicode chart gives it, with the virama 𑁆 for clusters (the Brahmi of fonts
@@ -1094,6 +1108,7 @@ constexpr ScriptTable kBrahmi{
     .variants = {},
     .font = "Noto Sans Brahmi",
     .language = "pi",
+    .complexScript = true,
 };
 
 // Cyrillic. The Russian scholarly transliteration of Pali and Sanskrit (as in the Russian translations of
@@ -1161,6 +1176,7 @@ constexpr ScriptTable kCyrillic{
     .variants = kCyrillicVariants,
     .font = "Noto Sans",
     .language = "ru-RU",
+    .complexScript = false,
 };
 // clang-format on
 

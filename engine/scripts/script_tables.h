@@ -61,6 +61,9 @@ struct ScriptTable {
     std::span<const ScriptVariant> variants;
     std::string_view font;      // the Noto family for the script, for documents
     std::string_view language;  // the language mark Word and LibreOffice take for it
+    // Word shows it in a run's complex script font (w:cs), as it does Thai and Devanagari; the
+    // others (Cyrillic) take the Latin fonts.
+    bool complexScript;
 };
 
 // The sixteen scripts, in the order of --list-schemes.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -560,6 +561,32 @@ TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
                     << from << " -> " << to << " round " << round;
             }
         }
+    }
+}
+
+}  // namespace
+}  // namespace akkharin
+
+namespace akkharin {
+namespace {
+
+// What is written keeps the order of what it comes from (a document's runs are cut by the
+// origins): Thai's e written before its consonant counts as the consonant's.
+TEST(ScriptOrigins, NeverGoBack) {
+    const std::u32string roman = U32("sneha ke ṅgo brāhmaṇa ḷi mūḷhe tvaṃ ayyo");
+    for (const Scheme& script : ScriptSchemes()) {
+        std::u32string written;
+        std::vector<std::uint32_t> origins;
+        std::vector<ConversionProblem> problems;
+        TextConverter(UnicodeScheme(), script).ConvertLine(roman, written, &origins, problems);
+        ASSERT_EQ(origins.size(), written.size());
+        EXPECT_TRUE(std::is_sorted(origins.begin(), origins.end())) << script.name;
+        const std::u32string normal = Nfc(written);
+        std::u32string back;
+        origins.clear();
+        TextConverter(script, UnicodeScheme()).ConvertLine(normal, back, &origins, problems);
+        ASSERT_EQ(origins.size(), back.size());
+        EXPECT_TRUE(std::is_sorted(origins.begin(), origins.end())) << script.name;
     }
 }
 
