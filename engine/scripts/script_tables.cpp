@@ -752,7 +752,8 @@ constexpr ScriptTable kThai{
 // Lao. L2/17-106r (Pali in Lao, Unicode 12): the Pali letters ຆ ຉ ຌ ຎ ຏ ຐ ຑ ຒ ຓ ຘ ຠ ຬ and the
 // virama ຺ (U+0EBA), written as Thai Pali is (the Lao block keeps the Thai block's order):
 // ṃ ໍ, e and o ເ ໂ before their consonant, ອ for an independent vowel. ña is the Pali ຎ, and
-// ya ຍ. The data set of tests/ fixes ຘ for dh, ຓ for ṇ, ຉ for ch.
+// ya ຍ. The data set of tests/ fixes ຘ for dh, ຓ for ṇ, ຉ for ch. The font is Noto Looped Lao,
+// the Noto Lao that has the Pali letters in Debian's fonts-noto-core.
 constexpr ScriptTable kLao{
     .name = "lao",
     .displayName = "Lao",
@@ -809,7 +810,7 @@ constexpr ScriptTable kLao{
     .carrier = "ອ",  // U+0EAD Lao Letter O
     .vowelsBefore = true,
     .variants = {},
-    .font = "Noto Sans Lao",
+    .font = "Noto Looped Lao",
     .language = "lo-LA",
     .complexScript = true,
 };

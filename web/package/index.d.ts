@@ -3,6 +3,8 @@ export interface Scheme {
   aliases: string[];
   display: string;
   font: boolean;
+  script?: boolean;      // one of the sixteen scripts (Sinhala, Myanmar, Thai ...)
+  description?: string;  // a script's: the line of --list-schemes
 }
 
 export interface Options {
@@ -14,6 +16,8 @@ export interface Options {
   allText?: boolean;       // documents only
   unicodeFont?: string | null; // documents only; default 'Times New Roman'
   onlyFont?: string | null;    // documents only
+  scriptFont?: string | null;  // documents only; default the Noto font of the script
+  sinhalaZwj?: 'none' | 'common' | 'all'; // into Sinhala; default 'common'
   name?: string;           // text only: the name in messages; default 'text'
 }
 

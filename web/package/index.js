@@ -51,6 +51,8 @@ function coreOptions(options = {}) {
     allText: Boolean(options.allText),
     unicodeFont: text(options.unicodeFont),
     onlyFont: text(options.onlyFont),
+    scriptFont: text(options.scriptFont),
+    sinhalaZwj: text(options.sinhalaZwj),
     name: text(options.name),
   };
 }
