@@ -147,7 +147,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                     options.fromAuto = true;
                     break;
                 }
-                const Scheme* const scheme = FindScheme(*value);
+                const Scheme* const scheme = FindAnyScheme(*value);
                 const bool fontsOnly = option->name == "--font";
                 if (!scheme || (fontsOnly && !scheme->IsFont())) {
                     return Refuse(

@@ -224,15 +224,6 @@ std::span<const Scheme> Schemes() {
 }
 
 const Scheme* FindScheme(std::string_view nameOrCode) {
-    for (const Scheme& scheme : ScriptSchemes()) {
-        if (EqualIgnoringAsciiCase(nameOrCode, scheme.name) ||
-            std::any_of(std::begin(scheme.aliases), std::end(scheme.aliases),
-                        [&](std::string_view alias) {
-                            return EqualIgnoringAsciiCase(nameOrCode, alias);
-                        })) {
-            return &scheme;
-        }
-    }
     for (const Scheme& scheme : kSchemes) {
         // Only the plain digit counts as a code, so "02" or "+2" are refused rather than guessed
         // at.

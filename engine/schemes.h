@@ -45,9 +45,11 @@ std::span<const Scheme> Schemes();
 // ones only, which the detection and the fonts' code weigh against each other.
 std::span<const Scheme> ScriptSchemes();
 
-// A scheme (a script's too) by name or alias in any letter case, or a font by its code "1" to "5".
+// A scheme by name or alias in any letter case, or a font by its code "1" to "5".
 // Null if none.
 const Scheme* FindScheme(std::string_view nameOrCode);
+// The same, the scripts too (scripts/script_schemes.cpp, which the Windows program does without).
+const Scheme* FindAnyScheme(std::string_view nameOrCode);
 
 // The scheme of a font code, or null for a code that names no font.
 const Scheme* SchemeOfFont(TargetFont font);

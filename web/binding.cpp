@@ -48,7 +48,7 @@ const Scheme* SchemeOption(const std::string& value, const Scheme& fallback) {
     if (value.empty()) {
         return &fallback;
     }
-    const Scheme* const scheme = FindScheme(value);
+    const Scheme* const scheme = FindAnyScheme(value);
     if (scheme == nullptr) {
         throw OptionError("unknown scheme " + Quoted(value) + " (see --list-schemes)");
     }

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <vector>
 
 #include "schemes.h"
 #include "scripts/script_tables.h"
+#include "text/ascii.h"
 
 namespace akkharin {
 
@@ -45,6 +47,18 @@ std::span<const Scheme> ScriptSchemes() {
         return all;
     }();
     return schemes;
+}
+
+const Scheme* FindAnyScheme(std::string_view nameOrCode) {
+    for (const Scheme& scheme : ScriptSchemes()) {
+        if (EqualIgnoringAsciiCase(nameOrCode, scheme.name) ||
+            std::any_of(scheme.aliases.begin(), scheme.aliases.end(), [&](std::string_view alias) {
+                return EqualIgnoringAsciiCase(nameOrCode, alias);
+            })) {
+            return &scheme;
+        }
+    }
+    return FindScheme(nameOrCode);
 }
 
 }  // namespace akkharin

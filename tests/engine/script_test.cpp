@@ -46,7 +46,7 @@ std::u32string Nfc(std::u32string_view text) {
 }
 
 const Scheme& Named(std::string_view name) {
-    const Scheme* const scheme = FindScheme(name);
+    const Scheme* const scheme = FindAnyScheme(name);
     EXPECT_NE(scheme, nullptr) << name;
     return scheme ? *scheme : UnicodeScheme();
 }
@@ -460,7 +460,7 @@ TEST(ScriptTables, EveryTextIsNfcAndReadsBack) {
         check(table.joiner);
         check(table.dead);
         EXPECT_FALSE(table.description.empty());
-        EXPECT_NE(FindScheme(table.name), nullptr) << table.name;
+        EXPECT_NE(FindAnyScheme(table.name), nullptr) << table.name;
     }
     EXPECT_EQ(ScriptTables().size(), 16u);
 }
