@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +19,18 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this many bytes is converted in pieces, each cut before a space or tab.
 constexpr std::size_t kLongestPiece = 256 * 1024;
+// With threads, the lines of blocks this large are converted in parts side by side.
+constexpr std::size_t kParallelBlock = 4 * 1024 * 1024;
+
+// How many parts: the processors there are, at most four; one where there are no threads (the
+// browser's build).
+std::size_t Parts() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+#endif
+}
 
 // Whether NFC would leave a line as it is, told a character at a time: a character that NFC
 // leaves alone and never joins to the one before is fine anywhere (most are); any other is fine
@@ -104,7 +119,7 @@ char* PutUtf8(char* out, char32_t c) {
 
 class Lines {
   public:
-    Lines(const TextOptions& options, TextReport& report) : m_options(options), m_report(report) {
+    explicit Lines(const TextOptions& options) : m_options(options) {
         const bool above = options.conversion.niggahita == NiggahitaForm::dotAbove;
         m_niggahita = above ? 0x1E41 : 0x1E43;
         m_capitalNiggahita = above ? 0x1E40 : 0x1E42;
@@ -153,7 +168,7 @@ class Lines {
             m_decoded.clear();
             InputDecoder(false, false).Decode(bytes, true, m_decoded);
             if (!m_lineDamaged) {
-                ++m_report.linesNotUtf8;
+                ++m_damagedLines;
                 m_lineDamaged = true;
             }
             plain = false;
@@ -205,10 +220,25 @@ class Lines {
     }
 
     std::size_t pending() const { return m_out.size(); }
+    std::size_t damagedLines() const { return m_damagedLines; }
+
+    // Converts the whole lines of region, which ends with a line end.
+    void ConvertLines(std::string_view region) {
+        std::size_t from = 0;
+        while (from < region.size()) {
+            const std::size_t end = region.find('\n', from);
+            std::size_t lineEnd = end;
+            if (lineEnd > from && region[lineEnd - 1] == '\r') {
+                --lineEnd;
+            }
+            Convert(region.substr(from, lineEnd - from), true);
+            from = end + 1;
+        }
+    }
 
   private:
     const TextOptions& m_options;
-    TextReport& m_report;
+    std::size_t m_damagedLines = 0;
     char32_t InForm(char32_t c) const {
         if (c == 0x1E43 || c == 0x1E41) {
             return m_niggahita;
@@ -241,62 +271,115 @@ bool ScriptStreamHandles(const Scheme& from, const Scheme& to) {
 
 void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& sink,
                          const TextOptions& options, TextReport& report) {
-    Lines lines(options, report);
+    // The lines of a large block are converted in parts side by side, each on a thread of its
+    // own with its own converter, and written in their order.
+    const std::size_t parts = Parts();
+    Lines lines(options);
+    std::vector<std::unique_ptr<Lines>> helpers;
+    for (std::size_t i = 1; i < parts; ++i) {
+        helpers.push_back(std::make_unique<Lines>(options));
+    }
+    const std::size_t blockSize = parts > 1 ? kParallelBlock : kBlockSize;
+    auto tell = [&] {
+        report.linesNotUtf8 = lines.damagedLines();
+        for (const auto& helper : helpers) {
+            report.linesNotUtf8 += helper->damagedLines();
+        }
+    };
+
     std::vector<char> buffer(start.begin(), start.end());
     std::size_t from = 0;  // the start of the line not yet converted
     bool first = true;
     bool ended = false;
     std::vector<char> block(kBlockSize);
     while (!ended) {
-        const std::size_t read = source.Read(block);
-        const bool last = read == 0;
-        buffer.insert(buffer.end(), block.begin(),
-                      block.begin() + static_cast<std::ptrdiff_t>(read));
-        if (first && buffer.size() >= 3) {
-            if (std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
-                from = 3;
+        // Read until the block is full or the input ends.
+        bool last = false;
+        while (buffer.size() - from < blockSize) {
+            const std::size_t read = source.Read(block);
+            if (read == 0) {
+                last = true;
+                break;
             }
-            first = false;
-        } else if (first && last) {
-            first = false;
+            buffer.insert(buffer.end(), block.begin(),
+                          block.begin() + static_cast<std::ptrdiff_t>(read));
+            if (!first || buffer.size() >= 3) {
+                break;  // the first bytes are looked at, then blocks are gathered
+            }
+        }
+        if (first && (buffer.size() >= 3 || last)) {
             if (buffer.size() >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
                 from = 3;
             }
+            first = false;
         }
         if (first) {
             continue;
         }
-        const char* const data = buffer.data();
-        std::size_t at = from;
-        while (at < buffer.size()) {
-            const char* const found = std::find_if(data + at, data + buffer.size(),
-                                                   [](char c) { return c == '\n' || c == '\x1A'; });
-            if (found == data + buffer.size()) {
-                break;
-            }
-            const std::size_t end = static_cast<std::size_t>(found - data);
-            std::size_t lineEnd = end;
-            if (*found == '\n' && lineEnd > from && data[lineEnd - 1] == '\r') {
-                --lineEnd;
-            }
-            if (*found == '\x1A') {
-                if (end > from) {
-                    lines.Convert(std::string_view(data + from, end - from), true);
-                }
-                from = buffer.size();
-                ended = true;
-                break;
-            }
-            lines.Convert(std::string_view(data + from, lineEnd - from), true);
-            from = at = end + 1;
+        if (!last && buffer.size() - from < blockSize) {
+            continue;
         }
-        if (!ended && last) {
-            std::size_t end = buffer.size();
-            if (end > from) {
-                // A CR at the very end is a CR, as the line readers have it: only CR LF ends a
-                // line.
-                lines.Convert(std::string_view(data + from, end - from), true);
+        const char* const data = buffer.data();
+        std::string_view rest(data + from, buffer.size() - from);
+        // A Ctrl-Z ends the input: the line it is in is converted up to it.
+        const std::size_t stop = rest.find('\x1A');
+        if (stop != std::string_view::npos) {
+            rest = rest.substr(0, stop);
+            ended = true;
+        }
+        const std::size_t lastEnd = rest.rfind('\n');
+        const std::string_view whole =
+            lastEnd == std::string_view::npos ? std::string_view() : rest.substr(0, lastEnd + 1);
+        std::string_view tail = rest.substr(whole.size());
+        if (!helpers.empty() && whole.size() >= kParallelBlock / 2) {
+            // Parts cut after a line end, about the same size.
+            std::vector<std::string_view> pieces;
+            std::string_view left = whole;
+            for (std::size_t i = parts; i > 1; --i) {
+                std::size_t cut = left.find('\n', left.size() / i);
+                cut = cut == std::string_view::npos ? left.size() : cut + 1;
+                pieces.push_back(left.substr(0, cut));
+                left.remove_prefix(cut);
             }
+            pieces.push_back(left);
+            std::vector<std::thread> threads;
+            std::vector<std::exception_ptr> failures(pieces.size());
+            for (std::size_t i = 1; i < pieces.size(); ++i) {
+                threads.emplace_back([&, i] {
+                    try {
+                        helpers[i - 1]->ConvertLines(pieces[i]);
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                    }
+                });
+            }
+            try {
+                lines.ConvertLines(pieces[0]);
+            } catch (...) {
+                failures[0] = std::current_exception();
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            for (const std::exception_ptr& failure : failures) {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+            }
+            lines.Flush(sink);
+            for (const auto& helper : helpers) {
+                helper->Flush(sink);
+            }
+        } else {
+            lines.ConvertLines(whole);
+        }
+        from += whole.size();
+        if ((ended || last) && !tail.empty()) {
+            // A CR at the very end is a CR, as the line readers have it: only CR LF ends a line.
+            lines.Convert(tail, true);
+            tail = {};
+        }
+        if (ended || last) {
             from = buffer.size();
             ended = true;
         }
@@ -316,12 +399,14 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
             lines.Convert(std::string_view(data + from, cut - from), false);
             from = cut;
         }
+        tell();
         if (lines.pending() >= kBlockSize || ended) {
             lines.Flush(sink);
         }
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(from));
         from = 0;
     }
+    tell();
     lines.Flush(sink);
 }
 

@@ -570,6 +570,28 @@ TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
 namespace akkharin {
 namespace {
 
+// A large text, whose blocks the files' conversion cuts into parts converted side by side: the
+// same bytes and the same count of damaged lines as the conversion by line.
+TEST(ScriptStream, LargeTextsConvertInPartsAsAWhole) {
+    std::mt19937 random(12);
+    const std::vector<std::string> lines = {
+        "Evaṃ me sutaṃ",         "බුද්ධං සරණං", "ka\xE9 bad", "", "\u0DD9\u0DCF", "dvāra\r",
+        std::string(100000, 'a')};
+    std::string input;
+    while (input.size() < 9'000'000) {
+        input += lines[random() % lines.size()];
+        input += '\n';
+    }
+    for (const char* from : {"unicode", "sinhala"}) {
+        TextOptions options;
+        options.from = &Named(from);
+        options.to = &Named(std::string_view(from) == "unicode" ? "sinhala" : "unicode");
+        const Outcome whole = RunConversion(true, options, input, input.size());
+        EXPECT_GT(whole.report.linesNotUtf8, 10u);
+        EXPECT_EQ(RunConversion(false, options, input, 65536), whole) << from;
+    }
+}
+
 // What is written keeps the order of what it comes from (a document's runs are cut by the
 // origins): Thai's e written before its consonant counts as the consonant's.
 TEST(ScriptOrigins, NeverGoBack) {
