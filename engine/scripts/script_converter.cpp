@@ -157,8 +157,23 @@ bool Aspirates(std::uint8_t consonant) {
     }
 }
 
+// The codes of ASCII, capitals included, looked up rather than worked out: most of a Roman Pali
+// text is ASCII.
+const std::array<std::uint8_t, 128> kAsciiCodes = [] {
+    std::array<std::uint8_t, 128> codes{};
+    for (char32_t c = 0; c < 128; ++c) {
+        codes[c] = CodeOfSmall(Small(c));
+    }
+    return codes;
+}();
+
+bool IsSmallH(char32_t c) {
+    return c == U'h' || c == U'H';
+}
+
 RomanLetter RomanAt(std::u32string_view text, std::size_t at) {
-    const std::uint8_t code = CodeOfSmall(Small(text[at]));
+    const char32_t c = text[at];
+    const std::uint8_t code = c < 128 ? kAsciiCodes[c] : CodeOfSmall(Small(c));
     if (code == kNoLetter) {
         return {};
     }
@@ -168,7 +183,7 @@ RomanLetter RomanAt(std::u32string_view text, std::size_t at) {
     if (code & kVowelFlag) {
         return {RomanKind::vowel, static_cast<std::uint8_t>(code & ~kVowelFlag), 1};
     }
-    if (Aspirates(code) && at + 1 < text.size() && Small(text[at + 1]) == U'h') {
+    if (Aspirates(code) && at + 1 < text.size() && IsSmallH(text[at + 1])) {
         return {RomanKind::consonant, static_cast<std::uint8_t>(code + 1), 2};
     }
     return {RomanKind::consonant, code, 1};
