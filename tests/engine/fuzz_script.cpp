@@ -39,10 +39,28 @@ bool Keep(char32_t c) {
         return true;
     }
     switch (c) {
-        case 0x0101: case 0x0100: case 0x012B: case 0x012A: case 0x016B: case 0x016A:
-        case 0x1E6D: case 0x1E6C: case 0x1E0D: case 0x1E0C: case 0x1E47: case 0x1E46:
-        case 0x1E37: case 0x1E36: case 0x00F1: case 0x00D1: case 0x1E45: case 0x1E44:
-        case 0x1E43: case 0x1E42: case 0x1E41: case 0x1E40:
+        case 0x0101:
+        case 0x0100:
+        case 0x012B:
+        case 0x012A:
+        case 0x016B:
+        case 0x016A:
+        case 0x1E6D:
+        case 0x1E6C:
+        case 0x1E0D:
+        case 0x1E0C:
+        case 0x1E47:
+        case 0x1E46:
+        case 0x1E37:
+        case 0x1E36:
+        case 0x00F1:
+        case 0x00D1:
+        case 0x1E45:
+        case 0x1E44:
+        case 0x1E43:
+        case 0x1E42:
+        case 0x1E41:
+        case 0x1E40:
             return true;
         default:
             return false;
@@ -54,8 +72,15 @@ char32_t Small(char32_t c) {
         return c + 32;
     }
     switch (c) {
-        case 0x0100: case 0x012A: case 0x016A: case 0x1E6C: case 0x1E0C: case 0x1E46:
-        case 0x1E36: case 0x1E44: case 0x1E42:
+        case 0x0100:
+        case 0x012A:
+        case 0x016A:
+        case 0x1E6C:
+        case 0x1E0C:
+        case 0x1E46:
+        case 0x1E36:
+        case 0x1E44:
+        case 0x1E42:
             return c + 1;
         case 0x1E41:
             return 0x1E43;  // read back as the niggahita below
