@@ -42,6 +42,7 @@ document::DocumentOptions DocumentOptionsOf(const Options& options) {
     document.to = options.to;
     document.conversion = options.conversion;
     document.unicodeFont = options.unicodeFont;
+    document.scriptFont = options.scriptFont;
     document.onlyFont = options.onlyFont;
     return document;
 }

@@ -32,6 +32,7 @@
 #include "progress.h"
 #include "scheme_detection.h"
 #include "schemes.h"
+#include "scripts/script_tables.h"
 #include "standard_descriptors.h"
 
 namespace {
@@ -83,6 +84,15 @@ std::string SchemeList() {
         std::snprintf(line, sizeof line, "%-28s %s\n", names.c_str(),
                       std::string(scheme.displayName).c_str());
         text += line;
+    }
+    // The scripts, each with its line of what it writes.
+    for (const Scheme& scheme : ScriptSchemes()) {
+        std::string names(scheme.name);
+        for (const std::string_view alias : scheme.aliases) {
+            names += ", " + std::string(alias);
+        }
+        names.resize(std::max<std::size_t>(names.size(), 28), ' ');
+        text += names + " " + std::string(scheme.script->description) + "\n";
     }
     return text;
 }

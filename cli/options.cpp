@@ -25,7 +25,18 @@ ParsedOptions Only(Action action) {
 }
 
 // The options that take a value, as "--name VALUE" or "--name=VALUE".
-enum class Valued { from, to, mDot, lineEnd, unicodeFont, onlyFont, outputDir, oldFormatsTo };
+enum class Valued {
+    from,
+    to,
+    mDot,
+    lineEnd,
+    unicodeFont,
+    onlyFont,
+    outputDir,
+    sinhalaZwj,
+    scriptFont,
+    oldFormatsTo
+};
 
 struct ValuedOption {
     std::string_view name;
@@ -39,7 +50,9 @@ constexpr ValuedOption kValued[] = {
     {"--font", Valued::to, "a font code or name"},
     {"--m-dot", Valued::mDot, "below or above"},
     {"--line-end", Valued::lineEnd, "crlf or lf"},
+    {"--sinhala-zwj", Valued::sinhalaZwj, "none, common or all"},
     {"--unicode-font", Valued::unicodeFont, "a font name"},
+    {"--script-font", Valued::scriptFont, "a font name"},
     {"--only-font", Valued::onlyFont, "a font name"},
     {"--output-dir", Valued::outputDir, "a folder"},
     {"-d", Valued::outputDir, "a folder"},
@@ -138,7 +151,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                     options.fromAuto = true;
                     break;
                 }
-                const Scheme* const scheme = FindScheme(*value);
+                const Scheme* const scheme = FindAnyScheme(*value);
                 const bool fontsOnly = option->name == "--font";
                 if (!scheme || (fontsOnly && !scheme->IsFont())) {
                     return Refuse(
@@ -157,6 +170,17 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                     return Refuse("--m-dot takes below or above, not " + Quoted(*value));
                 }
                 break;
+            case Valued::sinhalaZwj:
+                if (*value == "none") {
+                    options.conversion.sinhalaJoins = SinhalaJoins::none;
+                } else if (*value == "common") {
+                    options.conversion.sinhalaJoins = SinhalaJoins::common;
+                } else if (*value == "all") {
+                    options.conversion.sinhalaJoins = SinhalaJoins::all;
+                } else {
+                    return Refuse("--sinhala-zwj takes none, common or all, not " + Quoted(*value));
+                }
+                break;
             case Valued::lineEnd:
                 if (*value == "crlf") {
                     options.lineEnd = LineEnd::crlf;
@@ -173,15 +197,17 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 options.oldFormatsTo = std::string(*value);
                 break;
             case Valued::unicodeFont:
+            case Valued::scriptFont:
             case Valued::onlyFont:
             case Valued::outputDir:
                 if (value->empty()) {
                     return Refuse(std::string(option->name) + " needs " +
                                   std::string(option->needs));
                 }
-                (option->which == Valued::unicodeFont ? options.unicodeFont
-                 : option->which == Valued::onlyFont  ? options.onlyFont
-                                                      : options.outputDir) = std::string(*value);
+                (option->which == Valued::unicodeFont  ? options.unicodeFont
+                 : option->which == Valued::scriptFont ? options.scriptFont
+                 : option->which == Valued::onlyFont   ? options.onlyFont
+                                                       : options.outputDir) = std::string(*value);
                 break;
         }
     }
@@ -259,10 +285,15 @@ std::string HelpText() {
         "  --font FONT          the same as --to, for a font code or name\n"
         "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
         "  --line-end crlf|lf   the line end written in text files; default crlf\n"
+        "  --sinhala-zwj none|common|all\n"
+        "                       into Sinhala: the clusters joined with a ZWJ; default common\n"
+        "                       (yansaya, rakaransaya and the conjuncts Sinhala fonts draw)\n"
         "  --replace-unknown    write '?' for a character the target cannot show, instead of\n"
         "                       stopping with an error\n"
         "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"
         "                       \"Times New Roman\"\n"
+        "  --script-font NAME   documents: the font of text converted into a script; default\n"
+        "                       the Noto font of the script (\"Noto Sans Sinhala\" ...)\n"
         "  --only-font NAME     documents from ascii or unicode: convert only text in this font\n"
         "  --all-text           documents from a font: convert all text as if it were in it,\n"
         "                       whatever font it names\n"

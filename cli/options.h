@@ -24,9 +24,10 @@ struct Options {
     ConversionOptions conversion;
     LineEnd lineEnd = LineEnd::crlf;
     std::string unicodeFont{document::kFallbackFont};  // given to text converted to Unicode
-    std::string onlyFont;                              // documents: convert only text in this font
-    std::string outputDir;                             // set: every input goes to DIR/its own name
-    std::string oldFormatsTo;         // with outputDir: "docx" or "odt" for old inputs
+    std::string scriptFont;    // given to text converted into a script; empty: the script's own
+    std::string onlyFont;      // documents: convert only text in this font
+    std::string outputDir;     // set: every input goes to DIR/its own name
+    std::string oldFormatsTo;  // with outputDir: "docx" or "odt" for old inputs
     std::vector<std::string> inputs;  // "-" is standard input; --detect's files
     std::string output;               // "-" is standard output
 };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "scripts/script_detection.h"
 #include "text/ascii.h"
 #include "unicode_text.h"
 
@@ -746,6 +747,9 @@ SchemeGuess AsFont(std::string_view sample) {
 }  // namespace
 
 SchemeGuess DetectScheme(std::string_view sample) {
+    if (std::optional<SchemeGuess> guess = DetectScript(sample)) {  // Sinhala, Thai, ...
+        return *guess;
+    }
     if (std::optional<SchemeGuess> guess = ByteOrderMark(sample)) {
         return *guess;
     }

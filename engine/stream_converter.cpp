@@ -91,6 +91,9 @@ std::size_t CountLineEnds(const char* bytes, std::size_t size) {
 }
 
 bool StreamConverter::Handles(const Scheme& from, const Scheme& to) {
+    if (from.IsScript() || to.IsScript()) {
+        return false;
+    }
     return (from.kind == SchemeKind::typed && to.kind != SchemeKind::typed) ||
            (from.IsFont() && to.kind != SchemeKind::typed);
 }

@@ -1,6 +1,7 @@
 #include "text_converter.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -65,8 +66,32 @@ struct TextConverter::Tables {
     std::unordered_map<char32_t, std::string_view> patternOfLetter;
 };
 
+// From a script: its reader, then Roman Unicode into the target; into a script: the source into
+// Roman Unicode, then the script's writer.
+struct TextConverter::ScriptStages {
+    std::optional<ScriptReader> reader;
+    std::optional<ScriptWriter> writer;
+    std::unique_ptr<TextConverter> toRoman;    // a source that is no script
+    std::unique_ptr<TextConverter> fromRoman;  // a target that is no script
+};
+
 TextConverter::TextConverter(const Scheme& from, const Scheme& to, ConversionOptions options)
     : m_from(from), m_to(to), m_options(options) {
+    if (from.IsScript() || to.IsScript()) {
+        auto stages = std::make_shared<ScriptStages>();
+        if (from.IsScript()) {
+            stages->reader.emplace(*from.script, InForm(kNiggahita, options.niggahita));
+        } else if (from.kind != SchemeKind::unicode) {
+            stages->toRoman = std::make_unique<TextConverter>(from, UnicodeScheme(), options);
+        }
+        if (to.IsScript()) {
+            stages->writer.emplace(*to.script, options.sinhalaJoins);
+        } else {
+            stages->fromRoman = std::make_unique<TextConverter>(UnicodeScheme(), to, options);
+        }
+        m_script = std::move(stages);
+        return;
+    }
     auto tables = std::make_shared<Tables>();
     const TransliterationTable letters = UnicodeScheme().table;
     auto letterOfPattern = [&](std::string_view pattern) {
@@ -156,6 +181,9 @@ std::size_t TextConverter::ConvertStart(CodeUnitsView text, std::size_t limit, C
 std::size_t TextConverter::Convert(CodeUnitsView line, std::size_t limit, CodeUnits& out,
                                    std::vector<std::uint32_t>* origins,
                                    std::vector<ConversionProblem>& problems) const {
+    if (m_script) {
+        return ConvertThroughRoman(line, limit, out, origins, problems);
+    }
     const Tables& tables = *m_tables;
     const std::size_t size = line.size();
 
@@ -167,6 +195,7 @@ std::size_t TextConverter::Convert(CodeUnitsView line, std::size_t limit, CodeUn
             case SchemeKind::font:
                 return unit < 256 ? tables.characterOfByte[unit] : unit;
             case SchemeKind::unicode:
+            case SchemeKind::script:  // converted through Roman, never here
                 return InForm(unit, m_options.niggahita);
             case SchemeKind::typed:
                 break;
@@ -213,6 +242,7 @@ std::size_t TextConverter::Convert(CodeUnitsView line, std::size_t limit, CodeUn
 
     switch (m_to.kind) {
         case SchemeKind::unicode:
+        case SchemeKind::script:  // converted through Roman, never here
             for (std::size_t index = 0; index < written; ++index) {
                 emit(characters[index].value, characters[index].origin);
             }
@@ -280,6 +310,75 @@ std::size_t TextConverter::Convert(CodeUnitsView line, std::size_t limit, CodeUn
         }
     }
     return rest;
+}
+
+// A piece of a long line ends before a space or tab, where no cluster and no typed pattern can be
+// cut: the last one before limit (or limit itself, in a line that has none).
+std::size_t TextConverter::ConvertThroughRoman(CodeUnitsView line, std::size_t limit,
+                                               CodeUnits& out, std::vector<std::uint32_t>* origins,
+                                               std::vector<ConversionProblem>& problems) const {
+    const ScriptStages& stages = *m_script;
+    std::size_t end = line.size();
+    if (limit < line.size()) {
+        std::size_t cut = limit;
+        while (cut > 0 && !CanCutBefore(line[cut])) {
+            --cut;
+        }
+        end = cut > 0 ? cut : limit;
+    }
+    const CodeUnitsView piece = line.substr(0, end);
+
+    // Where each Roman unit came from is kept only when it is asked for or a problem may need it.
+    const bool tracing = origins || (stages.fromRoman && m_to.kind != SchemeKind::unicode);
+    thread_local CodeUnits roman;
+    thread_local std::vector<std::uint32_t> romanOrigins;
+    roman.clear();
+    romanOrigins.clear();
+    if (stages.reader) {
+        stages.reader->Read(piece, roman, tracing ? &romanOrigins : nullptr);
+    } else if (stages.toRoman) {
+        stages.toRoman->ConvertLine(piece, roman, &romanOrigins, problems);
+    } else {
+        roman.assign(piece.begin(), piece.end());
+        if (tracing) {
+            romanOrigins.resize(piece.size());
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                romanOrigins[i] = static_cast<std::uint32_t>(i);
+            }
+        }
+    }
+
+    thread_local std::vector<std::uint32_t> writtenOrigins;
+    writtenOrigins.clear();
+    if (stages.writer) {
+        stages.writer->Write(roman, out, origins ? &writtenOrigins : nullptr);
+    } else if (m_to.kind == SchemeKind::unicode) {
+        // Into Unicode as Unicode into Unicode goes: the niggahita in its form.
+        const std::size_t first = out.size();
+        for (const char32_t c : roman) {
+            out.push_back(InForm(c, m_options.niggahita));
+        }
+        if (origins) {
+            for (std::size_t i = first; i < out.size(); ++i) {
+                writtenOrigins.push_back(static_cast<std::uint32_t>(i - first));
+            }
+        }
+    } else {
+        std::vector<ConversionProblem> found;
+        stages.fromRoman->ConvertLine(roman, out, origins ? &writtenOrigins : nullptr, found);
+        for (ConversionProblem problem : found) {
+            const std::uint32_t at = romanOrigins[problem.column - 1];
+            problem.column = at + 1u;
+            problem.character = line[at];
+            problems.push_back(problem);
+        }
+    }
+    if (origins) {
+        for (const std::uint32_t at : writtenOrigins) {
+            origins->push_back(romanOrigins[at]);
+        }
+    }
+    return end;
 }
 
 }  // namespace akkharin

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "schemes.h"
+#include "scripts/script_converter.h"
 
 namespace akkharin {
 
@@ -21,6 +22,7 @@ enum class NiggahitaForm { dotBelow, dotAbove };  // U+1E43 or U+1E41 (capitals 
 struct ConversionOptions {
     NiggahitaForm niggahita = NiggahitaForm::dotBelow;
     bool replaceUnknown = false;  // write '?' for a character the target cannot show
+    SinhalaJoins sinhalaJoins = SinhalaJoins::common;  // into Sinhala: the clusters with a ZWJ
 };
 
 // Something about one character of a line that the caller reports.
@@ -38,7 +40,8 @@ struct ConversionProblem {
 // that is one of the font's letters is that letter, ASCII is ASCII, and any other byte is the
 // Windows-1252 character of that byte (undefined ones U+0081, U+008D, U+008F, U+0090, U+009D).
 // The typed scheme's patterns are taken as the font tables take them (leftmost, "Aaa" is A and the
-// long a). Unicode source text is expected in NFC.
+// long a). Unicode source text is expected in NFC. A script is read into Roman Unicode and written
+// from it: from or into a script, the text goes through Roman Unicode, as font into font does.
 class TextConverter {
   public:
     TextConverter(const Scheme& from, const Scheme& to, ConversionOptions options = {});
@@ -68,11 +71,17 @@ class TextConverter {
                         std::vector<std::uint32_t>* origins,
                         std::vector<ConversionProblem>& problems) const;
 
+    std::size_t ConvertThroughRoman(CodeUnitsView line, std::size_t limit, CodeUnits& out,
+                                    std::vector<std::uint32_t>* origins,
+                                    std::vector<ConversionProblem>& problems) const;
+
     struct Tables;
+    struct ScriptStages;
     const Scheme& m_from;
     const Scheme& m_to;
     ConversionOptions m_options;
     std::shared_ptr<const Tables> m_tables;
+    std::shared_ptr<const ScriptStages> m_script;  // from or into a script
 };
 
 }  // namespace akkharin

@@ -71,13 +71,15 @@ Result ResultOf(akkharin::Converted converted) {
 }
 
 Result ConvertText(const py::object& data, const std::string& source, const std::string& target,
-                   const std::string& mDot, const std::string& lineEnd, bool replaceUnknown) {
+                   const std::string& mDot, const std::string& lineEnd, bool replaceUnknown,
+                   const std::string& sinhalaZwj) {
     akkharin::OptionValues values;
     values.source = source;
     values.target = target;
     values.mDot = mDot;
     values.lineEnd = lineEnd;
     values.replaceUnknown = replaceUnknown;
+    values.sinhalaZwj = sinhalaZwj;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
     const InputBytes input(data, !options.sourceIsFont() && options.sourceName() != "auto");
     akkharin::Converted converted;
@@ -91,7 +93,9 @@ Result ConvertText(const py::object& data, const std::string& source, const std:
 Result ConvertDocument(const py::object& data, const std::string& name, const std::string& source,
                        const std::string& target, const std::string& mDot, bool replaceUnknown,
                        const std::optional<std::string>& unicodeFont,
-                       const std::optional<std::string>& onlyFont, bool allText) {
+                       const std::optional<std::string>& onlyFont, bool allText,
+                       const std::string& sinhalaZwj,
+                       const std::optional<std::string>& scriptFont) {
     akkharin::OptionValues values;
     values.source = source;
     values.target = target;
@@ -100,6 +104,8 @@ Result ConvertDocument(const py::object& data, const std::string& name, const st
     values.unicodeFont = unicodeFont;
     values.onlyFont = onlyFont;
     values.allText = allText;
+    values.sinhalaZwj = sinhalaZwj;
+    values.scriptFont = scriptFont;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
     const InputBytes input(data, false);
     akkharin::Converted converted;
@@ -189,13 +195,14 @@ PYBIND11_MODULE(akkharin, module) {
     module.def("schemes", &akkharin::ListSchemes, "Every scheme, the fonts in the order of codes.");
     module.def("convert_text", &ConvertText, py::arg("data"), py::arg("source"), py::arg("target"),
                py::kw_only(), py::arg("m_dot") = "below", py::arg("line_end") = "crlf",
-               py::arg("replace_unknown") = false,
+               py::arg("replace_unknown") = false, py::arg("sinhala_zwj") = "common",
                "Converts text (bytes, or str from ascii or unicode) from the scheme source to the "
                "scheme target, as akkharin-convert converts a text file.");
     module.def("convert_document", &ConvertDocument, py::arg("data"), py::arg("name"),
                py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot") = "below",
                py::arg("replace_unknown") = false, py::arg("unicode_font") = py::none(),
                py::arg("only_font") = py::none(), py::arg("all_text") = false,
+               py::arg("sinhala_zwj") = "common", py::arg("script_font") = py::none(),
                "Converts the document held in data, of the format its name gives (.docx, .docm, "
                ".odt), as akkharin-convert converts the file of that name.");
     module.def("detect", &Detect, py::arg("data"), py::arg("name") = py::none(),

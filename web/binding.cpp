@@ -22,6 +22,7 @@
 #include "document_messages.h"
 #include "scheme_detection.h"
 #include "schemes.h"
+#include "scripts/script_tables.h"
 #include "text/convert_text.h"
 #include "text/messages.h"
 
@@ -49,7 +50,7 @@ const Scheme* SchemeOption(const std::string& value, const Scheme& fallback) {
     if (value.empty()) {
         return &fallback;
     }
-    const Scheme* const scheme = FindScheme(value);
+    const Scheme* const scheme = FindAnyScheme(value);
     if (scheme == nullptr) {
         throw OptionError("unknown scheme " + Quoted(value) + " (see schemes())");
     }
@@ -79,6 +80,14 @@ Common CommonOptions(const val& options) {
         throw OptionError("mDot takes 'below' or 'above', not " + Quoted(mDot));
     }
     common.conversion.replaceUnknown = options["replaceUnknown"].as<bool>();
+    const std::string joins = Text(options, "sinhalaZwj");
+    if (joins == "none") {
+        common.conversion.sinhalaJoins = SinhalaJoins::none;
+    } else if (joins == "all") {
+        common.conversion.sinhalaJoins = SinhalaJoins::all;
+    } else if (!joins.empty() && joins != "common") {
+        throw OptionError("--sinhala-zwj takes none, common or all, not " + Quoted(joins));
+    }
     return common;
 }
 
@@ -205,6 +214,7 @@ val ConvertDocumentBytes(const std::string& bytes, const std::string& name, cons
             document.unicodeFont = font;
         }
         document.onlyFont = Text(options, "onlyFont");
+        document.scriptFont = Text(options, "scriptFont");
         document::MemorySink sink;
         const document::DocumentReport report =
             document::ConvertDocument(*format, bytes, sink, document);
@@ -378,6 +388,21 @@ val SchemeList() {
         entry.set("aliases", aliases);
         entry.set("display", std::string(scheme.displayName));
         entry.set("font", scheme.IsFont());
+        list.call<void>("push", entry);
+    }
+    // The scripts, with the line that --list-schemes gives each.
+    for (const Scheme& scheme : ScriptSchemes()) {
+        val entry = val::object();
+        entry.set("name", std::string(scheme.name));
+        val aliases = val::array();
+        for (const std::string_view alias : scheme.aliases) {
+            aliases.call<void>("push", std::string(alias));
+        }
+        entry.set("aliases", aliases);
+        entry.set("display", std::string(scheme.displayName));
+        entry.set("font", false);
+        entry.set("script", true);
+        entry.set("description", std::string(scheme.script->description));
         list.call<void>("push", entry);
     }
     return list;

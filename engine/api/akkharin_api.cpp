@@ -26,7 +26,8 @@ struct Options::Checked {
     LineEnd lineEnd = LineEnd::crlf;
     ConversionOptions conversion;
     std::string unicodeFont{document::kFallbackFont};
-    std::string onlyFont;  // empty: every run
+    std::string onlyFont;    // empty: every run
+    std::string scriptFont;  // empty: the script's own
     bool allText = false;
 };
 
@@ -42,6 +43,8 @@ enum class Control {
     unicodeFont,
     onlyFont,
     allText,
+    sinhalaZwj,
+    scriptFont,
     schemeList
 };
 
@@ -61,6 +64,8 @@ constexpr ControlName kControlNames[] = {
     {Control::unicodeFont,    "--unicode-font",    "unicode_font="},
     {Control::onlyFont,       "--only-font",       "only_font="},
     {Control::allText,        "--all-text",        "all_text=True"},
+    {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj="},
+    {Control::scriptFont,     "--script-font",     "script_font="},
     {Control::schemeList,     "--list-schemes",    "akkharin.schemes()"},
 };
 // clang-format on
@@ -87,7 +92,7 @@ const Scheme& SchemeNamed(const std::string& value, const Scheme& fallback, Fron
     if (value.empty()) {
         return fallback;
     }
-    const Scheme* const scheme = FindScheme(value);
+    const Scheme* const scheme = FindAnyScheme(value);
     if (scheme == nullptr) {
         throw Error("unknown scheme " + Quoted(value) + " (see " +
                     NameOf(Control::schemeList, frontEnd) + ")");
@@ -120,6 +125,7 @@ document::DocumentOptions DocumentOptionsOf(const Options::Checked& checked) {
     options.to = checked.target;
     options.conversion = checked.conversion;
     options.unicodeFont = checked.unicodeFont;
+    options.scriptFont = checked.scriptFont;
     options.onlyFont = checked.onlyFont;
     return options;
 }
@@ -215,6 +221,13 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.description = scheme.description;
         entry.font = scheme.IsFont();
     }
+    for (const Scheme& scheme : ScriptSchemes()) {
+        SchemeEntry& entry = list.emplace_back();
+        entry.name = scheme.name;
+        entry.aliases.assign(scheme.aliases.begin(), scheme.aliases.end());
+        entry.display = scheme.displayName;
+        entry.description = scheme.description;
+    }
     return list;
 }
 
@@ -257,6 +270,20 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                     NameOf(Control::source, frontEnd) + " a font");
     }
     checked->allText = values.allText;
+    if (values.sinhalaZwj == "none") {
+        checked->conversion.sinhalaJoins = SinhalaJoins::none;
+    } else if (values.sinhalaZwj == "all") {
+        checked->conversion.sinhalaJoins = SinhalaJoins::all;
+    } else if (!values.sinhalaZwj.empty() && values.sinhalaZwj != "common") {
+        throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes none, common or all, not " +
+                    Quoted(values.sinhalaZwj));
+    }
+    if (values.scriptFont) {
+        if (values.scriptFont->empty()) {
+            throw Error(NameOf(Control::scriptFont, frontEnd) + " needs a font name");
+        }
+        checked->scriptFont = *values.scriptFont;
+    }
     m_checked = std::move(checked);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document_error.h"
+#include "scripts/script_tables.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -53,7 +54,11 @@ DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input,
                            const DocumentOptions& options, ProblemLog& problems) {
     const DocumentConversion conversion(
         options.from, *options.to, options.conversion,
-        options.to->IsFont() ? std::string(options.to->displayName) : options.unicodeFont,
+        options.to->IsFont() ? std::string(options.to->displayName)
+        : options.to->IsScript()
+            ? (options.scriptFont.empty() ? std::string(options.to->script->font)
+                                          : options.scriptFont)
+            : options.unicodeFont,
         options.onlyFont, options.sources);
     DocumentReport report;
     try {

@@ -23,6 +23,8 @@ struct DocumentOptions {
     std::string unicodeFont =
         std::string(kFallbackFont);  // converted text's font, unless `to` is one
     std::string onlyFont;            // empty: every run
+    // Text converted into a script: its font, or empty for the script's own (the Noto family's).
+    std::string scriptFont;
 };
 
 struct DocumentReport {

@@ -226,7 +226,7 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
         const TextConverter& converter = conversion.ConverterFrom(*lineSource);
         out.clear();
         origins.clear();
-        if (converter.from().kind == SchemeKind::unicode) {
+        if (converter.from().IsUnicodeText()) {
             // Unicode text is read in NFC, as in text files: a letter and its combining mark are
             // one letter, which goes where the letter stood.
             normal.clear();

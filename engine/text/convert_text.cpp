@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scripts/script_stream.h"
 #include "text/letter_stream.h"
 
 namespace akkharin {
@@ -164,7 +165,7 @@ class LineConverter {
 // that ends the text is dropped (the bytes of the other forms come without their end mark).
 void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& options,
                    TextEvents& events, TextReport& report) {
-    const bool fromUnicode = options.from->kind == SchemeKind::unicode;
+    const bool fromUnicode = options.from->IsUnicodeText();
     InputDecoder decoder(options.from->IsFont(), fromUnicode);
     const NfcNormalizer nfc;
     // Where damaged input went: listed by the decoder by index in decoded, then by index in the
@@ -369,8 +370,13 @@ class WithoutEndMark : public ByteSource {
 // The conversion by blocks, for the text without its end mark.
 void ConvertByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
                     TextEvents& events, TextReport& report) {
-    if (StreamConverter::Handles(*options.from, *options.to)) {
+    const bool script = options.from->IsScript() || options.to->IsScript();
+    if (script && !ScriptStreamHandles(*options.from, *options.to)) {
+        ConvertByLine(source, sink, options, events, report);  // through Roman Unicode
+    } else if (StreamConverter::Handles(*options.from, *options.to)) {
         ConvertStream(source, sink, options, report);
+    } else if (script) {
+        ConvertScriptStream({}, source, sink, options, report);
     } else if (options.from->IsFont() || options.from->kind == SchemeKind::unicode) {
         ConvertLetterStream({}, source, sink, options, events, report);
     } else {
@@ -392,7 +398,7 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
     // A byte order mark tells UTF-16, which is read by line, its end mark a character.
     char start[3];
     std::size_t known = 0;
-    while (options.from->kind == SchemeKind::unicode && known < sizeof start) {
+    while (options.from->IsUnicodeText() && known < sizeof start) {
         const std::size_t read = source.Read(std::span(start).subspan(known));
         if (read == 0) {
             break;

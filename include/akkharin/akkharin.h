@@ -54,6 +54,10 @@ struct OptionValues {
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
     std::optional<std::string> onlyFont;
     bool allText = false;
+    // Into Sinhala: the clusters joined with a ZWJ, "none", "common" (default) or "all".
+    std::string sinhalaZwj;
+    // Documents: the font of text converted into a script; default the script's Noto font.
+    std::optional<std::string> scriptFont;
 };
 
 // Options checked once: every conversion takes these, never the values themselves.

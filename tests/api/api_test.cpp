@@ -288,11 +288,19 @@ TEST(Detect, ADocumentThatCannotBeReadIsAnError) {
 
 TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {
     const std::vector<SchemeEntry> list = ListSchemes();
-    ASSERT_EQ(list.size(), Schemes().size());
+    // The Roman schemes, then the scripts.
+    std::vector<const Scheme*> registry;
+    for (const Scheme& scheme : Schemes()) {
+        registry.push_back(&scheme);
+    }
+    for (const Scheme& scheme : ScriptSchemes()) {
+        registry.push_back(&scheme);
+    }
+    ASSERT_EQ(list.size(), registry.size());
     std::set<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const SchemeEntry& entry = list[i];
-        const Scheme& scheme = Schemes()[i];
+        const Scheme& scheme = *registry[i];
         SCOPED_TRACE(entry.name);
         EXPECT_EQ(entry.name, scheme.name);
         EXPECT_EQ(entry.display, scheme.displayName);
@@ -304,7 +312,7 @@ TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {
         }
         names.insert(entry.name);
         for (const std::string& alias : entry.aliases) {
-            EXPECT_EQ(FindScheme(alias), &scheme) << alias;
+            EXPECT_EQ(FindAnyScheme(alias), &scheme) << alias;
             names.insert(alias);
         }
     }

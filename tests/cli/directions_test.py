@@ -239,5 +239,59 @@ class OutputFolder(unittest.TestCase):
                 self.assertEqual(f.read(), b"aa\n")
 
 
+
+class Scripts(unittest.TestCase):
+    """Pali in the scripts, from and into every kind of scheme."""
+
+    check = Directions.check
+
+    def test_scripts_from_and_into_every_kind_of_scheme(self):
+        self.check(["--to", "sinhala", "--line-end", "lf"], b"Eva.m me suta.m\n",
+                   "එවං මෙ සුතං\n".encode())
+        self.check(["--from", "leedsbit", "--to", "thai", "--line-end", "lf"], b"Eva\xb5\n",
+                   "เอวํ\n".encode())
+        self.check(["--from", "myanmar", "--to", "csx", "--line-end", "lf"], "ဗုဒ္ဓံ\n".encode(),
+                   b"buddha\xfc\n")
+        self.check(["--from", "devanagari", "--to", "ascii", "--line-end", "lf"],
+                   "बुद्धं\n".encode(), b"buddha.m\n")
+        self.check(["--from", "thai", "--to", "lao", "--line-end", "lf"], "พุทฺธํ\n".encode(),
+                   "ພຸທ຺ຘໍ\n".encode())
+        # UTF-16 with its byte order mark, as any Unicode input
+        self.check(["--from", "sinhala", "--to", "unicode", "--line-end", "lf"],
+                   "\ufeffබුද්ධ\n".encode("utf-16-le"), b"buddha\n")
+        self.check(["--from", "unicode", "--to", "sinhala", "--sinhala-zwj", "none",
+                    "--line-end", "lf"], "kyā\n".encode(), "ක්යා\n".encode())
+
+    def test_a_script_letter_a_font_cannot_show_stops_with_its_place(self):
+        result = convert(["--from", "sinhala", "--to", "leedsbit"], "ok\nක ශ\n".encode())
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b":2:3:", result.stderr)
+        self.check(["--from", "sinhala", "--to", "leedsbit", "--replace-unknown"],
+                   "ශ\n".encode(), b"?\r\n",
+                   b"akkharin-convert: standard input: replaced 1 character that"
+                   b" LeedsBit PaliTranslit cannot show with '?'\n")
+
+    def test_scripts_are_told_by_their_letters_and_go_in_batches(self):
+        with tempfile.TemporaryDirectory() as work:
+            texts = {"si.txt": "බුද්ධං සරණං ගච්ඡාමි", "my.txt": "ဗုဒ္ဓံ သရဏံ ဂစ္ဆာမိ",
+                     "th.txt": "พุทฺธํ สรณํ คจฺฉามิ"}
+            names = []
+            for name, text in texts.items():
+                names.append(os.path.join(work, name))
+                with open(names[-1], "w", encoding="utf-8") as f:
+                    f.write(text + "\n")
+            result = subprocess.run([CONVERT, "--detect", *names], capture_output=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual([line.split()[1] for line in result.stdout.decode().splitlines()],
+                             ["sinhala", "myanmar", "thai"])
+            out = os.path.join(work, "out")
+            os.mkdir(out)
+            result = subprocess.run([CONVERT, "--from", "auto", "--to", "unicode", "--line-end", "lf",
+                                     "-d", out, *names], capture_output=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            for name in texts:
+                with open(os.path.join(out, name), encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "buddhaṃ saraṇaṃ gacchāmi\n")
+
 if __name__ == "__main__":
     unittest.main()

@@ -94,6 +94,12 @@ CONVERSIONS = {
     "bound-unicode.docx": ("bound.docx", "--from", "leedsbit", "--to", "unicode"),
     "fields-unicode.docx": ("fields.docx", "--from", "leedsbit", "--to", "unicode"),
     "fields-lo-unicode.odt": ("odfpy/fields.odt", "--from", "leedsbit", "--to", "unicode"),
+    # A LeedsBit thesis straight into the scripts its readers read.
+    "styles-sinhala.docx": ("styles.docx", "--from", "leedsbit", "--to", "sinhala"),
+    "stories-thai.docx": ("lo/stories.docx", "--from", "leedsbit", "--to", "thai"),
+    "stories-sinhala.odt": ("lo/stories.odt", "--from", "leedsbit", "--to", "sinhala"),
+    "typed-myanmar.docx": ("typed.docx", "--from", "ascii", "--to", "myanmar",
+                           "--script-font", "Padauk"),
 }
 RESULTS = {}   # output name to the converter's CompletedProcess
 SHOWN = {}     # output name to its text as LibreOffice exports it
@@ -719,6 +725,83 @@ def normal_odf_xml(name, part, emptied=()):
     return etree.tostring(root)
 
 
+class Scripts(ConverterTest):
+    """--from leedsbit --to sinhala thesis.docx: the script's font where Word shows the script."""
+
+    SINHALA = "Noto Sans Sinhala"
+
+    def assertComplexScript(self, run, font, language):
+        rPr = run._r.rPr
+        self.assertIsNotNone(rPr.find(qn("w:cs")), run.text)
+        self.assertEqual(rPr.find(qn("w:lang")).get(qn("w:bidi")), language, run.text)
+        self.assertEqual(run_slots(run).get("cs"), font, run.text)
+
+    def test_a_leedsbit_document_into_sinhala(self):
+        self.assertConverted("styles-sinhala.docx")
+        document = docx.Document(path("out", "styles-sinhala.docx"))
+        si = self.SINHALA
+        self.assertEqual(docx_texts_and_fonts(document.paragraphs), [
+            [("භගව", si), ("ා ", si), (" English \u0152", None)],
+            [("ධම්මං", si)],
+            [("සඞ්ඝ", si)],
+            [("\u0152 stays", None)],
+            [("ආනන්ද ආ", si)],
+            [("ටීකා", si)],
+        ])
+        section = document.sections[0]
+        self.assertEqual(docx_texts_and_fonts(section.header.paragraphs + section.footer.paragraphs),
+                         [[("පඤ්ඤා", si)], [("සුත්ත", si)]])
+        for paragraph in document.paragraphs[1:3] + section.header.paragraphs:
+            for run in paragraph.runs:
+                # From a font, all four of the run's fonts; w:cs makes Word take the complex one.
+                self.assertEqual(set(run_slots(run).values()), {si})
+                self.assertComplexScript(run, si, "si-LK")
+
+    def test_every_story_into_thai(self):
+        self.assertConverted("stories-thai.docx")
+        notes = part_xml(path("out", "stories-thai.docx"), "word/footnotes.xml")
+        self.assertIn("สุตฺตํ", "".join(t.text or "" for t in notes.iter("{%s}t" % W)))
+        document = docx.Document(path("out", "stories-thai.docx"))
+        runs = [run for run in document.paragraphs[0].runs if run.text.strip()]
+        self.assertEqual([run.text for run in runs], ["ภควา ", "อาํ"])
+        for run in runs:
+            self.assertComplexScript(run, "Noto Sans Thai", "th-TH")
+
+    def test_an_opendocument_into_sinhala(self):
+        self.assertConverted("stories-sinhala.odt")
+        document = opendocument.load(path("out", "stories-sinhala.odt"))
+        converted = [s for s in document.automaticstyles.getElementsByType(odfstyle.Style)
+                     if s.getAttribute("name").startswith("AkkharinT")]
+        self.assertEqual(len(converted), 1)
+        properties = converted[0].getElementsByType(odfstyle.TextProperties)[0]
+        self.assertEqual([properties.getAttribute(name) for name in
+                          ("fontname", "fontnamecomplex", "languagecomplex", "countrycomplex")],
+                         [self.SINHALA, self.SINHALA, "si", "LK"])
+        spans = [teletype.extractText(span) for span in document.getElementsByType(odftext.Span)
+                 if span.getAttribute("stylename") == converted[0].getAttribute("name")]
+        self.assertIn("ධම්මං", spans)
+
+    def test_typed_text_into_myanmar_in_the_font_asked_for(self):
+        self.assertConverted("typed-myanmar.docx")
+        document = docx.Document(path("out", "typed-myanmar.docx"))
+        run = document.paragraphs[0].runs[0]
+        self.assertEqual(run.text, "အာနန္ဒ")
+        # From typed text only the slot the converted text is shown in gets the font.
+        self.assertComplexScript(run, "Padauk", "my-MM")
+
+    def test_libreoffice_reads_the_script_font_and_language(self):
+        soffice("odt", path("scripts-lo"), path("out", "styles-sinhala.docx"))
+        root = part_xml(path("scripts-lo", "styles-sinhala.odt"), "content.xml")
+        faces = {face.get("{%s}name" % STYLE): face.get(
+                     "{urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0}font-family")
+                 for face in root.iter("{%s}font-face" % STYLE)}
+        complex_fonts = {(faces.get(p.get("{%s}font-name-complex" % STYLE), "").strip("'"),
+                          p.get("{%s}language-complex" % STYLE),
+                          p.get("{%s}country-complex" % STYLE))
+                         for p in root.iter("{%s}text-properties" % STYLE)
+                         if p.get("{%s}language-complex" % STYLE)}
+        self.assertIn((self.SINHALA, "si", "LK"), complex_fonts)
+
 class AsLibreOfficeShowsIt(unittest.TestCase):
     # LibreOffice's text export shows the notes' marks, but neither the notes nor the text box,
     # headers and footers; the Wingdings symbol is its private-use character.
@@ -742,6 +825,11 @@ class AsLibreOfficeShowsIt(unittest.TestCase):
         "glossary-unicode.docx": "Body\n",
         "split-leedsbit.docx": "bhagav\u0152 me\nbhagav\u0152\u00AD\n",
         "unheld-unicode.docx": "Evaṃ bhagavā sutaṃ bhagav\u015A\n",
+        "styles-sinhala.docx": "භගවා  English \u0152\nධම්මං\nසඞ්ඝ\n\u0152 stays\n"
+                               "ආනන්ද ආ\uF0E0\nටීකා\nපිටක\n\u0152 cell\n",
+        "stories-thai.docx": "ภควา 1i อาํ ทาน\n\nธมฺมํ\n\u0152 stays\n",
+        "stories-sinhala.odt": "භගවා 1i ආං දාන\n\nධම්මං\n\u0152 stays\n",
+        "typed-myanmar.docx": "အာနန္ဒ\nဘဂဝါ ပိဋက ဉာဏ\nအရိအလ် သာ\n",
     }
 
     def test_every_output_opens_with_its_text(self):

@@ -99,7 +99,7 @@ installed() {
             { [ ${#tag} -lt 7 ] && grep -q -- "^       $tag  *[^ ]" "$work/page.txt"; } ||
             fail "'$tag' is not laid out as an option:"$'\n'"$(cat "$work/page.txt")"
     done < <("$program" --help |
-        sed -nE 's/^  (-[a-z-]+(, --[a-z-]+)?( [A-Z]+| [a-z]+\|[a-z]+)?)( .*)?$/\1/p')
+        sed -nE 's/^  (-[a-z-]+(, --[a-z-]+)?( [A-Z]+| [a-z]+(\|[a-z]+)+)?)( .*)?$/\1/p')
 }
 
 package() {

@@ -20,7 +20,8 @@ CONVERSIONS = dict(document_test.CONVERSIONS, **{
                         "above"),
 })
 KEYWORDS = {"--from": "source", "--to": "target", "--m-dot": "m_dot",
-            "--unicode-font": "unicode_font", "--only-font": "only_font"}
+            "--unicode-font": "unicode_font", "--only-font": "only_font",
+            "--script-font": "script_font", "--sinhala-zwj": "sinhala_zwj"}
 FLAGS = {"--all-text": "all_text", "--replace-unknown": "replace_unknown"}
 
 

@@ -10,6 +10,9 @@ from conftest import read_sample
 
 SCHEMES = ["ascii", "unicode", "csx", "leedsbit", "times-norman", "vriromanpali", "skt-times"]
 FONTS = SCHEMES[2:]
+SCRIPTS = ["devanagari", "bengali", "gurmukhi", "gujarati", "telugu", "kannada", "malayalam",
+           "sinhala", "myanmar", "thai", "lao", "khmer", "tai-tham", "tibetan", "brahmi",
+           "cyrillic"]
 TYPED = read_sample("dhammapada.txt") + b"Aaa paa sa\"mgha caf\xe9\n\x1aafter the end\n"
 
 
@@ -165,8 +168,10 @@ def test_detect_without_a_name_calls_the_input_text():
 def test_schemes_are_the_command_lines_list(cli):
     listed = cli(["--list-schemes"]).stdout.splitlines()
     schemes = akkharin.schemes()
-    assert [s.name for s in schemes] == SCHEMES
-    assert [f"{', '.join([s.name, *s.aliases]):<28} {s.display}" for s in schemes] == listed
+    assert [s.name for s in schemes] == SCHEMES + SCRIPTS
+    # A script's line says what it writes; the others' the name a word processor knows.
+    assert [f"{', '.join([s.name, *s.aliases]):<28} "
+            f"{s.description if s.name in SCRIPTS else s.display}" for s in schemes] == listed
     for scheme in schemes:
         assert scheme.description
         for name in [scheme.name, *scheme.aliases]:

@@ -77,7 +77,15 @@ const typed = Buffer.from(
 test('schemes are listed with their aliases and fonts\' names', () => {
   assert.deepEqual(ak.schemes().find((scheme) => scheme.name === 'leedsbit'),
     { name: 'leedsbit', aliases: ['2'], display: 'LeedsBit PaliTranslit', font: true });
-  assert.deepEqual(schemes, ['ascii', 'unicode', 'csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times']);
+  assert.deepEqual(schemes, ['ascii', 'unicode', 'csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times',
+    'devanagari', 'bengali', 'gurmukhi', 'gujarati', 'telugu', 'kannada', 'malayalam', 'sinhala', 'myanmar',
+    'thai', 'lao', 'khmer', 'tai-tham', 'tibetan', 'brahmi', 'cyrillic']);
+  // The scripts with the line --list-schemes gives each.
+  const sinhala = ak.schemes().find((scheme) => scheme.name === 'sinhala');
+  assert.deepEqual({ ...sinhala, description: undefined },
+    { name: 'sinhala', aliases: ['sinhalese'], display: 'Sinhala', font: false, script: true, description: undefined });
+  const listed = spawnSync(cli, ['--list-schemes'], { encoding: 'utf8' }).stdout;
+  assert.ok(listed.includes(sinhala.description), sinhala.description);
 });
 
 test('every direction gives the command line\'s bytes and warnings', () => {

@@ -9,7 +9,7 @@ const PACKAGE_CONTROLS = Object.freeze({
   giveFrom: 'give the from option',
 });
 
-const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'name'];
+const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'name'];
 const BOOLEANS = ['replaceUnknown', 'allText'];
 const OPTIONS = new Set([...STRINGS, ...BOOLEANS]);
 const SETTINGS = new Set(['wasmBinary', 'wasmUrl', 'controls']);

@@ -3,6 +3,8 @@ export interface Scheme {
   aliases: string[];
   display: string;
   font: boolean;
+  script?: boolean;      // one of the sixteen scripts (Sinhala, Myanmar, Thai ...)
+  description?: string;  // a script's: the line of --list-schemes
 }
 
 // Any other name, or a value of another type, throws a TypeError naming the option.
@@ -16,6 +18,8 @@ export interface Options {
   unicodeFont?: string | null;    // documents only; default 'Times New Roman'
   onlyFont?: string | null;       // documents only
   name?: string | null;           // text only: the name in messages; default 'text'
+  scriptFont?: string | null;     // documents only; default the Noto font of the script
+  sinhalaZwj?: 'none' | 'common' | 'all' | null; // into Sinhala; default 'common'
 }
 
 export interface Result {

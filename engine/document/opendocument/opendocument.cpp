@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document_error.h"
+#include "scripts/script_tables.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -93,12 +94,14 @@ struct OdfNames {
         textStyleName = text + "style-name";
         textName = text + "name";
         textPrefix = text;
+        stylePrefix = style;
     }
 
     std::string fontFaceDecls, styles, automaticStyles, scripts, annotationEnd;
     std::string fontFace, styleElement, defaultStyle, textProperties, styleName, family;
     std::string parentStyleName, fontName, fontCharset, svgFontFamily, foFontFamily;
     std::string p, h, span, a, meta, ruby, rubyBase, rubyText, textStyleName, textName, textPrefix;
+    std::string stylePrefix;
 };
 
 // The document's properties (meta.xml), read the first time a field asks for one. Each property
@@ -633,8 +636,22 @@ class PartConverter {
         pugi::xml_node definition = automatic.append_child(names.styleElement.c_str());
         definition.append_attribute(names.styleName.c_str()) = name.c_str();
         definition.append_attribute(names.family.c_str()) = "text";
-        definition.append_child(names.textProperties.c_str())
-            .append_attribute(names.fontName.c_str()) = faceName.c_str();
+        pugi::xml_node properties = definition.append_child(names.textProperties.c_str());
+        properties.append_attribute(names.fontName.c_str()) = faceName.c_str();
+        // Into a script that word processors show in the complex text font: that font too, and
+        // the script's language, as LibreOffice writes them.
+        if (const ScriptTable* const script = m_conversion.to().script;
+            script && script->complexScript) {
+            properties.append_attribute((names.fontName + "-complex").c_str()) = faceName.c_str();
+            const std::string_view language = script->language;
+            const std::size_t dash = language.find('-');
+            properties.append_attribute((names.stylePrefix + "language-complex").c_str()) =
+                std::string(language.substr(0, dash)).c_str();
+            if (dash != std::string_view::npos) {
+                properties.append_attribute((names.stylePrefix + "country-complex").c_str()) =
+                    std::string(language.substr(dash + 1)).c_str();
+            }
+        }
         m_styleName = name;
         return m_styleName;
     }

@@ -17,6 +17,7 @@
 
 #include "document_error.h"
 #include "font_slot.h"
+#include "scripts/script_tables.h"
 #include "text/ascii.h"
 #include "xml_part.h"
 #include "zip_package.h"
@@ -1255,6 +1256,12 @@ class StoryConverter {
             set.fill(true);
             return set;
         }
+        // Into a script that Word shows in the complex script font: that font, the run marked
+        // w:cs (SetFonts), so that Word takes it for every character of the run.
+        if (IntoComplexScript()) {
+            set[complexSlot] = true;
+            return set;
+        }
         const std::string newFont = AsciiLowered(m_conversion.newFont);
         for (;;) {
             std::array<std::optional<std::string_view>, kSlotCount> names;
@@ -1290,6 +1297,45 @@ class StoryConverter {
         }
     }
 
+    const ScriptTable* IntoComplexScript() const {
+        const ScriptTable* const script = m_conversion.to().script;
+        return script && script->complexScript ? script : nullptr;
+    }
+
+    // A run of text in a complex script: w:cs, and the script's language in w:lang w:bidi, where
+    // the schema puts them in w:rPr (w:cs before w:em, w:lang, w:eastAsianLayout, w:specVanish
+    // and w:oMath; w:lang before the last three).
+    void MarkComplexScript(pugi::xml_node rPr, const ScriptTable& script) const {
+        const std::string prefix = w.cs.substr(0, w.cs.size() - 2);
+        auto before = [&](std::initializer_list<const char*> names) {
+            for (const pugi::xml_node child : rPr.children()) {
+                for (const char* name : names) {
+                    if (std::string_view(child.name()) == prefix + name) {
+                        return child;
+                    }
+                }
+            }
+            return pugi::xml_node();
+        };
+        if (!rPr.child(w.cs.c_str())) {
+            const pugi::xml_node next =
+                before({"em", "lang", "eastAsianLayout", "specVanish", "oMath"});
+            next ? rPr.insert_child_before(w.cs.c_str(), next) : rPr.append_child(w.cs.c_str());
+        }
+        pugi::xml_node lang = rPr.child(w.lang.c_str());
+        if (!lang) {
+            const pugi::xml_node next = before({"eastAsianLayout", "specVanish", "oMath"});
+            lang = next ? rPr.insert_child_before(w.lang.c_str(), next)
+                        : rPr.append_child(w.lang.c_str());
+        }
+        const std::string bidi = prefix + "bidi";
+        pugi::xml_attribute mark = lang.attribute(bidi.c_str());
+        if (!mark) {
+            mark = lang.append_attribute(bidi.c_str());
+        }
+        mark.set_value(std::string(script.language).c_str());
+    }
+
     void SetFonts(pugi::xml_node run, const Slots& slots) const {
         if (std::none_of(std::begin(slots), std::end(slots), [](bool set) { return set; })) {
             return;
@@ -1315,6 +1361,9 @@ class StoryConverter {
                 name = rFonts.append_attribute(w.slot[s].c_str());
             }
             name.set_value(m_conversion.newFont.c_str());
+        }
+        if (const ScriptTable* const script = IntoComplexScript()) {
+            MarkComplexScript(rPr, *script);
         }
     }
 

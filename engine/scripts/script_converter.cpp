@@ -1,0 +1,740 @@
+#include "scripts/script_converter.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "unicode_text.h"
+
+namespace akkharin {
+
+namespace {
+
+constexpr char32_t kNiggahitaBelow = 0x1E43;
+constexpr char32_t kZwj = 0x200D;
+
+std::u32string Decoded(std::string_view utf8) {
+    std::u32string text;
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t character = 0;
+        const int length = DecodeUtf8At(utf8, at, &character);
+        if (length <= 0) {
+            throw std::logic_error("a script table holds text that is not UTF-8");
+        }
+        text.push_back(character);
+        at += static_cast<std::size_t>(length);
+    }
+    return text;
+}
+
+// Roman Pali, letter by letter.
+enum class RomanKind : std::uint8_t { other, vowel, consonant, niggahita };
+
+struct RomanLetter {
+    RomanKind kind = RomanKind::other;
+    std::uint8_t index = 0;   // into the vowels or the consonants
+    std::uint8_t length = 1;  // in characters: 2 for an aspirate
+};
+
+// The small letter of a Roman Pali capital; anything else as it is.
+char32_t Small(char32_t c) {
+    if (c >= U'A' && c <= U'Z') {
+        return c + 32;
+    }
+    switch (c) {
+        case 0x0100:  // Ā
+        case 0x012A:  // Ī
+        case 0x016A:  // Ū
+        case 0x1E6C:  // Ṭ
+        case 0x1E0C:  // Ḍ
+        case 0x1E46:  // Ṇ
+        case 0x1E44:  // Ṅ
+        case 0x1E36:  // Ḷ
+        case 0x1E42:  // Ṃ
+        case 0x1E40:  // Ṁ
+            return c + 1;
+        case 0x00D1:  // Ñ
+            return 0x00F1;
+        default:
+            return c;
+    }
+}
+
+constexpr std::uint8_t kNoLetter = 0xFF;
+constexpr std::uint8_t kNiggahitaCode = 0xFE;
+constexpr std::uint8_t kVowelFlag = 0x80;
+
+// A small Roman letter's code: a vowel's index with kVowelFlag, a consonant's index, the
+// niggahita, or kNoLetter.
+std::uint8_t CodeOfSmall(char32_t c) {
+    switch (c) {
+        case U'a':
+            return kVowelFlag | 0;
+        case 0x0101:
+            return kVowelFlag | 1;  // ā
+        case U'i':
+            return kVowelFlag | 2;
+        case 0x012B:
+            return kVowelFlag | 3;  // ī
+        case U'u':
+            return kVowelFlag | 4;
+        case 0x016B:
+            return kVowelFlag | 5;  // ū
+        case U'e':
+            return kVowelFlag | 6;
+        case U'o':
+            return kVowelFlag | 7;
+        case U'k':
+            return 0;
+        case U'g':
+            return 2;
+        case 0x1E45:
+            return 4;  // ṅ
+        case U'c':
+            return 5;
+        case U'j':
+            return 7;
+        case 0x00F1:
+            return 9;  // ñ
+        case 0x1E6D:
+            return 10;  // ṭ
+        case 0x1E0D:
+            return 12;  // ḍ
+        case 0x1E47:
+            return 14;  // ṇ
+        case U't':
+            return 15;
+        case U'd':
+            return 17;
+        case U'n':
+            return 19;
+        case U'p':
+            return 20;
+        case U'b':
+            return 22;
+        case U'm':
+            return 24;
+        case U'y':
+            return 25;
+        case U'r':
+            return 26;
+        case U'l':
+            return 27;
+        case U'v':
+            return 28;
+        case U's':
+            return 29;
+        case U'h':
+            return 30;
+        case 0x1E37:
+            return 31;  // ḷ
+        case 0x1E43:    // ṃ
+        case 0x1E41:    // ṁ
+            return kNiggahitaCode;
+        default:
+            return kNoLetter;
+    }
+}
+
+// The consonants that have an aspirate written with h after them.
+bool Aspirates(std::uint8_t consonant) {
+    switch (consonant) {
+        case 0:
+        case 2:
+        case 5:
+        case 7:
+        case 10:
+        case 12:
+        case 15:
+        case 17:
+        case 20:
+        case 22:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The codes of ASCII, capitals included, looked up rather than worked out: most of a Roman Pali
+// text is ASCII.
+const std::array<std::uint8_t, 128> kAsciiCodes = [] {
+    std::array<std::uint8_t, 128> codes{};
+    for (char32_t c = 0; c < 128; ++c) {
+        codes[c] = CodeOfSmall(Small(c));
+    }
+    return codes;
+}();
+
+bool IsSmallH(char32_t c) {
+    return c == U'h' || c == U'H';
+}
+
+RomanLetter RomanAt(std::u32string_view text, std::size_t at) {
+    const char32_t c = text[at];
+    const std::uint8_t code = c < 128 ? kAsciiCodes[c] : CodeOfSmall(Small(c));
+    if (code == kNoLetter) {
+        return {};
+    }
+    if (code == kNiggahitaCode) {
+        return {RomanKind::niggahita, 0, 1};
+    }
+    if (code & kVowelFlag) {
+        return {RomanKind::vowel, static_cast<std::uint8_t>(code & ~kVowelFlag), 1};
+    }
+    if (Aspirates(code) && at + 1 < text.size() && IsSmallH(text[at + 1])) {
+        return {RomanKind::consonant, static_cast<std::uint8_t>(code + 1), 2};
+    }
+    return {RomanKind::consonant, code, 1};
+}
+
+constexpr std::uint8_t kE = 6;
+constexpr std::uint8_t kO = 7;
+constexpr std::uint8_t kAa = 1;
+constexpr std::uint8_t kKh = 1, kG = 2, kNga = 4, kCa = 5, kCha = 6, kJa = 7, kNya = 9, kNna = 14,
+                       kDda = 12, kDa = 17, kPa = 20, kBa = 22, kMa = 24, kYa = 25, kRa = 26,
+                       kVa = 28, kSa = 29, kHa = 30;
+
+}  // namespace
+
+struct ScriptWriter::Token {
+    RomanLetter letter;
+    std::uint32_t origin;
+};
+
+struct ScriptWriter::Letters {
+    const ScriptTable* table = nullptr;
+    SinhalaJoins joins = SinhalaJoins::common;
+    bool sinhala = false;
+    std::array<std::u32string, kPaliVowels> independent;
+    std::array<std::u32string, kPaliVowels> sign;
+    std::array<std::u32string, kPaliConsonants> consonant;
+    std::array<std::u32string, kPaliConsonants> joined;
+    std::u32string niggahita, joiner, dead;
+    std::u32string joinerWithZwj;
+};
+
+ScriptWriter::ScriptWriter(const ScriptTable& table, SinhalaJoins joins) {
+    auto letters = std::make_unique<Letters>();
+    letters->table = &table;
+    letters->joins = joins;
+    letters->sinhala = table.name == "sinhala";
+    for (std::size_t v = 0; v < kPaliVowels; ++v) {
+        letters->independent[v] = Decoded(table.vowels[v].independent);
+        letters->sign[v] = Decoded(table.vowels[v].sign);
+    }
+    for (std::size_t c = 0; c < kPaliConsonants; ++c) {
+        letters->consonant[c] = Decoded(table.consonants[c]);
+        letters->joined[c] = Decoded(table.joinedForms[c]);
+    }
+    letters->niggahita = Decoded(table.niggahita);
+    letters->joiner = Decoded(table.joiner);
+    letters->dead = Decoded(table.dead);
+    letters->joinerWithZwj = letters->joiner + kZwj;
+    m_letters = std::move(letters);
+}
+
+ScriptWriter::~ScriptWriter() = default;
+ScriptWriter::ScriptWriter(ScriptWriter&&) noexcept = default;
+
+const ScriptTable& ScriptWriter::table() const {
+    return *m_letters->table;
+}
+
+void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
+                         std::vector<std::uint32_t>* origins) const {
+    const Letters& L = *m_letters;
+    thread_local std::vector<Token> tokens;
+    tokens.clear();
+    for (std::size_t at = 0; at < roman.size();) {
+        const RomanLetter letter = RomanAt(roman, at);
+        tokens.push_back({letter, static_cast<std::uint32_t>(at)});
+        at += letter.length;
+    }
+    const ScriptModel model = L.table->model;
+    const std::size_t start = out.size();
+    const std::size_t originsStart = origins ? origins->size() : 0;
+    // Written into a buffer that holds the most a letter becomes (Myanmar's kinzi and a sign,
+    // Tibetan's subjoined aspirate with ā and i), then appended at once.
+    thread_local std::vector<char32_t> scratch;
+    scratch.resize(std::max(scratch.size(), roman.size() * 8 + 8));
+    char32_t* cursor = scratch.data();
+    WriteTokens(tokens, roman, cursor, origins);
+    out.append(scratch.data(), static_cast<std::size_t>(cursor - scratch.data()));
+    // Tibetan's tsa-phru (ḷa) goes after the vowel signs in NFC, which ICU puts it in.
+    if (model == ScriptModel::subjoined &&
+        std::u32string_view(out).substr(start).find(U'\u0F39') != std::u32string_view::npos) {
+        const std::u32string written = out.substr(start);
+        std::vector<std::uint32_t> places;
+        out.resize(start);
+        NfcNormalizer().NormalizeTracing(written, out, places);
+        if (origins) {
+            std::vector<std::uint32_t> was(
+                origins->begin() + static_cast<std::ptrdiff_t>(originsStart), origins->end());
+            origins->resize(originsStart);
+            for (const std::uint32_t place : places) {
+                origins->push_back(was[place]);
+            }
+        }
+    }
+}
+
+void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman,
+                               char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
+    const Letters& L = *m_letters;
+    auto emit = [&](std::u32string_view text, std::uint32_t origin) {
+        cursor = std::copy(text.begin(), text.end(), cursor);
+        if (origins) {
+            origins->insert(origins->end(), text.size(), origin);
+        }
+    };
+    auto isConsonant = [&](std::size_t i, std::uint8_t index) {
+        return i < tokens.size() && tokens[i].letter.kind == RomanKind::consonant &&
+               tokens[i].letter.index == index;
+    };
+    auto kindAt = [&](std::size_t i) {
+        return i < tokens.size() ? tokens[i].letter.kind : RomanKind::other;
+    };
+    // Sinhala: the al-lakuna, with a ZWJ where the cluster is drawn joined.
+    auto sinhalaJoiner = [&](std::uint8_t first, std::uint8_t second) -> std::u32string_view {
+        bool join = false;
+        switch (L.joins) {
+            case SinhalaJoins::none:
+                break;
+            case SinhalaJoins::all:
+                join = true;
+                break;
+            case SinhalaJoins::common:
+                join = second == kYa || second == kRa || (first == kNga && second == kG) ||
+                       (first == kCa && second == kCa) ||
+                       (first == kNya && (second == kCa || second == kCha || second == kJa)) ||
+                       (first == kNna && second == kDda) || (first == kBa && second == kBa) ||
+                       (first == kMa && second == kBa);
+                break;
+        }
+        return join ? std::u32string_view(L.joinerWithZwj) : std::u32string_view(L.joiner);
+    };
+
+    const ScriptModel model = L.table->model;
+    bool inCluster = false;  // the consonant before was joined to this one
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        switch (token.letter.kind) {
+            case RomanKind::other:
+                *cursor++ = roman[token.origin];
+                if (origins) {
+                    origins->push_back(token.origin);
+                }
+                inCluster = false;
+                continue;
+            case RomanKind::niggahita:
+                emit(L.niggahita, token.origin);
+                inCluster = false;
+                continue;
+            case RomanKind::vowel:
+                emit(model == ScriptModel::alphabet ? L.sign[token.letter.index]
+                                                    : L.independent[token.letter.index],
+                     token.origin);
+                inCluster = false;
+                continue;
+            case RomanKind::consonant:
+                break;
+        }
+        const std::uint8_t c = token.letter.index;
+        if (model == ScriptModel::alphabet) {
+            emit(L.consonant[c], token.origin);
+            continue;
+        }
+        if (model == ScriptModel::myanmar) {
+            // ṅ before a consonant is the kinzi, written before that consonant.
+            if (c == kNga && kindAt(i + 1) == RomanKind::consonant) {
+                emit(U"\u1004\u103A\u1039", token.origin);
+                continue;
+            }
+            std::uint8_t base = c;
+            if (c == kSa && isConsonant(i + 1, kSa)) {
+                emit(U"\u103F", token.origin);  // ဿ
+                ++i;
+            } else if (c == kNya && isConsonant(i + 1, kNya)) {
+                emit(U"\u100A", token.origin);  // ည
+                ++i;
+            } else {
+                emit(L.consonant[c], token.origin);
+            }
+            // The medials ya, ra, va, ha, in their order; a doubled consonant is stacked but
+            // for yy, which the editions write ယျ.
+            int lastMedial = -1;
+            while (kindAt(i + 1) == RomanKind::consonant) {
+                const std::uint8_t next = tokens[i + 1].letter.index;
+                const int order = next == kYa   ? 0
+                                  : next == kRa ? 1
+                                  : next == kVa ? 2
+                                  : next == kHa ? 3
+                                                : -1;
+                if (order <= lastMedial || (next == base && next != kYa) ||
+                    // a medial that starts a kinzi or a cluster of its own stays a consonant
+                    kindAt(i + 2) == RomanKind::consonant) {
+                    break;
+                }
+                emit(L.joined[next], tokens[i + 1].origin);
+                lastMedial = order;
+                ++i;
+            }
+            const bool tall = base == kKh || base == kG || base == kNga || base == kDa ||
+                              base == kPa || base == kVa;
+            switch (kindAt(i + 1)) {
+                case RomanKind::vowel: {
+                    const std::uint8_t v = tokens[i + 1].letter.index;
+                    if (tall && v == kAa) {
+                        emit(U"\u102B", tokens[i + 1].origin);
+                    } else if (tall && v == kO) {
+                        emit(U"\u1031\u102B", tokens[i + 1].origin);
+                    } else {
+                        emit(L.sign[v], tokens[i + 1].origin);
+                    }
+                    ++i;
+                    break;
+                }
+                case RomanKind::consonant:
+                    emit(L.joiner, token.origin);
+                    break;
+                default:
+                    emit(L.dead, token.origin);
+                    break;
+            }
+            continue;
+        }
+        // The scripts that write a vowel sign, a joiner or a mark of its own after a consonant.
+        const RomanKind next = kindAt(i + 1);
+        const bool eOrO = next == RomanKind::vowel &&
+                          (tokens[i + 1].letter.index == kE || tokens[i + 1].letter.index == kO);
+        // Written before its consonant, and counted as the consonant's, so that what is written
+        // keeps the order of the text it comes from (a document's runs are cut by it).
+        if (L.table->vowelsBefore && eOrO) {
+            emit(L.sign[tokens[i + 1].letter.index], token.origin);
+        }
+        emit(inCluster && model == ScriptModel::subjoined ? L.joined[c] : L.consonant[c],
+             token.origin);
+        inCluster = false;
+        if (next == RomanKind::vowel) {
+            if (!(L.table->vowelsBefore && eOrO)) {
+                emit(L.sign[tokens[i + 1].letter.index], tokens[i + 1].origin);
+            }
+            ++i;
+        } else if (next == RomanKind::consonant) {
+            emit(L.sinhala ? sinhalaJoiner(c, tokens[i + 1].letter.index)
+                           : std::u32string_view(L.joiner),
+                 token.origin);
+            inCluster = true;
+        } else {
+            emit(L.dead, token.origin);
+        }
+    }
+}
+
+struct ScriptReader::Entries {
+    enum Kind : std::uint8_t {
+        consonant,
+        deadConsonant,
+        joined,
+        sign,
+        preVowel,
+        independent,
+        joiner,
+        niggahita,
+        letter,  // of an alphabet: its Roman letters, nothing more
+    };
+    struct Entry {
+        std::u32string text;
+        Kind kind;
+        std::u32string roman;
+    };
+    ScriptModel model = ScriptModel::abugida;
+    char32_t niggahitaLetter = kNiggahitaBelow;
+    // By the first character of the text, longest first.
+    std::unordered_map<char32_t, std::vector<Entry>> byFirst;
+    // The same for the script's block, looked up by place: the list of each character, or null.
+    char32_t blockStart = 0;
+    std::vector<const std::vector<Entry>*> inBlock;
+
+    void IndexBlock(char32_t start) {
+        blockStart = start;
+        inBlock.assign(0x200, nullptr);
+        for (const auto& [first, list] : byFirst) {
+            if (first >= start && first - start < inBlock.size()) {
+                inBlock[first - start] = &list;
+            }
+        }
+    }
+
+    const std::vector<Entry>* ListOf(char32_t c) const {
+        if (c < 0x80) {
+            return nullptr;  // no script has a letter in ASCII
+        }
+        if (c >= blockStart && c - blockStart < inBlock.size()) {
+            return inBlock[c - blockStart];
+        }
+        const auto found = byFirst.find(c);
+        return found == byFirst.end() ? nullptr : &found->second;
+    }
+
+    void Add(std::u32string text, Kind kind, std::u32string roman) {
+        if (text.empty()) {
+            return;
+        }
+        std::vector<Entry>& list = byFirst[text[0]];
+        // The first spelling of a text stands: the table's own letters come before its variants.
+        for (const Entry& entry : list) {
+            if (entry.text == text) {
+                return;
+            }
+        }
+        list.push_back({std::move(text), kind, std::move(roman)});
+        std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+            return a.text.size() > b.text.size();
+        });
+    }
+};
+
+ScriptReader::ScriptReader(const ScriptTable& table, char32_t niggahita) {
+    auto entries = std::make_unique<Entries>();
+    entries->model = table.model;
+    entries->niggahitaLetter = niggahita;
+    auto roman = [&](std::u32string_view text) {
+        std::u32string r(text);
+        std::replace(r.begin(), r.end(), kNiggahitaBelow, niggahita);
+        return r;
+    };
+    const bool alphabet = table.model == ScriptModel::alphabet;
+    // The carrier alone is a consonant of no sound, its vowel the inherent a or the sign after it
+    // (Thai อึ is iṃ as อิํ is).
+    entries->Add(Decoded(table.carrier), Entries::consonant, {});
+    for (std::size_t v = 0; v < kPaliVowels; ++v) {
+        entries->Add(Decoded(table.vowels[v].independent),
+                     alphabet ? Entries::letter : Entries::independent,
+                     std::u32string(kRomanVowels[v]));
+        const bool before = table.vowelsBefore && (v == kE || v == kO);
+        entries->Add(Decoded(table.vowels[v].sign), before ? Entries::preVowel : Entries::sign,
+                     std::u32string(kRomanVowels[v]));
+    }
+    for (std::size_t c = 0; c < kPaliConsonants; ++c) {
+        entries->Add(Decoded(table.consonants[c]), alphabet ? Entries::letter : Entries::consonant,
+                     std::u32string(kRomanConsonants[c]));
+        entries->Add(Decoded(table.joinedForms[c]), Entries::joined,
+                     std::u32string(kRomanConsonants[c]));
+    }
+    entries->Add(Decoded(table.niggahita), Entries::niggahita, {});
+    entries->Add(Decoded(table.joiner), Entries::joiner, {});
+    entries->Add(Decoded(table.dead), Entries::joiner, {});
+    for (const ScriptVariant& variant : table.variants) {
+        Entries::Kind kind = Entries::consonant;
+        switch (variant.kind) {
+            case ScriptVariant::consonant:
+                kind = alphabet ? Entries::letter : Entries::consonant;
+                break;
+            case ScriptVariant::deadConsonant:
+                kind = Entries::deadConsonant;
+                break;
+            case ScriptVariant::joined:
+                kind = Entries::joined;
+                break;
+            case ScriptVariant::sign:
+                kind = Entries::sign;
+                break;
+            case ScriptVariant::independent:
+                kind = alphabet ? Entries::letter : Entries::independent;
+                break;
+            case ScriptVariant::joiner:
+                kind = Entries::joiner;
+                break;
+            case ScriptVariant::niggahita:
+                kind = Entries::niggahita;
+                break;
+        }
+        entries->Add(Decoded(variant.text), kind, roman(variant.roman));
+    }
+    const std::u32string first = Decoded(table.consonants[0]);
+    entries->IndexBlock(first[0] > 0x80 ? first[0] - 0x80 : 0);
+    m_entries = std::move(entries);
+}
+
+ScriptReader::~ScriptReader() = default;
+ScriptReader::ScriptReader(ScriptReader&&) noexcept = default;
+
+namespace {
+
+// Cyrillic capitals read as small letters.
+char32_t SmallCyrillic(char32_t c) {
+    if (c >= 0x0410 && c <= 0x042F) {
+        return c + 0x20;
+    }
+    if (c >= 0x0400 && c <= 0x040F) {
+        return c + 0x50;
+    }
+    if (c == 0x04E2 || c == 0x04EE) {
+        return c + 1;
+    }
+    return c;
+}
+
+// Tibetan's tsa-phru (on ḷa) comes after the vowel signs in NFC; put it back on its letter.
+bool IsTibetanVowelSign(char32_t c) {
+    return (c >= 0x0F71 && c <= 0x0F7D) || (c >= 0x0F80 && c <= 0x0F84);
+}
+
+}  // namespace
+
+void ScriptReader::Read(std::u32string_view input, std::u32string& out,
+                        std::vector<std::uint32_t>* origins) const {
+    const Entries& E = *m_entries;
+    std::u32string text;
+    std::vector<std::uint32_t> at0;  // the index in input of each unit of text
+    const bool reorder =
+        E.model == ScriptModel::subjoined && input.find(U'\u0F39') != std::u32string_view::npos;
+    const bool alphabet = E.model == ScriptModel::alphabet;
+    if (reorder || alphabet) {
+        text.assign(input.begin(), input.end());
+        at0.resize(input.size());
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            at0[i] = static_cast<std::uint32_t>(i);
+        }
+        for (std::size_t i = 0; reorder && i < text.size(); ++i) {
+            if (text[i] != U'\u0F39') {
+                continue;
+            }
+            std::size_t j = i;
+            while (j > 0 && IsTibetanVowelSign(text[j - 1])) {
+                std::swap(text[j], text[j - 1]);
+                std::swap(at0[j], at0[j - 1]);
+                --j;
+            }
+        }
+        if (alphabet) {
+            for (char32_t& c : text) {
+                c = SmallCyrillic(c);
+            }
+        }
+    }
+    const std::u32string_view view = reorder || alphabet ? std::u32string_view(text) : input;
+    auto originOf = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(at0.empty() ? i : at0[i]);
+    };
+    auto emit = [&](std::u32string_view roman, std::uint32_t origin) {
+        out += roman;
+        if (origins) {
+            origins->insert(origins->end(), roman.size(), origin);
+        }
+    };
+    auto emitOriginal = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i) {
+            out.push_back(input[originOf(i)]);
+            if (origins) {
+                origins->push_back(originOf(i));
+            }
+        }
+    };
+
+    bool pending = false;  // a consonant was read and no vowel yet
+    std::uint32_t pendingOrigin = 0;
+    const Entries::Entry* pre = nullptr;  // e or o written before its consonant
+    std::size_t preAt = 0;
+    auto closeInherent = [&] {
+        if (pending) {
+            emit(U"a", pendingOrigin);
+            pending = false;
+        }
+    };
+    auto flushPre = [&] {
+        if (pre) {
+            emitOriginal(preAt, pre->text.size());
+            pre = nullptr;
+        }
+    };
+
+    for (std::size_t at = 0; at < view.size();) {
+        const Entries::Entry* match = nullptr;
+        if (const std::vector<Entries::Entry>* const list = E.ListOf(view[at])) {
+            for (const Entries::Entry& entry : *list) {
+                if (view.substr(at, entry.text.size()) == entry.text) {
+                    match = &entry;
+                    break;
+                }
+            }
+        }
+        if (!match) {
+            closeInherent();
+            flushPre();
+            emitOriginal(at, 1);
+            ++at;
+            continue;
+        }
+        const std::uint32_t origin = originOf(at);
+        const std::size_t length = match->text.size();
+        switch (match->kind) {
+            case Entries::letter:
+                emit(match->roman, origin);
+                break;
+            case Entries::consonant:
+                closeInherent();
+                emit(match->roman, origin);
+                if (pre) {
+                    emit(pre->roman, origin);  // the consonant's, in the text's order
+                    pre = nullptr;
+                } else {
+                    pending = true;
+                    pendingOrigin = origin;
+                }
+                break;
+            case Entries::deadConsonant:
+                closeInherent();
+                flushPre();
+                emit(match->roman, origin);
+                break;
+            case Entries::joined:
+                if (pending) {
+                    emit(match->roman, origin);
+                    pendingOrigin = origin;  // the inherent a follows it
+                } else {
+                    flushPre();
+                    emitOriginal(at, length);
+                }
+                break;
+            case Entries::joiner:
+            case Entries::sign:
+                if (pending) {
+                    emit(match->roman, origin);
+                    pending = false;
+                } else {
+                    flushPre();
+                    emitOriginal(at, length);
+                }
+                break;
+            case Entries::preVowel:
+                closeInherent();
+                flushPre();
+                pre = match;
+                preAt = at;
+                break;
+            case Entries::independent:
+                closeInherent();
+                flushPre();
+                emit(match->roman, origin);
+                break;
+            case Entries::niggahita:
+                closeInherent();
+                flushPre();
+                emit(std::u32string_view(&E.niggahitaLetter, 1), origin);
+                break;
+        }
+        at += length;
+    }
+    closeInherent();
+    flushPre();
+}
+
+bool CanCutBefore(char32_t character) {
+    return character == U' ' || character == U'\t';
+}
+
+}  // namespace akkharin

@@ -1,0 +1,409 @@
+#include "scripts/script_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "normalization.h"
+#include "unicode_text.h"
+
+namespace akkharin {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+// A line longer than this many bytes is converted in pieces, each cut before a space or tab.
+constexpr std::size_t kLongestPiece = 256 * 1024;
+// With threads, the lines of blocks this large are converted in parts side by side.
+constexpr std::size_t kParallelBlock = 4 * 1024 * 1024;
+
+// How many parts: the processors there are, at most four; one where there are no threads (the
+// browser's build).
+std::size_t Parts() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+#endif
+}
+
+// Whether NFC would leave a line as it is, told a character at a time: a character that NFC
+// leaves alone and never joins to the one before is fine anywhere (most are); any other is fine
+// where NFC leaves it and the one before it alone as a pair, and a mark after a mark where NFC
+// leaves it alone with the last character that is no mark too (NFC joins a character to one that
+// is not next to it only across marks). What each character and pair is, is asked of the Unicode
+// library once.
+class NfcCheck {
+  public:
+    // before: the character before c; starter: the last one before c that is no mark.
+    bool Keeps(char32_t before, char32_t starter, char32_t c) {
+        const std::uint8_t kind = KindOf(c);
+        if (kind == kPlain) {
+            return true;
+        }
+        if (kind == kMark && KindOf(before) == kMark && !PairKeeps(starter, c)) {
+            return false;
+        }
+        return PairKeeps(before, c);
+    }
+
+    bool IsMark(char32_t c) { return KindOf(c) == kMark; }
+
+  private:
+    bool PairKeeps(char32_t before, char32_t c) {
+        const std::uint64_t key = (std::uint64_t{before} << 21) | c;
+        const auto found = m_pairs.find(key);
+        if (found != m_pairs.end()) {
+            return found->second;
+        }
+        const char32_t pair[] = {before, c};
+        std::u32string normal;
+        normalization::AppendNfc(std::u32string_view(pair, 2), normal);
+        const bool keeps = normal == std::u32string_view(pair, 2);
+        m_pairs.emplace(key, keeps);
+        return keeps;
+    }
+
+    static constexpr std::uint8_t kUnknown = 0, kPlain = 1, kOther = 2, kMark = 3;
+    std::uint8_t KindOf(char32_t c) {
+        if (c < 0x300) {
+            return kPlain;
+        }
+        if (c >= m_known.size()) {
+            return Ask(c);
+        }
+        std::uint8_t& known = m_known[c];
+        if (known == kUnknown) {
+            known = Ask(c);
+        }
+        return known;
+    }
+    static std::uint8_t Ask(char32_t c) {
+        if (normalization::CombiningClass(c) != 0) {
+            return kMark;
+        }
+        if (!normalization::HasBoundaryBefore(c)) {
+            return kOther;
+        }
+        std::u32string normal;
+        normalization::AppendNfc(std::u32string_view(&c, 1), normal);
+        return normal.size() == 1 && normal[0] == c ? kPlain : kOther;
+    }
+    std::vector<std::uint8_t> m_known = std::vector<std::uint8_t>(0x20000);
+    std::unordered_map<std::uint64_t, bool> m_pairs;
+};
+
+char* PutUtf8(char* out, char32_t c) {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+class Lines {
+  public:
+    explicit Lines(const TextOptions& options) : m_options(options) {
+        const bool above = options.conversion.niggahita == NiggahitaForm::dotAbove;
+        m_niggahita = above ? 0x1E41 : 0x1E43;
+        m_capitalNiggahita = above ? 0x1E40 : 0x1E42;
+        if (options.from->IsScript()) {
+            m_reader.emplace(*options.from->script, m_niggahita);
+        }
+        if (options.to->IsScript()) {
+            m_writer.emplace(*options.to->script, options.conversion.sinhalaJoins);
+        }
+    }
+
+    // Converts a line, or a piece of one (no line end then), from its bytes.
+    void Convert(std::string_view bytes, bool lineEnds) {
+        // Decoded through a cursor into room for a character a byte.
+        m_decoded.resize(bytes.size());
+        char32_t* cursor = m_decoded.data();
+        bool plain = true;
+        bool damaged = false;
+        char32_t before = U'\n';
+        char32_t starter = U'\n';
+        for (std::size_t at = 0; at < bytes.size();) {
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            if (byte < 0x80) {
+                *cursor++ = byte;
+                before = starter = byte;
+                ++at;
+                continue;
+            }
+            char32_t c = 0;
+            const int length = DecodeUtf8At(bytes, at, &c);
+            if (length <= 0) {
+                damaged = true;
+                break;
+            }
+            plain = plain && m_nfc.Keeps(before, starter, c);
+            before = c;
+            if (!m_nfc.IsMark(c)) {
+                starter = c;
+            }
+            *cursor++ = c;
+            at += static_cast<std::size_t>(length);
+        }
+        m_decoded.resize(static_cast<std::size_t>(cursor - m_decoded.data()));
+        if (damaged) {
+            // Bytes that are not UTF-8 are read as their Windows-1252 characters, as everywhere.
+            m_decoded.clear();
+            InputDecoder(false, false).Decode(bytes, true, m_decoded);
+            if (!m_lineDamaged) {
+                ++m_damagedLines;
+                m_lineDamaged = true;
+            }
+            plain = false;
+        }
+        const CodeUnits* line = &m_decoded;
+        if (!plain) {
+            m_normal.clear();
+            NfcNormalizer().Normalize(m_decoded, true, m_normal);
+            line = &m_normal;
+        }
+        m_converted.clear();
+        const CodeUnits* roman = line;
+        if (m_reader) {
+            m_roman.clear();
+            m_reader->Read(*line, m_roman, nullptr);
+            roman = &m_roman;
+        }
+        if (m_writer) {
+            m_writer->Write(*roman, m_converted, nullptr);
+        } else {
+            // Into Unicode: the niggahita that the text held in another form too, as in Roman.
+            m_converted.reserve(roman->size());
+            for (const char32_t c : *roman) {
+                m_converted.push_back(InForm(c));
+            }
+        }
+        const std::size_t at = m_out.size();
+        m_out.resize(at + m_converted.size() * 4 + 2);
+        char* put = m_out.data() + at;
+        for (const char32_t c : m_converted) {
+            put = PutUtf8(put, c);
+        }
+        m_out.resize(static_cast<std::size_t>(put - m_out.data()));
+        if (lineEnds) {
+            if (m_options.lineEnd == LineEnd::crlf) {
+                m_out.push_back('\r');
+            }
+            m_out.push_back('\n');
+            m_lineDamaged = false;
+        }
+    }
+
+    // The bytes converted so far, handed to sink.
+    void Flush(ByteSink& sink) {
+        if (!m_out.empty()) {
+            sink.Write(std::string_view(m_out.data(), m_out.size()));
+            m_out.clear();
+        }
+    }
+
+    std::size_t pending() const { return m_out.size(); }
+    std::size_t damagedLines() const { return m_damagedLines; }
+
+    // Converts the whole lines of region, which ends with a line end.
+    void ConvertLines(std::string_view region) {
+        std::size_t from = 0;
+        while (from < region.size()) {
+            const std::size_t end = region.find('\n', from);
+            std::size_t lineEnd = end;
+            if (lineEnd > from && region[lineEnd - 1] == '\r') {
+                --lineEnd;
+            }
+            Convert(region.substr(from, lineEnd - from), true);
+            from = end + 1;
+        }
+    }
+
+  private:
+    const TextOptions& m_options;
+    std::size_t m_damagedLines = 0;
+    char32_t InForm(char32_t c) const {
+        if (c == 0x1E43 || c == 0x1E41) {
+            return m_niggahita;
+        }
+        if (c == 0x1E42 || c == 0x1E40) {
+            return m_capitalNiggahita;
+        }
+        return c;
+    }
+
+    std::optional<ScriptReader> m_reader;
+    std::optional<ScriptWriter> m_writer;
+    char32_t m_niggahita = 0x1E43;
+    char32_t m_capitalNiggahita = 0x1E42;
+    CodeUnits m_roman;
+    NfcCheck m_nfc;
+    CodeUnits m_decoded;
+    CodeUnits m_normal;
+    CodeUnits m_converted;
+    std::vector<char> m_out;
+    bool m_lineDamaged = false;
+};
+
+}  // namespace
+
+bool ScriptStreamHandles(const Scheme& from, const Scheme& to) {
+    return (from.kind == SchemeKind::unicode && to.IsScript()) ||
+           (from.IsScript() && to.IsUnicodeText());
+}
+
+void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& sink,
+                         const TextOptions& options, TextReport& report) {
+    // The lines of a large block are converted in parts side by side, each on a thread of its
+    // own with its own converter, and written in their order.
+    const std::size_t parts = Parts();
+    Lines lines(options);
+    std::vector<std::unique_ptr<Lines>> helpers;
+    for (std::size_t i = 1; i < parts; ++i) {
+        helpers.push_back(std::make_unique<Lines>(options));
+    }
+    const std::size_t blockSize = parts > 1 ? kParallelBlock : kBlockSize;
+    auto tell = [&] {
+        report.linesNotUtf8 = lines.damagedLines();
+        for (const auto& helper : helpers) {
+            report.linesNotUtf8 += helper->damagedLines();
+        }
+    };
+
+    std::vector<char> buffer(start.begin(), start.end());
+    std::size_t from = 0;  // the start of the line not yet converted
+    bool first = true;
+    bool ended = false;
+    std::vector<char> block(kBlockSize);
+    while (!ended) {
+        // Read until the block is full or the input ends.
+        bool last = false;
+        while (buffer.size() - from < blockSize) {
+            const std::size_t read = source.Read(block);
+            if (read == 0) {
+                last = true;
+                break;
+            }
+            buffer.insert(buffer.end(), block.begin(),
+                          block.begin() + static_cast<std::ptrdiff_t>(read));
+            if (!first || buffer.size() >= 3) {
+                break;  // the first bytes are looked at, then blocks are gathered
+            }
+        }
+        if (first && (buffer.size() >= 3 || last)) {
+            if (buffer.size() >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
+                from = 3;
+            }
+            first = false;
+        }
+        if (first) {
+            continue;
+        }
+        if (!last && buffer.size() - from < blockSize) {
+            continue;
+        }
+        const char* const data = buffer.data();
+        // A Ctrl-Z inside the text is a character like any other: the text driver has taken away
+        // one that ends the file.
+        const std::string_view rest(data + from, buffer.size() - from);
+        const std::size_t lastEnd = rest.rfind('\n');
+        const std::string_view whole =
+            lastEnd == std::string_view::npos ? std::string_view() : rest.substr(0, lastEnd + 1);
+        std::string_view tail = rest.substr(whole.size());
+        if (!helpers.empty() && whole.size() >= kParallelBlock / 2) {
+            // Parts cut after a line end, about the same size.
+            std::vector<std::string_view> pieces;
+            std::string_view left = whole;
+            for (std::size_t i = parts; i > 1; --i) {
+                std::size_t cut = left.find('\n', left.size() / i);
+                cut = cut == std::string_view::npos ? left.size() : cut + 1;
+                pieces.push_back(left.substr(0, cut));
+                left.remove_prefix(cut);
+            }
+            pieces.push_back(left);
+            std::vector<std::thread> threads;
+            std::vector<std::exception_ptr> failures(pieces.size());
+            for (std::size_t i = 1; i < pieces.size(); ++i) {
+                threads.emplace_back([&, i] {
+                    try {
+                        helpers[i - 1]->ConvertLines(pieces[i]);
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                    }
+                });
+            }
+            try {
+                lines.ConvertLines(pieces[0]);
+            } catch (...) {
+                failures[0] = std::current_exception();
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            for (const std::exception_ptr& failure : failures) {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+            }
+            lines.Flush(sink);
+            for (const auto& helper : helpers) {
+                helper->Flush(sink);
+            }
+        } else {
+            lines.ConvertLines(whole);
+        }
+        from += whole.size();
+        if ((ended || last) && !tail.empty()) {
+            // A CR at the very end is a CR, as the line readers have it: only CR LF ends a line.
+            lines.Convert(tail, true);
+            tail = {};
+        }
+        if (ended || last) {
+            from = buffer.size();
+            ended = true;
+        }
+        // A long line goes in pieces, each cut before a space or tab (where nothing joins).
+        while (!ended && buffer.size() - from > kLongestPiece) {
+            std::size_t cut = buffer.size() - 8;
+            while (cut > from && data[cut] != ' ' && data[cut] != '\t') {
+                --cut;
+            }
+            if (cut == from) {
+                // No space at all: cut before a character that starts afresh.
+                cut = buffer.size() - 8;
+                while (cut > from + 1 && (static_cast<unsigned char>(data[cut]) & 0xC0) == 0x80) {
+                    --cut;
+                }
+            }
+            lines.Convert(std::string_view(data + from, cut - from), false);
+            from = cut;
+        }
+        tell();
+        if (lines.pending() >= kBlockSize || ended) {
+            lines.Flush(sink);
+        }
+        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(from));
+        from = 0;
+    }
+    tell();
+    lines.Flush(sink);
+}
+
+}  // namespace akkharin
