@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_signature.h"
 #include "convert_document.h"
 #include "document_error.h"
 #include "document_format.h"
@@ -338,31 +339,11 @@ val Detect(const std::string& bytes) {
     return result;
 }
 
-// The kinds of file that begin with a signature of their own and are never text: a page that is
-// given one refuses it rather than read its bytes as text.
-struct Signature {
-    std::string_view bytes;
-    const char* kind;
-};
-constexpr Signature kBinarySignatures[] = {
-    {"%PDF-", "PDF"},
-    {"\x89PNG\r\n\x1A\n", "PNG"},
-    {"\xFF\xD8\xFF", "JPEG"},
-    {"PK\x03\x04", "ZIP"},
-    {"PK\x05\x06", "ZIP"},  // an empty archive
-    {std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), "OLE"},
-    {"\x1F\x8B", "gzip"},
-};
-
 // The kind of binary file that bytes begin as ("PDF", "ZIP", "OLE": an old Word or Excel file),
-// or "" for none.
+// or "" for none: a page that is given one refuses it rather than read its bytes as text.
 std::string BinarySignature(const std::string& start) {
-    for (const Signature& signature : kBinarySignatures) {
-        if (std::string_view(start).starts_with(signature.bytes)) {
-            return signature.kind;
-        }
-    }
-    return "";
+    const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start);
+    return format ? std::string(format->kind) : std::string();
 }
 
 val DocumentExtensionArray() {

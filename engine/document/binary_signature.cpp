@@ -16,17 +16,18 @@ constexpr std::string_view kZipSignature = "PK\x03\x04";
 
 // clang-format off
 constexpr std::array kSignatures = {
-    Signature{"%PDF-",                 {"a PDF file",                                   {}}},
-    Signature{"\x89PNG\r\n\x1A\n",     {"a PNG image",                                  {}}},
-    Signature{"\xFF\xD8\xFF",          {"a JPEG image",                                 {}}},
-    Signature{"\x1F\x8B\x08",          {"a gzip archive",                               {}}},
-    Signature{kOleSignature,           {"a Word 97-2003 document (an OLE compound file)", ".doc"}},
-    Signature{kZipSignature,           {"a ZIP archive",                                ".docx or .odt"}},
+    Signature{"%PDF-",             {"a PDF file",                                     {},              "PDF"}},
+    Signature{"\x89PNG\r\n\x1A\n", {"a PNG image",                                    {},              "PNG"}},
+    Signature{"\xFF\xD8\xFF",      {"a JPEG image",                                   {},              "JPEG"}},
+    Signature{"\x1F\x8B\x08",      {"a gzip archive",                                 {},              "gzip"}},
+    Signature{kOleSignature,       {"a Word 97-2003 document (an OLE compound file)", ".doc",          "OLE"}},
+    Signature{kZipSignature,       {"a ZIP archive",                                  ".docx or .odt", "ZIP"}},
+    Signature{"PK\x05\x06",        {"an empty ZIP archive",                           {},              "ZIP"}},
 };
 // clang-format on
 
-constexpr BinaryFormat kWordDocument = {"a Word document", ".docx"};
-constexpr BinaryFormat kOpenDocumentText = {"an OpenDocument text", ".odt"};
+constexpr BinaryFormat kWordDocument = {"a Word document", ".docx", "ZIP"};
+constexpr BinaryFormat kOpenDocumentText = {"an OpenDocument text", ".odt", "ZIP"};
 
 std::uint16_t Little16(std::string_view bytes, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |

@@ -19,6 +19,7 @@ inline constexpr std::size_t kSignatureSpan = 512;
 struct BinaryFormat {
     std::string_view what;       // "a PDF file"
     std::string_view extension;  // the name that converts it: ".docx", ".docx or .odt"; or empty
+    std::string_view kind;       // its signature's short name: "PDF", "ZIP", "OLE"
 };
 
 // What the first bytes of an input show it to be when they are a PDF, PNG, JPEG, ZIP, OLE or gzip

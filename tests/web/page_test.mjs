@@ -428,7 +428,7 @@ test('only text and documents are converted; anything else is refused, saying wh
   await page.getByLabel('Choose files').setInputFiles(names.map((name) => path.join(work, 'in', name)));
   await waitForFiles(page, names);
   const refusals = {
-    'thesis.pdf': /^This file is a PDF file, not text: this page converts text files \(\.txt, or any file of plain text\) and Word and LibreOffice documents \(\.docx, \.docm, \.odt\)$/,
+    'thesis.pdf': /^This file is a PDF file, not text: this page converts text files \(\.txt, or any file of plain text\) and Word and LibreOffice documents and templates \(\.docx, \.docm, \.odt, \.dotx, \.dotm, \.ott\)$/,
     'photo.png': /^This file is a PNG file, not text: /,
     'archive.zip': /^This file is a ZIP file, not text: .*give it its own extension/,
     'data.bin': /^This file holds bytes that are not text \(a NUL byte\): /,

@@ -20,7 +20,7 @@ ready.then(
   (error) => postMessage({ type: 'broken', message: String(error?.message ?? error) }));
 
 // The old formats that only LibreOffice reads; the command line hands them to it, the page cannot.
-const OLD_FORMATS = new Set(['doc', 'rtf', 'wpd', 'sxw']);
+const OLD_FORMATS = new Set(['doc', 'dot', 'rtf', 'wpd', 'sxw']);
 
 function extensionOf(name) {
   const dot = name.lastIndexOf('.');
@@ -30,7 +30,7 @@ function extensionOf(name) {
 // Why a file that is neither a document nor text is refused, and what to do with it.
 function refusal(name, kind) {
   const what = 'this page converts text files (.txt, or any file of plain text) and Word and ' +
-    'LibreOffice documents (.docx, .docm, .odt)';
+    'LibreOffice documents and templates (.docx, .docm, .odt, .dotx, .dotm, .ott)';
   switch (kind) {
     case 'ZIP':
       return `${name} is a ZIP file, not text: ${what}. A .docx, .docm or .odt document is a ZIP ` +
