@@ -100,7 +100,8 @@ std::string Names(const std::vector<Item*>& items) {
     if (items.size() == 1) {
         return items.front()->job->input;
     }
-    return std::to_string(items.size()) + " files (" + items.front()->job->input + ", ...)";
+    return std::to_string(items.size()) + " files (" + ShownName(items.front()->job->input) +
+           ", ...)";
 }
 
 std::string FileName(const std::string& path) {
@@ -155,8 +156,8 @@ std::string OwnWords(const std::string& log) {
 // A failure for want of room in the temporary folder, told as such, with LibreOffice's words.
 std::string NoRoomMessage(const Item& item, const PrivateFolder& folder) {
     const std::string words = OwnWords(item.said);
-    return "cannot convert " + item.job->input + ": no space is left in the temporary folder " +
-           TemporaryFolderOf(folder) + " (TMPDIR)" +
+    return "cannot convert " + ShownName(item.job->input) +
+           ": no space is left in the temporary folder " + TemporaryFolderOf(folder) + " (TMPDIR)" +
            (words.empty() ? std::string() : "; LibreOffice said: " + words);
 }
 
@@ -170,15 +171,16 @@ bool ForWantOfRoom(const Item& item, const PrivateFolder& folder) {
 void CopyInput(Item& item, const std::string& copy, const PrivateFolder& folder) {
     InputFile input(item.job->input);
     if (IsSameRegularFile(input.fd(), item.job->output)) {
-        throw CliError("the output " + item.job->output + " is the same file as the input " +
-                       input.name());
+        throw CliError("the output " + ShownName(item.job->output) +
+                       " is the same file as the input " + input.name());
     }
     const std::string_view start = input.Peek(512);
     if (start.empty()) {
-        throw CliError(item.job->input + " is empty, so not " + std::string(item.format->name));
+        throw CliError(ShownName(item.job->input) + " is empty, so not " +
+                       std::string(item.format->name));
     }
     if (!StartsAsItShould(*item.format, start)) {
-        throw CliError(item.job->input + " is not " + std::string(item.format->name) +
+        throw CliError(ShownName(item.job->input) + " is not " + std::string(item.format->name) +
                        ": its first bytes are not those of one");
     }
     try {
@@ -202,7 +204,7 @@ void ConvertImported(const document::DocumentOptions& options, const Item& item,
     InputFile input(item.imported);
     OutputFile output(outputPath);
     if (ConvertDocumentJob(*document::FormatOfName(item.imported), input, output, options,
-                           item.job->input) != 0) {
+                           ShownName(item.job->input)) != 0) {
         throw CliError(std::string());  // said already
     }
     output.Commit();
@@ -233,10 +235,10 @@ void ForEach(std::vector<Item>& items, Progress& progress, Step&& step) {
             }
             item.state = Item::State::failed;
         } catch (const std::bad_alloc&) {
-            Complain("out of memory while converting " + item.job->input);
+            Complain("out of memory while converting " + ShownName(item.job->input));
             item.state = Item::State::failed;
         } catch (const std::exception& error) {
-            Complain("cannot convert " + item.job->input + ": " + error.what());
+            Complain("cannot convert " + ShownName(item.job->input) + ": " + error.what());
             item.state = Item::State::failed;
         }
         TellFinished(items, progress);
@@ -390,11 +392,11 @@ std::string OldFormatMismatch(const Job& job) {
     }
     if (output != nullptr) {
         return "LibreOffice reads " + std::string(output->name) + " (" + extension +
-               ") but cannot write one: give the output of " + job.input +
+               ") but cannot write one: give the output of " + ShownName(job.input) +
                " a .docx, .odt, .doc or .rtf name";
     }
-    return "the output of " + job.input + ", " +
-           (job.output == "-" ? "standard output" : job.output) +
+    return "the output of " + ShownName(job.input) + ", " +
+           (job.output == "-" ? "standard output" : ShownName(job.output)) +
            ", must be a .docx, .odt, .doc or .rtf file";
 }
 
@@ -406,7 +408,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
     const std::optional<std::string> program = FindLibreOffice();
     if (!program) {
         for (const Job& job : jobs) {
-            Complain("cannot convert " + job.input + ": it is " +
+            Complain("cannot convert " + ShownName(job.input) + ": it is " +
                      std::string(OldFormatOfPath(job.input)->name) +
                      ", which is read through LibreOffice, and none is installed (Debian: "
                      "libreoffice-writer-nogui; or set AKKHARIN_SOFFICE); or save it as .docx "
@@ -464,8 +466,8 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
             if (!std::filesystem::exists(item.imported)) {
                 throw CliError(ForWantOfRoom(item, folder)
                                    ? NoRoomMessage(item, folder)
-                                   : "LibreOffice could not read " + item.job->input + " as " +
-                                         std::string(item.format->name) +
+                                   : "LibreOffice could not read " + ShownName(item.job->input) +
+                                         " as " + std::string(item.format->name) +
                                          "; it may be damaged or password-protected");
             }
             const OldFormat* const output = OldFormatOfPath(item.job->output);
@@ -519,9 +521,10 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
         });
         if (!rewritten.empty()) {
             // LibreOffice's .doc and .rtf writers drop some of what its readers take in.
-            Complain((rewritten.size() == 1 ? rewritten.front()->job->output + " is"
-                                            : std::to_string(rewritten.size()) + " outputs (" +
-                                                  rewritten.front()->job->output + ", ...) are") +
+            Complain((rewritten.size() == 1
+                          ? ShownName(rewritten.front()->job->output) + " is"
+                          : std::to_string(rewritten.size()) + " outputs (" +
+                                ShownName(rewritten.front()->job->output) + ", ...) are") +
                      " written by LibreOffice again from the converted document, and may lose "
                      "some of its text (nested tables, for one); a .docx output keeps all of it");
         }

@@ -328,6 +328,25 @@ class OldFormats(unittest.TestCase):
         self.assertEqual(text_of(*read_back(os.path.join(folder, "out", "ok.rtf"))),
                          leedsbit("Evaṃ me sutaṃ"))
 
+    def test_a_name_with_control_characters_is_shown_quoted(self):
+        folder = path("quoted")
+        os.makedirs(os.path.join(folder, "out"))
+        for name, text in (("a\nb.rtf", ""), ("c\x1b[31m.rtf", "{\\rtf1\\ansi caf\\'e9}")):
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        cases = [
+            (["a\nb.rtf", "x.docx"], "'a'$'\\n''b.rtf' is empty, so not an RTF document"),
+            (["-d", "out", "c\x1b[31m.rtf"], "'c'$'\\033''[31m.rtf': word/document.xml"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments[-1]):
+                result = convert("--from", "unicode", *arguments, cwd=folder,
+                                 env={"TMPDIR": self.tmp})
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("akkharin-convert: " + message, result.stderr)
+                self.assertNotIn("\x1b", result.stderr)
+                self.assertNothingLeft()
+
     def test_libreoffice_is_given_a_temporary_folder_of_ours(self):
         program = recording_soffice("tmpdir-soffice")
         convert("--from", "leedsbit", "--to", "unicode", path("pali.doc"), path("out", "t.docx"),
