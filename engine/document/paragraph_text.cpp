@@ -193,6 +193,28 @@ long SourceUnit(const Scheme& scheme, char32_t character) {
     return UnicodeToWindows1252(character);
 }
 
+std::vector<std::vector<Segment>> ConvertPiecesInto(ProblemLog& log, const std::string& part,
+                                                    std::size_t paragraph,
+                                                    const DocumentConversion& conversion,
+                                                    const std::vector<TextPiece>& pieces) {
+    std::vector<ConversionProblem> problems;
+    std::vector<const Scheme*> sources;
+    std::vector<UnheldCharacter> unheld;
+    std::vector<std::vector<Segment>> results =
+        ConvertPieces(conversion, pieces, problems, &sources, &unheld);
+    log.Add(part, paragraph, problems, sources);
+    log.AddUnheld(part, paragraph, unheld);
+    return results;
+}
+
+std::u32string TextOf(const std::vector<Segment>& segments) {
+    std::u32string text;
+    for (const Segment& segment : segments) {
+        text += segment.text;
+    }
+    return text;
+}
+
 std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conversion,
                                                 const std::vector<TextPiece>& pieces,
                                                 std::vector<ConversionProblem>& problems,

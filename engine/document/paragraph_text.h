@@ -168,6 +168,16 @@ std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conver
                                                 std::vector<const Scheme*>* sources = nullptr,
                                                 std::vector<UnheldCharacter>* unheld = nullptr);
 
+// ConvertPieces, with the problems and the unheld characters it tells put in log as those of
+// paragraph of part.
+std::vector<std::vector<Segment>> ConvertPiecesInto(ProblemLog& log, const std::string& part,
+                                                    std::size_t paragraph,
+                                                    const DocumentConversion& conversion,
+                                                    const std::vector<TextPiece>& pieces);
+
+// The text of a piece's segments, one after another.
+std::u32string TextOf(const std::vector<Segment>& segments);
+
 // The characters of a node's UTF-8 text, and back; a byte that is not UTF-8 reads as U+FFFD, as
 // a word processor would show it.
 std::u32string DecodeText(std::string_view text);

@@ -448,16 +448,8 @@ class PartConverter {
             std::vector<TextPiece> pieces(1);
             pieces[0].text = text;
             pieces[0].source.assign(text.size(), source);
-            std::vector<ConversionProblem> problems;
-            std::vector<const Scheme*> sources;
-            std::vector<UnheldCharacter> unheld;
-            const std::vector<std::vector<Segment>> results =
-                ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
-            m_problems.Add(m_part.name(), number, problems, sources);
-            m_problems.AddUnheld(m_part.name(), number, unheld);
-            for (const Segment& segment : results[0]) {
-                converted += segment.text;
-            }
+            converted += TextOf(
+                ConvertPiecesInto(m_problems, m_part.name(), number, m_conversion, pieces)[0]);
             if (property) {
                 m_meta.converted()[property] = {text, converted};
                 if (converted != text) {
@@ -541,13 +533,8 @@ class PartConverter {
         if (pieces.empty()) {
             return;
         }
-        std::vector<ConversionProblem> problems;
-        std::vector<const Scheme*> sources;
-        std::vector<UnheldCharacter> unheld;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
-        m_problems.Add(m_part.name(), number, problems, sources);
-        m_problems.AddUnheld(m_part.name(), number, unheld);
+            ConvertPiecesInto(m_problems, m_part.name(), number, m_conversion, pieces);
         m_problems.Count(pieces);
         for (std::size_t i = 0; i < holders.size(); ++i) {
             Apply(holders[i], results[i]);

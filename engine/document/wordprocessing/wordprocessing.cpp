@@ -920,18 +920,8 @@ class StoryConverter {
         for (const char32_t c : pieces[0].text) {
             pieces[0].source.push_back(takes[SlotOf(c, info.rules)]);
         }
-        std::vector<ConversionProblem> problems;
-        std::vector<const Scheme*> sources;
-        std::vector<UnheldCharacter> unheld;
-        const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion, pieces, problems, &sources, &unheld);
-        m_problems.Add(m_part.name(), paragraph, problems, sources);
-        m_problems.AddUnheld(m_part.name(), paragraph, unheld);
-        std::u32string converted;
-        for (const Segment& segment : results[0]) {
-            converted += segment.text;
-        }
-        return converted;
+        return TextOf(
+            ConvertPiecesInto(m_problems, m_part.name(), paragraph, m_conversion, pieces)[0]);
     }
 
     void ConvertParagraph(pugi::xml_node paragraph, std::size_t number) {
@@ -958,13 +948,8 @@ class StoryConverter {
         if (m_pieces.empty()) {
             return;
         }
-        std::vector<ConversionProblem> problems;
-        std::vector<const Scheme*> sources;
-        std::vector<UnheldCharacter> unheld;
         const std::vector<std::vector<Segment>> results =
-            ConvertPieces(m_conversion, m_pieces, problems, &sources, &unheld);
-        m_problems.Add(m_part.name(), number, problems, sources);
-        m_problems.AddUnheld(m_part.name(), number, unheld);
+            ConvertPiecesInto(m_problems, m_part.name(), number, m_conversion, m_pieces);
         m_problems.Count(m_pieces);
 
         for (std::size_t first = 0; first < m_holders.size();) {
