@@ -581,6 +581,9 @@ test('"Copy the result" with no result says so and leaves the clipboard alone', 
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'kept');
   await typeText(page, 'Eva.m');
   await page.getByRole('button', { name: 'Copy the result' }).click();
+  // The copy is said once the clipboard has taken it, which may be after the click returns.
+  await page.waitForFunction(() => !['', 'There is no result to copy yet.'].includes(
+    document.getElementById('copy-status').innerText), null, { timeout: 10_000 });
   assert.equal(await page.locator('#copy-status').innerText(), 'Copied.');
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Evaṃ\n');
   await context.close();

@@ -312,6 +312,8 @@ function scheduleText(delay = typedText().length > 100_000 ? 400 : 60) {
   textTimer = setTimeout(convertTextBox, delay);
 }
 
+let copyTimer;
+
 async function copyResult() {
   const status = $('copy-status');
   if (!resultBytes || resultBytes.length === 0) {
@@ -325,7 +327,9 @@ async function copyResult() {
       status.textContent = 'The browser did not let the page copy: select the result and copy it.';
     }
   }
-  setTimeout(() => { status.textContent = ''; }, 3000);
+  // The last copy's words stay their three seconds, whatever an earlier one said.
+  clearTimeout(copyTimer);
+  copyTimer = setTimeout(() => { status.textContent = ''; }, 3000);
 }
 
 // --- Files ------------------------------------------------------------------------------------
