@@ -97,9 +97,11 @@ function converted(ak, input, from, options, reading, warnings = []) {
   }
 }
 
-// The other readings, the likeliest first: those the detector weighed, then the rest.
+// The other readings, the likeliest first: those the detector weighed, then the rest. A script is
+// offered only where the detector weighed it: text in Roman letters never reads as one.
 function othersThan(ak, chosen, first) {
-  const names = ak.schemes().map((scheme) => scheme.name);
+  const names = ak.schemes().filter((scheme) => !scheme.script || first.includes(scheme.name))
+    .map((scheme) => scheme.name);
   const order = [...first, ...names];
   return [...new Set(order)].filter((name) => name !== chosen && names.includes(name));
 }
