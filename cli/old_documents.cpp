@@ -379,6 +379,25 @@ const OldFormat* OldFormatOfPath(std::string_view path) {
     return format == kOldFormats.end() ? nullptr : &*format;
 }
 
+// What an old document may become, from the tables: ".docx, .odt, .doc, .dot or .rtf".
+std::string WritableExtensions() {
+    std::vector<std::string_view> extensions(kNewDocumentExtensions.begin(),
+                                             kNewDocumentExtensions.end());
+    for (const OldFormat& format : kOldFormats) {
+        if (!format.exportFilter.empty()) {
+            extensions.push_back(format.extension);
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        list += (i == 0                       ? ""
+                 : i + 1 == extensions.size() ? " or "
+                                              : ", ") +
+                std::string(extensions[i]);
+    }
+    return list;
+}
+
 std::string OldFormatMismatch(const Job& job) {
     const OldFormat* const input = OldFormatOfPath(job.input);
     if (input == nullptr) {
@@ -392,12 +411,12 @@ std::string OldFormatMismatch(const Job& job) {
     }
     if (output != nullptr) {
         return "LibreOffice reads " + std::string(output->name) + " (" + extension +
-               ") but cannot write one: give the output of " + ShownName(job.input) +
-               " a .docx, .odt, .doc or .rtf name";
+               ") but cannot write one: give the output of " + ShownName(job.input) + " a " +
+               WritableExtensions() + " name";
     }
     return "the output of " + ShownName(job.input) + ", " +
-           (job.output == "-" ? "standard output" : ShownName(job.output)) +
-           ", must be a .docx, .odt, .doc or .rtf file";
+           (job.output == "-" ? "standard output" : ShownName(job.output)) + ", must be a " +
+           WritableExtensions() + " file";
 }
 
 int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs,

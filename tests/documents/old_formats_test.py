@@ -266,10 +266,10 @@ class OldFormats(unittest.TestCase):
              "LibreOffice could not read {i} as a Word 97-2003 document; it may be damaged or "
              "password-protected\n"),
             ("notes.doc", "d.wpd", 2, "LibreOffice reads a WordPerfect document (.wpd) but cannot "
-                                      "write one: give the output of {i} a .docx, .odt, .doc or "
-                                      ".rtf name\n"),
+                                      "write one: give the output of {i} a .docx, .odt, .doc, "
+                                      ".dot or .rtf name\n"),
             ("notes.doc", "-", 2, "the output of {i}, standard output, must be a .docx, .odt, "
-                                  ".doc or .rtf file\n"),
+                                  ".doc, .dot or .rtf file\n"),
         ]
         for source, output, status, message in cases:
             with self.subTest(source=source, output=output):
