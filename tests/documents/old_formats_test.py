@@ -100,26 +100,28 @@ def make_fixtures():
     soffice("rtf", path("thesis"), path("thesis", "thesis.doc"))
 
 
+def executable(script, text):
+    """Writes a shell script that stands in for LibreOffice, and returns its path."""
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\n" + text)
+    os.chmod(script, 0o755)
+    return script
+
+
 def fake_soffice(body):
     """A stand-in for a LibreOffice that hangs on its import, which the real one cannot be made
     to do on cue. It leaves its process number where the test can find it."""
-    script = path("stuck-soffice")
-    with open(script, "w") as f:
-        f.write("#!/bin/sh\necho $$ > %s\n%s\n" % (path("stuck.pid"), body))
-    os.chmod(script, 0o755)
-    return script
+    return executable(path("stuck-soffice"), "echo $$ > %s\n%s\n" % (path("stuck.pid"), body))
 
 
 def recording_soffice(name, body=""):
     """A stand-in for LibreOffice that writes its arguments, one a line, and TMPDIR to
     NAME.args, then runs body (a shell command; $out is --outdir, $last the last file)."""
     script = path(name)
-    with open(script, "w") as f:
-        f.write('#!/bin/sh\n{ echo "TMPDIR=$TMPDIR"; for a; do echo "$a"; done; } > %s.args\n'
-                'while [ $# -gt 0 ]; do [ "$1" = --outdir ] && out=$2; last=$1; shift; done\n'
-                '%s\n' % (script, body))
-    os.chmod(script, 0o755)
-    return script
+    return executable(script,
+                      '{ echo "TMPDIR=$TMPDIR"; for a; do echo "$a"; done; } > %s.args\n'
+                      'while [ $# -gt 0 ]; do [ "$1" = --outdir ] && out=$2; last=$1; shift; done\n'
+                      '%s\n' % (script, body))
 
 
 def is_running(pid):
@@ -181,10 +183,8 @@ class OldFormats(unittest.TestCase):
         for name in names:
             shutil.copy(path("pali.doc"), os.path.join(batch, name))
         log = os.path.join(batch, "soffice.log")
-        counting = os.path.join(batch, "counting-soffice")
-        with open(counting, "w") as f:
-            f.write('#!/bin/sh\necho "$@" >> %s\nexec soffice "$@"\n' % log)
-        os.chmod(counting, 0o755)
+        counting = executable(os.path.join(batch, "counting-soffice"),
+                              'echo "$@" >> %s\nexec soffice "$@"\n' % log)
         started = time.monotonic()
         result = convert("--from", "leedsbit", "--to", "unicode", "-d", "out", *names,
                          cwd=batch, env={"AKKHARIN_SOFFICE": counting, "TMPDIR": self.tmp})
@@ -453,13 +453,12 @@ class OldFormats(unittest.TestCase):
         for name in names:
             shutil.copy(path("pali.doc"), os.path.join(batch, name))
         log = os.path.join(batch, "runs.log")
-        stopping = os.path.join(batch, "stopping-soffice")
-        with open(stopping, "w") as f:
-            f.write('#!/bin/sh\necho "$@" >> %s\nn=0; for a; do case "$a" in *.doc) n=$((n+1));;'
-                    ' esac; done\nwhile [ $n -gt 1 ]; do set -- "$@"; n=$((n-1)); '
-                    'eval "last=\\${$#}"; set -- $(for a; do [ "$a" != "$last" ] && echo "$a"; '
-                    'done); done\nexec soffice "$@"\n' % log)
-        os.chmod(stopping, 0o755)
+        stopping = executable(os.path.join(batch, "stopping-soffice"),
+                              'echo "$@" >> %s\nn=0; for a; do case "$a" in *.doc) n=$((n+1));;'
+                              ' esac; done\nwhile [ $n -gt 1 ]; do set -- "$@"; n=$((n-1)); '
+                              'eval "last=\\${$#}"; set -- $(for a; do '
+                              '[ "$a" != "$last" ] && echo "$a"; done); done\n'
+                              'exec soffice "$@"\n' % log)
         result = convert("--from", "leedsbit", "--to", "unicode", "-d", "out", "--old-formats-to",
                          "docx", *names, cwd=batch,
                          env={"AKKHARIN_SOFFICE": stopping, "TMPDIR": self.tmp})
