@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "platform/posix/posix_io.h"
+#include "posix/posix_io.h"
 
 namespace akkharin::cli {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "cli_error.h"
-#include "platform/posix/posix_io.h"
+#include "posix/posix_io.h"
 #include "standard_descriptors.h"
 
 namespace akkharin::cli {

@@ -20,7 +20,7 @@
 #include "cli_error.h"
 #include "ending_signals.h"
 #include "input_file.h"
-#include "platform/posix/unique_fd.h"
+#include "posix/unique_fd.h"
 #include "progress.h"
 
 extern char** environ;

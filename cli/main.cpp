@@ -30,8 +30,8 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress.h"
-#include "scheme_detection.h"
-#include "schemes.h"
+#include "detection/scheme_detection.h"
+#include "schemes/scheme_registry.h"
 #include "scripts/script_tables.h"
 #include "standard_descriptors.h"
 

@@ -23,7 +23,7 @@
 #include "libreoffice.h"
 #include "output_file.h"
 #include "private_folder.h"
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 
 namespace akkharin::cli {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "paragraph_text.h"
-#include "schemes.h"
-#include "stream_converter.h"
-#include "text_converter.h"
+#include "schemes/scheme_registry.h"
+#include "conversion/stream_converter.h"
+#include "conversion/text_converter.h"
 
 namespace akkharin::cli {
 

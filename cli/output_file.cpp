@@ -12,7 +12,7 @@
 
 #include "cli_error.h"
 #include "ending_signals.h"
-#include "platform/posix/posix_io.h"
+#include "posix/posix_io.h"
 #include "raw_file.h"
 #include "standard_descriptors.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "convert_dialogue_user.h"
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 namespace akkharin {
 

@@ -7,7 +7,7 @@
 
 #include "framework/dialog.h"
 #include "resource.h"
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 namespace akkharin {
 

@@ -10,8 +10,8 @@
 #include "document_error.h"
 #include "document_format.h"
 #include "document_messages.h"
-#include "scheme_detection.h"
-#include "schemes.h"
+#include "detection/scheme_detection.h"
+#include "schemes/scheme_registry.h"
 #include "text/convert_text.h"
 #include "text/messages.h"
 

@@ -10,7 +10,7 @@
 #include "byte_sink.h"
 #include "document_format.h"
 #include "paragraph_text.h"
-#include "scheme_detection.h"
+#include "detection/scheme_detection.h"
 
 namespace akkharin::document {
 

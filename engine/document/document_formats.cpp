@@ -7,7 +7,7 @@
 #include "document_error.h"
 #include "document_format.h"
 #include "opendocument/opendocument.h"
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 #include "wordprocessing/wordprocessing.h"
 #include "zip_package.h"
 

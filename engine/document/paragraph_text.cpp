@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 #include "unicode_text.h"
 
 namespace akkharin::document {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "text_converter.h"
+#include "conversion/text_converter.h"
 
 namespace akkharin::document {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "document_error.h"
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 #include "unique_resource.h"
 
 namespace akkharin::document {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document_error.h"
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 
 namespace akkharin::document {
 

@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "schemes.h"
-#include "target_font.h"
+#include "schemes/scheme_registry.h"
+#include "schemes/target_font.h"
 
 namespace akkharin {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "scheme_detection.h"
+#include "detection/scheme_detection.h"
 
 namespace akkharin {
 

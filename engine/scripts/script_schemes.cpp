@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "scripts/script_tables.h"
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 
 namespace akkharin {
 

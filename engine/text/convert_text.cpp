@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scripts/script_stream.h"
-#include "text/letter_stream.h"
+#include "conversion/letter_stream.h"
 
 namespace akkharin {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "schemes.h"
-#include "stream_converter.h"
+#include "schemes/scheme_registry.h"
+#include "conversion/stream_converter.h"
 #include "text/byte_stream.h"
-#include "text_converter.h"
+#include "conversion/text_converter.h"
 #include "unicode_text.h"
 
 namespace akkharin {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "scheme_detection.h"
+#include "detection/scheme_detection.h"
 #include "unicode_text.h"
 #include "windows1252.h"
 

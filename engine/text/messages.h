@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "text/convert_text.h"
-#include "text_converter.h"
+#include "conversion/text_converter.h"
 
 namespace akkharin {
 

@@ -7,7 +7,7 @@
 
 #include "akkharin/akkharin.h"
 #include "options.h"
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "support/case_name.h"
 
 namespace akkharin {

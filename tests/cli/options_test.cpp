@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "support/case_name.h"
 
 namespace akkharin::cli {

@@ -18,7 +18,7 @@
 #include "byte_sink.h"
 #include "document_error.h"
 #include "fd_sink.h"
-#include "platform/posix/unique_fd.h"
+#include "posix/unique_fd.h"
 #include "support/case_name.h"
 #include "support/file_bytes.h"
 #include "support/work_folder.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "naive_transliterate.h"
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "support/case_name.h"
 
 namespace akkharin {

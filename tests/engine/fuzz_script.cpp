@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
 #include "text/convert_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "naive_transliterate.h"
-#include "transliterate.h"
+#include "lines/transliterate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

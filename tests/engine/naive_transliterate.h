@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 namespace akkharin::test {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/case_name.h"
-#include "transliterate.h"
+#include "lines/transliterate.h"
 
 namespace akkharin {
 namespace {

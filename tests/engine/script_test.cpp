@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
 #include "text/byte_stream.h"
 #include "text/convert_text.h"
-#include "text_converter.h"
+#include "conversion/text_converter.h"
 #include "unicode_text.h"
 
 namespace akkharin {

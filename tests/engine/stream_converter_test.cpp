@@ -1,7 +1,7 @@
 // The block-by-block converter against the plain line-by-line model, and the rules of each
 // direction as tables of vectors.
 
-#include "stream_converter.h"
+#include "conversion/stream_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "naive_transliterate.h"
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "support/random_text.h"
 
 namespace akkharin {

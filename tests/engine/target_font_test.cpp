@@ -1,4 +1,4 @@
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Conversion a line at a time between any two schemes: the rules of the directions that need whole
 // characters, and the round trips, with their stated exceptions.
 
-#include "text_converter.h"
+#include "conversion/text_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "support/random_text.h"
-#include "transliterate.h"
+#include "lines/transliterate.h"
 #include "unicode_text.h"
 
 namespace akkharin {

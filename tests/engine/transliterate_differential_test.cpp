@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "naive_transliterate.h"
-#include "target_font.h"
-#include "transliterate.h"
+#include "schemes/target_font.h"
+#include "lines/transliterate.h"
 
 namespace akkharin {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/case_name.h"
-#include "target_font.h"
-#include "transliterate.h"
+#include "schemes/target_font.h"
+#include "lines/transliterate.h"
 
 namespace akkharin {
 namespace {

@@ -9,7 +9,7 @@
 #include "file_error.h"
 #include "support/file_bytes.h"
 #include "support/work_folder.h"
-#include "text_stream.h"
+#include "lines/text_stream.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "text_stream.h"
+#include "lines/text_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "convert_text_file.h"
+#include "lines/convert_text_file.h"
 #include "file_error.h"
 #include "support/case_name.h"
 #include "support/faulty_file.h"

@@ -15,7 +15,7 @@
 #include "driver/screenshot.h"
 #include "driver/window_query.h"
 #include "font_options_dlg.h"
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "template_checks.h"
 #include "unique_resource.h"
 

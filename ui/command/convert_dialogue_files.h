@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "text_stream.h"
+#include "lines/text_stream.h"
 
 namespace akkharin {
 

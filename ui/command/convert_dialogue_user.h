@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 namespace akkharin {
 

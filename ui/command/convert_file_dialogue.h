@@ -2,7 +2,7 @@
 
 #include "convert_dialogue_files.h"
 #include "convert_dialogue_user.h"
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 namespace akkharin {
 

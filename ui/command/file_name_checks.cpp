@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 
 namespace akkharin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 
 namespace akkharin::document {
 

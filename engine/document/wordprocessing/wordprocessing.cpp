@@ -18,7 +18,7 @@
 #include "document_error.h"
 #include "font_slot.h"
 #include "scripts/script_tables.h"
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 #include "xml_part.h"
 #include "zip_package.h"
 

@@ -12,7 +12,7 @@
 #include "expected_conversion.h"
 #include "message_checks.h"
 #include "resource.h"
-#include "target_font.h"
+#include "schemes/target_font.h"
 #include "work_folder.h"
 
 namespace akkharin::wine {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "convert_text_file.h"
+#include "lines/convert_text_file.h"
 #include "raw_file.h"
-#include "text_stream.h"
+#include "lines/text_stream.h"
 
 namespace akkharin::wine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 namespace akkharin::wine {
 

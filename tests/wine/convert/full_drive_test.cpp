@@ -10,8 +10,8 @@
 #include "convert_file_fixture.h"
 #include "expected_conversion.h"
 #include "resource.h"
-#include "target_font.h"
-#include "text_stream.h"
+#include "schemes/target_font.h"
+#include "lines/text_stream.h"
 
 namespace akkharin::wine {
 namespace {

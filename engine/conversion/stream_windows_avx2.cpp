@@ -1,5 +1,5 @@
 // Built with -mavx2 on x86-64 alone; StreamConverter calls it only where the processor has AVX2.
-#include "stream_windows_body.h"
+#include "conversion/stream_windows_body.h"
 
 namespace akkharin::stream_windows {
 

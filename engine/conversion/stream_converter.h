@@ -13,9 +13,9 @@
 #define AKKHARIN_STREAM_VECTORS 0
 #endif
 
-#include "schemes.h"
-#include "stream_windows.h"
-#include "text_converter.h"
+#include "schemes/scheme_registry.h"
+#include "conversion/stream_windows.h"
+#include "conversion/text_converter.h"
 
 namespace akkharin {
 

@@ -1,11 +1,11 @@
-#include "stream_converter.h"
+#include "conversion/stream_converter.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
 
 #include "schemes/compiled_pair.h"
-#include "stream_windows_body.h"
+#include "conversion/stream_windows_body.h"
 #include "unicode_text.h"
 
 namespace akkharin {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "target_font.h"
-#include "text_stream.h"
+#include "schemes/target_font.h"
+#include "lines/text_stream.h"
 
 namespace akkharin {
 

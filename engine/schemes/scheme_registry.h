@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "target_font.h"
+#include "schemes/target_font.h"
 
 namespace akkharin {
 

@@ -1,4 +1,4 @@
-#include "transliterate.h"
+#include "lines/transliterate.h"
 
 #include <bit>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/compiled_pair.h"
 
 namespace akkharin {

@@ -11,7 +11,7 @@
 
 #include "file_error.h"
 #include "held_files.h"
-#include "platform/posix/unique_fd.h"
+#include "posix/unique_fd.h"
 #include "posix_io.h"
 #include "raw_file.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 
 namespace akkharin {
 

@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "stream_windows.h"
+#include "conversion/stream_windows.h"
 
 namespace akkharin::stream_windows {
 

@@ -1,4 +1,4 @@
-#include "text_converter.h"
+#include "conversion/text_converter.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "text/letter_stream.h"
+#include "conversion/letter_stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "text_stream.h"
+#include "lines/text_stream.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,9 +1,9 @@
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 
 #include <algorithm>
 #include <array>
 
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 
 namespace akkharin {
 

@@ -1,9 +1,9 @@
-#include "convert_text_file.h"
+#include "lines/convert_text_file.h"
 
 #include <algorithm>
 #include <string>
 
-#include "transliterate.h"
+#include "lines/transliterate.h"
 
 namespace akkharin {
 

@@ -1,4 +1,4 @@
-#include "scheme_detection.h"
+#include "detection/scheme_detection.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "scripts/script_detection.h"
-#include "text/ascii.h"
+#include "akkharin/ascii.h"
 #include "unicode_text.h"
 
 namespace akkharin {

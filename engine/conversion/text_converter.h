@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "schemes.h"
+#include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 
 namespace akkharin {
