@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "akkharin/fonts.h"
 #include "convert_dialogue_user.h"
-#include "schemes/target_font.h"
 
 namespace akkharin {
 

@@ -5,14 +5,14 @@
 #include <array>
 #include <cstddef>
 
+#include "akkharin/fonts.h"
 #include "framework/dialog.h"
 #include "resource.h"
-#include "schemes/target_font.h"
 
 namespace akkharin {
 
 // Which font each radio button of the template stands for. The codes are the registry's own
-// (schemes.h); they do not follow the buttons' order on the screen.
+// (akkharin/fonts.h); they do not follow the buttons' order on the screen.
 struct FontButton {
     int controlId;
     TargetFont font;

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "akkharin/text_bytes.h"
 #include "normalization.h"
 #include "schemes/compiled_pair.h"
 #include "unicode_text.h"
@@ -17,8 +18,6 @@ namespace akkharin {
 
 namespace {
 
-constexpr unsigned char kCr = '\r';
-constexpr unsigned char kLf = '\n';
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // Measured as for the byte directions: 64 KiB blocks and their output stay in the cache.
 constexpr std::size_t kBlockSize = 64 * 1024;

@@ -4,16 +4,15 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "schemes/compiled_pair.h"
+#include "akkharin/text_bytes.h"
 #include "conversion/stream_windows_body.h"
+#include "schemes/compiled_pair.h"
 #include "unicode_text.h"
 
 namespace akkharin {
 
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 constexpr std::uint8_t kCopy = 0;
 constexpr std::uint8_t kSpecial = 1;
 constexpr bool kVectorsBuiltIn = AKKHARIN_STREAM_VECTORS != 0;

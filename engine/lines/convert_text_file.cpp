@@ -1,9 +1,9 @@
-#include "lines/convert_text_file.h"
-
 #include <algorithm>
 #include <string>
 
+#include "akkharin/text_file.h"
 #include "lines/transliterate.h"
+#include "schemes/target_font.h"
 
 namespace akkharin {
 

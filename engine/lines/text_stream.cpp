@@ -1,21 +1,13 @@
-#include "lines/text_stream.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <utility>
 
+#include "akkharin/text_bytes.h"
+#include "akkharin/text_file.h"
 #include "file_error.h"
 
 namespace akkharin {
-
-namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kEndOfInput = '\x1A';
-
-}  // namespace
 
 TextReader::TextReader(std::unique_ptr<RawFile> file, std::string path)
     : m_file(std::move(file)), m_path(std::move(path)), m_buffer(kTextStreamBufferSize) {}

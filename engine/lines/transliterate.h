@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "schemes/target_font.h"
+#include "akkharin/fonts.h"
 
 namespace akkharin {
 

@@ -3,18 +3,9 @@
 #include <span>
 #include <string_view>
 
+#include "akkharin/fonts.h"
+
 namespace akkharin {
-
-// A font code is a plain int so that any value can be stored in it; only these five name a font.
-using TargetFont = int;
-
-enum : TargetFont {
-    fontCSX = 1,
-    fontLeedsBit = 2,
-    fontTimesNorman = 3,
-    fontVriRomanPali = 4,
-    fontSktTimes = 5,
-};
 
 struct Substitution {
     std::string_view pattern;

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "scripts/script_stream.h"
+#include "akkharin/text_bytes.h"
 #include "conversion/letter_stream.h"
+#include "scripts/script_stream.h"
 
 namespace akkharin {
 
@@ -19,8 +20,6 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this is converted in pieces, each seeing the start of the next.
 constexpr std::size_t kLongestPiece = 64 * 1024;
-// Ctrl-Z, with which DOS editors marked the end of a file.
-constexpr char kEndMark = '\x1A';
 
 char32_t ReadingOf(const DamagedUnit& damage) {
     return damage.kind == DamagedUnit::notUtf8
@@ -219,7 +218,7 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
         }
         damagedDecoded.resize(kept);
 
-        if (last && decoder.utf16() && !pending.empty() && pending.back() == kEndMark) {
+        if (last && decoder.utf16() && !pending.empty() && pending.back() == kEndOfInput) {
             pending.pop_back();
         }
         std::size_t start = 0;
@@ -288,7 +287,7 @@ class UpToEndMark : public ByteSource {
             return 0;
         }
         const std::size_t count = m_source.Read(buffer);
-        const void* const stop = std::memchr(buffer.data(), kEndMark, count);
+        const void* const stop = std::memchr(buffer.data(), kEndOfInput, count);
         const std::size_t kept =
             stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data()) : count;
         m_lines += CountLineEnds(buffer.data(), kept);
@@ -339,7 +338,7 @@ class WithoutEndMark : public ByteSource {
                 const std::size_t read = m_source.Read(buffer.subspan(count));
                 m_ended = read == 0;
                 count += read;
-            } else if (buffer[0] == kEndMark) {
+            } else if (buffer[0] == kEndOfInput) {
                 // No room beside a held 0x1A: one byte more tells whether it is the last.
                 char next;
                 if (m_source.Read(std::span(&next, 1)) == 1) {
@@ -348,10 +347,10 @@ class WithoutEndMark : public ByteSource {
                     m_ended = true;
                 }
             }
-            if (count > 0 && buffer[count - 1] == kEndMark && !m_held) {
+            if (count > 0 && buffer[count - 1] == kEndOfInput && !m_held) {
                 --count;
                 if (!m_ended) {
-                    m_held = kEndMark;
+                    m_held = kEndOfInput;
                 }
             }
             if (count > 0 || (m_ended && !m_held)) {

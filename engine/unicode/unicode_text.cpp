@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "akkharin/text_bytes.h"
 #include "normalization.h"
 
 namespace akkharin {
 
 namespace {
 
-constexpr char32_t kLf = U'\n';
 constexpr std::size_t kLongestHeldRun = 1 << 16;
 
 // The bytes that may follow a first byte of UTF-8, from the table of well-formed sequences in the

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "lines/convert_text_file.h"
+#include "akkharin/text_file.h"
 #include "file_error.h"
 #include "support/faulty_file.h"
 #include "support/file_bytes.h"
 #include "support/work_folder.h"
-#include "lines/text_stream.h"
 
 namespace akkharin {
 namespace {

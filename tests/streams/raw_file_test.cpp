@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "akkharin/text_file.h"
 #include "file_error.h"
 #include "support/file_bytes.h"
 #include "support/work_folder.h"
-#include "lines/text_stream.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,5 +1,3 @@
-#include "lines/text_stream.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "lines/convert_text_file.h"
+#include "akkharin/text_file.h"
 #include "file_error.h"
 #include "support/case_name.h"
 #include "support/faulty_file.h"

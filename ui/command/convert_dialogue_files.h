@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "lines/text_stream.h"
+#include "akkharin/text_file.h"
 
 namespace akkharin {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "schemes/target_font.h"
+#include "akkharin/fonts.h"
 
 namespace akkharin {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lines/convert_text_file.h"
+#include "akkharin/text_file.h"
 #include "file_name_checks.h"
 
 namespace akkharin {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "akkharin/fonts.h"
 #include "convert_dialogue_files.h"
 #include "convert_dialogue_user.h"
-#include "schemes/target_font.h"
 
 namespace akkharin {
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "lines/convert_text_file.h"
+#include "akkharin/text_file.h"
 #include "raw_file.h"
-#include "lines/text_stream.h"
 
 namespace akkharin::wine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "schemes/target_font.h"
+#include "akkharin/fonts.h"
 
 namespace akkharin::wine {
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "akkharin/fonts.h"
+#include "akkharin/text_file.h"
 #include "convert_file_fixture.h"
 #include "expected_conversion.h"
 #include "resource.h"
-#include "schemes/target_font.h"
-#include "lines/text_stream.h"
 
 namespace akkharin::wine {
 namespace {

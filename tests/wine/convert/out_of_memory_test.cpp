@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "akkharin/fonts.h"
 #include "convert_file_fixture.h"
 #include "dialogue_texts.h"
 #include "driver/unique_handle.h"
 #include "expected_conversion.h"
 #include "message_checks.h"
 #include "resource.h"
-#include "schemes/target_font.h"
 #include "work_folder.h"
 
 namespace akkharin::wine {

@@ -1,10 +1,14 @@
 #pragma once
 
+// What the Windows program needs of the engine to convert a file: the text file it reads and the
+// one it writes, and the conversion of one into the other in a font.
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "akkharin/fonts.h"
 #include "raw_file.h"
 
 namespace akkharin {
@@ -84,5 +88,9 @@ class TextWriter {
 std::unique_ptr<TextReader> OpenTextReader(const std::string& path, std::string* reason = nullptr);
 // The output is created if missing but not emptied: call Empty() once it is certain to be written.
 std::unique_ptr<TextWriter> OpenTextWriter(const std::string& path, std::string* reason = nullptr);
+
+// Converts every line of input into output, each followed by a line break. Both streams stay open;
+// a FileError from reading or writing leaves at once.
+void ConvertTextFile(TextReader& input, TextWriter& output, TargetFont font);
 
 }  // namespace akkharin
