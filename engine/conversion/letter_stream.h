@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#include "text/convert_text.h"
+#include "conversion/text_options.h"
+// ByteSource and ByteSink, which the text driver above this folder hands in.
+#include "text/byte_stream.h"
 
 namespace akkharin {
 

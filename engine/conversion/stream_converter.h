@@ -13,13 +13,12 @@
 #define AKKHARIN_STREAM_VECTORS 0
 #endif
 
-#include "schemes/scheme_registry.h"
 #include "conversion/stream_windows.h"
 #include "conversion/text_converter.h"
+#include "conversion/text_options.h"
+#include "schemes/scheme_registry.h"
 
 namespace akkharin {
-
-enum class LineEnd { crlf, lf };
 
 // The widest vectors the conversion may use: the widest the processor has, or narrower, which the
 // tests choose to hold each width to the same bytes.

@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "scripts/script_detection.h"
 #include "akkharin/ascii.h"
+#include "detection/script_detection.h"
 #include "unicode_text.h"
 
 namespace akkharin {

@@ -9,7 +9,7 @@
 
 #include "akkharin/text_bytes.h"
 #include "conversion/letter_stream.h"
-#include "scripts/script_stream.h"
+#include "conversion/script_stream.h"
 
 namespace akkharin {
 

@@ -1,4 +1,4 @@
-#include "scripts/script_detection.h"
+#include "detection/script_detection.h"
 
 #include <algorithm>
 #include <array>

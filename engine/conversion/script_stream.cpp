@@ -1,4 +1,4 @@
-#include "scripts/script_stream.h"
+#include "conversion/script_stream.h"
 
 #include <algorithm>
 #include <cstring>
