@@ -1,16 +1,19 @@
 // The public door (include/akkharin/akkharin.h): a shell over the engine's conversions of text and
 // documents, its detection and its registry, saying what the command line says of the same input.
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <new>
+#include <span>
 
 #include "akkharin/akkharin.h"
 #include "binary_signature.h"
 #include "convert_document.h"
+#include "detection/scheme_detection.h"
 #include "document_error.h"
 #include "document_format.h"
 #include "document_messages.h"
-#include "detection/scheme_detection.h"
 #include "schemes/scheme_registry.h"
 #include "text/convert_text.h"
 #include "text/messages.h"
@@ -29,6 +32,7 @@ struct Options::Checked {
     std::string onlyFont;    // empty: every run
     std::string scriptFont;  // empty: the script's own
     bool allText = false;
+    ControlNames controls;  // what messages tell a person to do
 };
 
 namespace {
@@ -52,31 +56,70 @@ struct ControlName {
     Control control;
     std::string_view commandLine;
     std::string_view python;  // a value follows with no space: "source=FONT"
+    std::string_view javaScript;
 };
 
 // clang-format off
 constexpr ControlName kControlNames[] = {
-    {Control::source,         "--from",            "source="},
-    {Control::target,         "--to",              "target="},
-    {Control::mDot,           "--m-dot",           "m_dot="},
-    {Control::lineEnd,        "--line-end",        "line_end="},
-    {Control::replaceUnknown, "--replace-unknown", "replace_unknown=True"},
-    {Control::unicodeFont,    "--unicode-font",    "unicode_font="},
-    {Control::onlyFont,       "--only-font",       "only_font="},
-    {Control::allText,        "--all-text",        "all_text=True"},
-    {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj="},
-    {Control::scriptFont,     "--script-font",     "script_font="},
-    {Control::schemeList,     "--list-schemes",    "akkharin.schemes()"},
+    {Control::source,         "--from",            "source=",              "from"},
+    {Control::target,         "--to",              "target=",              "to"},
+    {Control::mDot,           "--m-dot",           "m_dot=",               "mDot"},
+    {Control::lineEnd,        "--line-end",        "line_end=",            "lineEnd"},
+    {Control::replaceUnknown, "--replace-unknown", "replace_unknown=True", "replaceUnknown: true"},
+    {Control::unicodeFont,    "--unicode-font",    "unicode_font=",        "unicodeFont"},
+    {Control::onlyFont,       "--only-font",       "only_font=",           "onlyFont"},
+    {Control::allText,        "--all-text",        "all_text=True",        "allText"},
+    {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj=",         "sinhalaZwj"},
+    {Control::scriptFont,     "--script-font",     "script_font=",         "scriptFont"},
+    {Control::schemeList,     "--list-schemes",    "akkharin.schemes()",   "schemes()"},
 };
 // clang-format on
 
 std::string NameOf(Control control, FrontEnd frontEnd) {
     for (const ControlName& row : kControlNames) {
         if (row.control == control) {
-            return std::string(frontEnd == FrontEnd::python ? row.python : row.commandLine);
+            switch (frontEnd) {
+                case FrontEnd::commandLine:
+                    return std::string(row.commandLine);
+                case FrontEnd::python:
+                    return std::string(row.python);
+                case FrontEnd::javaScript:
+                    return std::string(row.javaScript);
+            }
         }
     }
     return {};
+}
+
+// The values a control takes, "below or above"; in JavaScript each is a string, "'below' or
+// 'above'".
+std::string Choices(FrontEnd frontEnd, std::initializer_list<std::string_view> values) {
+    std::string list;
+    std::size_t left = values.size();
+    for (const std::string_view value : values) {
+        --left;
+        list +=
+            frontEnd == FrontEnd::javaScript ? "'" + std::string(value) + "'" : std::string(value);
+        list += left > 1 ? ", " : left == 1 ? " or " : "";
+    }
+    return list;
+}
+
+// What messages tell a person to do: the command line's words, which Python's keep too, or the
+// package's; and a front end's own where it names them.
+ControlNames ControlNamesOf(const OptionValues& values, FrontEnd frontEnd) {
+    ControlNames names;
+    if (frontEnd == FrontEnd::javaScript) {
+        names.replaceUnknown = NameOf(Control::replaceUnknown, frontEnd);
+        names.giveFrom = "give the " + NameOf(Control::source, frontEnd) + " option";
+    }
+    if (!values.replaceUnknownWords.empty()) {
+        names.replaceUnknown = values.replaceUnknownWords;
+    }
+    if (!values.giveSourceWords.empty()) {
+        names.giveFrom = values.giveSourceWords;
+    }
+    return names;
 }
 
 // A control given a value, "--from FONT" or "source=FONT".
@@ -107,6 +150,33 @@ std::string DocumentExtensionList() {
     }
     return list;
 }
+
+// A text's output in one buffer, reserved at the start to about its size so that a large text is
+// not copied again each time the buffer outgrows itself, and written in place (Room).
+class GrowingSink final : public ByteSink {
+  public:
+    explicit GrowingSink(std::size_t expected) { m_bytes.reserve(expected); }
+    void Write(std::string_view bytes) override {
+        m_bytes.resize(m_used);
+        m_bytes.append(bytes);
+        m_used = m_bytes.size();
+    }
+    std::span<char> Room(std::size_t size) override {
+        if (m_bytes.size() < m_used + size) {
+            m_bytes.resize(std::max(m_used + size, std::min(m_bytes.capacity(), 2 * m_used)));
+        }
+        return {m_bytes.data() + m_used, size};
+    }
+    void Wrote(std::size_t count) override { m_used += count; }
+    std::string Take() {
+        m_bytes.resize(m_used);
+        return std::move(m_bytes);
+    }
+
+  private:
+    std::string m_bytes;
+    std::size_t m_used = 0;
+};
 
 // The warning for text that begins as a binary file does.
 void SayIfBinary(std::string_view input, const std::string& name, const Say& say) {
@@ -227,6 +297,7 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.aliases.assign(scheme.aliases.begin(), scheme.aliases.end());
         entry.display = scheme.displayName;
         entry.description = scheme.description;
+        entry.script = true;
     }
     return list;
 }
@@ -243,14 +314,14 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
     } else if (!values.mDot.empty() && values.mDot != "below") {
-        throw Error(NameOf(Control::mDot, frontEnd) + " takes below or above, not " +
-                    Quoted(values.mDot));
+        throw Error(NameOf(Control::mDot, frontEnd) + " takes " +
+                    Choices(frontEnd, {"below", "above"}) + ", not " + Quoted(values.mDot));
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
     } else if (!values.lineEnd.empty() && values.lineEnd != "crlf") {
-        throw Error(NameOf(Control::lineEnd, frontEnd) + " takes crlf or lf, not " +
-                    Quoted(values.lineEnd));
+        throw Error(NameOf(Control::lineEnd, frontEnd) + " takes " +
+                    Choices(frontEnd, {"crlf", "lf"}) + ", not " + Quoted(values.lineEnd));
     }
     checked->conversion.replaceUnknown = values.replaceUnknown;
     if (values.unicodeFont) {
@@ -275,7 +346,8 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     } else if (values.sinhalaZwj == "all") {
         checked->conversion.sinhalaJoins = SinhalaJoins::all;
     } else if (!values.sinhalaZwj.empty() && values.sinhalaZwj != "common") {
-        throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes none, common or all, not " +
+        throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
+                    Choices(frontEnd, {"none", "common", "all"}) + ", not " +
                     Quoted(values.sinhalaZwj));
     }
     if (values.scriptFont) {
@@ -284,6 +356,7 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         }
         checked->scriptFont = *values.scriptFont;
     }
+    checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);
 }
 
@@ -319,14 +392,15 @@ Converted ConvertTextToBytes(std::string_view input, const Options& options,
     };
     try {
         SayIfBinary(input, name, say);
-        const Scheme& source = checked.source != nullptr
-                                   ? *checked.source
-                                   : DetectTextScheme(input.substr(0, kDetectionSample), name, say);
+        const Scheme& source =
+            checked.source != nullptr
+                ? *checked.source
+                : DetectTextScheme(input.substr(0, kDetectionSample), name, say, checked.controls);
         MemorySource from(input);
-        StringSink to;
+        GrowingSink to(input.size() + input.size() / 4);
         ConvertNamedText(from, to, {&source, checked.target, checked.lineEnd, checked.conversion},
-                         name, say);
-        converted.data = to.bytes();
+                         name, say, checked.controls);
+        converted.data = to.Take();
     } catch (const ConversionFailure& failure) {
         throw Error(failure.what(), std::move(converted.warnings));
     } catch (const std::bad_alloc&) {
@@ -347,10 +421,13 @@ Converted ConvertDocumentToBytes(std::string_view input, const std::string& name
     };
     try {
         document::MemorySink sink;
-        document::SayDocumentReport(documentOptions, name,
-                                    document::ConvertDocument(format, input, sink, documentOptions),
-                                    say);
+        const document::DocumentReport report =
+            document::ConvertDocument(format, input, sink, documentOptions);
+        document::SayDocumentReport(documentOptions, name, report, say, options.checked().controls);
         converted.data = sink.bytes();
+        for (const auto& [scheme, count] : report.convertedFrom) {
+            converted.charactersConverted += count;
+        }
     } catch (const ConversionFailure& failure) {
         throw Error(failure.what(), std::move(converted.warnings));
     } catch (const document::DocumentError& error) {

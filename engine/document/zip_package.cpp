@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "document_error.h"
 #include "akkharin/ascii.h"
+#include "document_error.h"
 
 namespace akkharin::document {
 
@@ -733,6 +733,45 @@ void ZipPackage::WriteTo(ByteSink& output,
             throw OutputError(system != 0 ? std::strerror(system) : reason, system);
         }
         throw DocumentError("is cut short or damaged: " + reason);
+    }
+    to.release();  // zip_close freed it
+}
+
+void WriteArchive(const std::vector<ArchiveEntry>& entries, ByteSink& output) {
+    if (entries.empty()) {
+        throw DocumentError("no files were given");
+    }
+    SinkTarget target(output);
+    ZipError error;
+    UniqueZipSource source(zip_source_function_create(SinkTargetCallback, &target, &error.error));
+    if (!source) {
+        throw DocumentError(error.text());
+    }
+    UniqueZipArchive to(
+        zip_open_from_source(source.get(), ZIP_CREATE | ZIP_TRUNCATE, &error.error));
+    if (!to) {
+        throw DocumentError(error.text());
+    }
+    source.release();  // the archive owns it now
+    for (const ArchiveEntry& entry : entries) {
+        UniqueZipSource data(
+            zip_source_buffer(to.get(), entry.bytes.data(), entry.bytes.size(), 0));
+        if (!data) {
+            throw DocumentError(zip_strerror(to.get()));
+        }
+        const std::string name(entry.name);
+        if (zip_file_add(to.get(), name.c_str(), data.get(), ZIP_FL_ENC_UTF_8) < 0) {
+            throw DocumentError(zip_error_code_zip(zip_get_error(to.get())) == ZIP_ER_EXISTS
+                                    ? "two files are named " + name
+                                    : std::string(zip_strerror(to.get())));
+        }
+        data.release();  // the archive's now
+    }
+    if (zip_close(to.get()) != 0) {
+        if (target.failure) {
+            std::rethrow_exception(target.failure);
+        }
+        throw DocumentError(zip_strerror(to.get()));
     }
     to.release();  // zip_close freed it
 }

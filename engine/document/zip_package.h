@@ -69,4 +69,15 @@ class ZipPackage {
     std::vector<bool> m_read;
 };
 
+// A file for a new archive: its name, in UTF-8, and its bytes.
+struct ArchiveEntry {
+    std::string_view name;
+    std::string_view bytes;
+};
+
+// Writes to output a new archive of entries in their order, each deflated: several files in one
+// download. Throws DocumentError saying why it cannot be made ("two files are named x.txt"), and
+// what output throws.
+void WriteArchive(const std::vector<ArchiveEntry>& entries, ByteSink& output);
+
 }  // namespace akkharin::document

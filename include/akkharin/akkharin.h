@@ -5,6 +5,7 @@
 // Error carrying the message the command line would print (without its "akkharin-convert: ").
 // Memory exhaustion is left to the caller, as std::bad_alloc.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,8 +17,8 @@
 namespace akkharin {
 
 // Who the options come from: messages name each control as that front end spells it (the command
-// line "--from", Python "source=").
-enum class FrontEnd { commandLine, python };
+// line "--from", Python "source=", the JavaScript package "from").
+enum class FrontEnd { commandLine, python, javaScript };
 
 // One scheme of the registry, as a front end lists it.
 struct SchemeEntry {
@@ -26,6 +27,7 @@ struct SchemeEntry {
     std::string display;               // a font's name as a word processor lists it
     std::string description;
     bool font = false;
+    bool script = false;  // a script of its own (Sinhala ...), listed after the Roman schemes
 };
 
 // Every scheme, the fonts in the order of their codes.
@@ -58,6 +60,10 @@ struct OptionValues {
     std::string sinhalaZwj;
     // Documents: the font of text converted into a script; default the script's Noto font.
     std::optional<std::string> scriptFont;
+    // What messages tell a person to do, where a front end names its own controls (the page on
+    // the JavaScript package: "choose From"); empty: the front end's own words.
+    std::string replaceUnknownWords;  // "(WORDS writes '?')"
+    std::string giveSourceWords;      // "cannot tell csx from skt-times in x.txt ...: WORDS"
 };
 
 // Options checked once: every conversion takes these, never the values themselves.
@@ -82,6 +88,7 @@ class Options {
 struct Converted {
     std::string data;
     std::vector<std::string> warnings;
+    std::size_t charactersConverted = 0;  // of a document: 0 when none was in the source scheme
 };
 
 // Converts the text input (name is what the messages call it: "notes.txt") from the source scheme
@@ -110,5 +117,38 @@ Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, F
 
 // The line --detect prints for a detection of the file named name.
 std::string DetectionLine(const Detection& detection, const std::string& name);
+
+// ---- For the page and the JavaScript package (engine/api/page_support.cpp) ----
+
+// How the detector reads a text from its first bytes, in full, for a front end that offers the
+// other readings beside the one taken.
+struct TextGuess {
+    std::optional<std::string> scheme;  // empty when the evidence does not decide
+    bool sure = false;                  // else likely
+    std::vector<std::string> alike;     // the others that would read the text the same
+    std::vector<std::string> rivals;    // when undecided: the candidates, best first
+    std::string evidence;               // "ā×412 ṃ×198, no byte outside the font"
+    std::string difference;             // when undecided: "0xF1 is ṭ in csx, ñ in skt-times"
+};
+
+// The guess that the source "auto" takes for the text that input begins (its first MiB decides).
+TextGuess GuessTextScheme(std::string_view input);
+
+// The short name of the binary file that input begins as ("PDF", "PNG", "JPEG", "ZIP", "OLE",
+// "gzip"), or empty for none: what a front end refuses to read as text.
+std::string BinaryKindOf(std::string_view input);
+
+// Every document extension, in the order of the formats: .docx, .docm, .dotx, .dotm, .odt, .ott.
+std::vector<std::string> DocumentExtensions();
+
+// A file to pack: its name in the archive, in UTF-8, and its bytes, held by the caller.
+struct FileToPack {
+    std::string name;
+    std::string_view bytes;
+};
+
+// The bytes of one ZIP archive holding files in their order, each deflated. Throws Error ("cannot
+// make the archive: two files are named x.txt").
+std::string PackFiles(const std::vector<FileToPack>& files);
 
 }  // namespace akkharin

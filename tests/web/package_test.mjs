@@ -40,6 +40,7 @@ function cliArgs(options) {
   if (options.replaceUnknown) args.push('--replace-unknown');
   if (options.unicodeFont) args.push('--unicode-font', options.unicodeFont);
   if (options.onlyFont) args.push('--only-font', options.onlyFont);
+  if (options.allText) args.push('--all-text');
   return args;
 }
 
@@ -118,6 +119,7 @@ test('unknown, damaged and undecided text says what the command line says', () =
     ['NFC', Buffer.from('a\u0304 n\u0323\u0307 \u1e0d\u0307 A\u0301\u0323 \uac00\u11a8\n'), { from: 'unicode', to: 'ascii' }],
     ['Ctrl-Z, typed', Buffer.from('aa\r\n\x1asecond .thaana\r\n'), { from: 'ascii', to: 'csx' }],
     ['Ctrl-Z, Unicode', Buffer.from('a\r\n\x1asecond\r\n\x1a'), { from: 'unicode', to: 'csx' }],
+    ['a PDF\'s start', Buffer.from('%PDF-1.4 Eva.m\n'), { from: 'ascii', to: 'csx' }],
   ];
   for (const [label, input, options] of cases) {
     const named = { ...options, name: 'in.txt' };
@@ -137,6 +139,15 @@ test('messages name the package\'s options, or the controls a front end names', 
   assert.throws(() => ak.convertText(input, { lineEnd: 'cr' }), { message: "lineEnd takes 'crlf' or 'lf', not 'cr'" });
   assert.throws(() => ak.convertText(input, { onlyFont: 'Arial', name: 'a.txt' }),
     { message: 'onlyFont applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt' });
+  // Refused where the command line refuses them, each option in the package's name.
+  const refusals = [
+    [() => ak.convertText(input, { sinhalaZwj: 'some' }), "sinhalaZwj takes 'none', 'common' or 'all', not 'some'"],
+    [() => ak.convertText(input, { allText: true }), 'allText needs from a font'],
+    [() => ak.convertDocument(input, 'a.docx', { from: 'auto', allText: true }), 'allText needs from a font'],
+  ];
+  for (const [call, message] of refusals) {
+    assert.throws(call, { message });
+  }
   assert.throws(() => ak.convertText(Buffer.from([0xf1, 0x20, 0x61, 0xf1]), { from: 'auto', to: 'unicode' }),
     { message: /^cannot tell .* in text.*: give the from option$/ });
   const page = await createAkkharin({ controls: { replaceUnknown: 'the box', giveFrom: 'choose From' } });
@@ -230,6 +241,7 @@ test('documents give the command line\'s bytes, and how many characters were con
   const optionSets = [
     { from: 'leedsbit', to: 'unicode' },
     { from: 'leedsbit', to: 'csx', mDot: 'above' },
+    { from: 'leedsbit', to: 'unicode', allText: true },
     { from: 'ascii', to: 'unicode', unicodeFont: 'Gentium' },
     { from: 'ascii', to: 'skt-times', onlyFont: 'Arial' },
     { from: 'auto', to: 'unicode' },

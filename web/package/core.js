@@ -2,12 +2,9 @@
 // checked, the WebAssembly module wrapped, failures thrown as Errors.
 import createAkkharinModule from './akkharin.js';
 
-// What messages tell a person to do, in this package's words; a front end gives its own
-// (createAkkharin({ controls })), the command line says "--replace-unknown" and "give --from".
-const PACKAGE_CONTROLS = Object.freeze({
-  replaceUnknown: 'replaceUnknown: true',
-  giveFrom: 'give the from option',
-});
+// What messages tell a person to do: the core says it in this package's words ("replaceUnknown:
+// true", "give the from option"), or in a front end's own (createAkkharin({ controls })).
+const CONTROLS = ['replaceUnknown', 'giveFrom'];
 
 const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'name'];
 const BOOLEANS = ['replaceUnknown', 'allText'];
@@ -81,8 +78,8 @@ function outcome(result) {
 }
 
 function controlsOf(given) {
-  const controls = refuseUnknown(given, new Set(Object.keys(PACKAGE_CONTROLS)), 'controls');
-  const names = { ...PACKAGE_CONTROLS };
+  const controls = refuseUnknown(given, new Set(CONTROLS), 'controls');
+  const names = Object.fromEntries(CONTROLS.map((key) => [key, ''])); // '': the package's own
   for (const [key, value] of Object.entries(controls)) {
     if (typeof value !== 'string' || value === '') {
       throw new TypeError(`controls.${key} must be a string, not ${describe(value)}`);
@@ -146,9 +143,6 @@ export async function instantiate(settings, moduleSettings) {
         name: String(file.name ?? ''),
         bytes: asBytes(file.bytes, `the bytes of ${file.name}`),
       }));
-      if (entries.length === 0) {
-        throw new Error('cannot make the archive: no files were given');
-      }
       return outcome(core.zip(entries)).bytes;
     },
   });

@@ -1,0 +1,75 @@
+// What the page and the JavaScript package ask of the engine beside conversion: the detector's
+// whole guess, a binary file told by its first bytes, the document extensions, and one archive of
+// several results for a single download.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "akkharin/akkharin.h"
+#include "binary_signature.h"
+#include "byte_sink.h"
+#include "detection/scheme_detection.h"
+#include "document_error.h"
+#include "document_format.h"
+#include "zip_package.h"
+
+namespace akkharin {
+
+namespace {
+
+std::vector<std::string> SchemeNames(const std::vector<const Scheme*>& schemes) {
+    std::vector<std::string> names;
+    for (const Scheme* scheme : schemes) {
+        names.emplace_back(scheme->name);
+    }
+    return names;
+}
+
+}  // namespace
+
+TextGuess GuessTextScheme(std::string_view input) {
+    const SchemeGuess guess = DetectScheme(input.substr(0, kDetectionSample));
+    TextGuess text;
+    if (guess.scheme != nullptr) {
+        text.scheme = std::string(guess.scheme->name);
+    }
+    text.sure = guess.sure;
+    text.alike = SchemeNames(guess.alike);
+    text.rivals = SchemeNames(guess.rivals);
+    text.evidence = guess.evidence;
+    text.difference = guess.difference;
+    return text;
+}
+
+std::string BinaryKindOf(std::string_view input) {
+    const std::optional<document::BinaryFormat> format =
+        document::BinaryFormatOf(input.substr(0, document::kSignatureSpan));
+    return format ? std::string(format->kind) : std::string();
+}
+
+std::vector<std::string> DocumentExtensions() {
+    std::vector<std::string> extensions;
+    for (const std::string_view extension : document::DocumentExtensions()) {
+        extensions.emplace_back(extension);
+    }
+    return extensions;
+}
+
+std::string PackFiles(const std::vector<FileToPack>& files) {
+    std::vector<document::ArchiveEntry> entries;
+    entries.reserve(files.size());
+    for (const FileToPack& file : files) {
+        entries.push_back({file.name, file.bytes});
+    }
+    document::MemorySink sink;
+    try {
+        document::WriteArchive(entries, sink);
+    } catch (const document::DocumentError& error) {
+        throw Error("cannot make the archive: " + std::string(error.what()));
+    }
+    return sink.bytes();
+}
+
+}  // namespace akkharin
