@@ -7,7 +7,7 @@
 
 #include "schemes/scheme_registry.h"
 #include "conversion/stream_converter.h"
-#include "text/byte_stream.h"
+#include "akkharin/byte_stream.h"
 #include "conversion/text_converter.h"
 #include "unicode_text.h"
 
