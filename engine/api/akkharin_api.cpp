@@ -7,11 +7,12 @@
 #include "akkharin/akkharin.h"
 #include "binary_signature.h"
 #include "convert_document.h"
+#include "detection/scheme_detection.h"
 #include "document_error.h"
 #include "document_format.h"
 #include "document_messages.h"
-#include "detection/scheme_detection.h"
 #include "schemes/scheme_registry.h"
+#include "text/control_names.h"
 #include "text/convert_text.h"
 #include "text/messages.h"
 
@@ -32,57 +33,6 @@ struct Options::Checked {
 };
 
 namespace {
-
-// The controls that messages name, each as every front end spells it.
-enum class Control {
-    source,
-    target,
-    mDot,
-    lineEnd,
-    replaceUnknown,
-    unicodeFont,
-    onlyFont,
-    allText,
-    sinhalaZwj,
-    scriptFont,
-    schemeList
-};
-
-struct ControlName {
-    Control control;
-    std::string_view commandLine;
-    std::string_view python;  // a value follows with no space: "source=FONT"
-};
-
-// clang-format off
-constexpr ControlName kControlNames[] = {
-    {Control::source,         "--from",            "source="},
-    {Control::target,         "--to",              "target="},
-    {Control::mDot,           "--m-dot",           "m_dot="},
-    {Control::lineEnd,        "--line-end",        "line_end="},
-    {Control::replaceUnknown, "--replace-unknown", "replace_unknown=True"},
-    {Control::unicodeFont,    "--unicode-font",    "unicode_font="},
-    {Control::onlyFont,       "--only-font",       "only_font="},
-    {Control::allText,        "--all-text",        "all_text=True"},
-    {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj="},
-    {Control::scriptFont,     "--script-font",     "script_font="},
-    {Control::schemeList,     "--list-schemes",    "akkharin.schemes()"},
-};
-// clang-format on
-
-std::string NameOf(Control control, FrontEnd frontEnd) {
-    for (const ControlName& row : kControlNames) {
-        if (row.control == control) {
-            return std::string(frontEnd == FrontEnd::python ? row.python : row.commandLine);
-        }
-    }
-    return {};
-}
-
-// A control given a value, "--from FONT" or "source=FONT".
-std::string WithValue(Control control, FrontEnd frontEnd, const std::string& value) {
-    return NameOf(control, frontEnd) + (frontEnd == FrontEnd::python ? "" : " ") + value;
-}
 
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
@@ -327,7 +277,7 @@ Converted ConvertTextToBytes(std::string_view input, const Options& options,
         ConvertNamedText(from, to, {&source, checked.target, checked.lineEnd, checked.conversion},
                          name, say);
         converted.data = to.bytes();
-    } catch (const ConversionFailure& failure) {
+    } catch (const Error& failure) {
         throw Error(failure.what(), std::move(converted.warnings));
     } catch (const std::bad_alloc&) {
         throw;
@@ -351,7 +301,7 @@ Converted ConvertDocumentToBytes(std::string_view input, const std::string& name
                                     document::ConvertDocument(format, input, sink, documentOptions),
                                     say);
         converted.data = sink.bytes();
-    } catch (const ConversionFailure& failure) {
+    } catch (const Error& failure) {
         throw Error(failure.what(), std::move(converted.warnings));
     } catch (const document::DocumentError& error) {
         throw Error(name + " " + error.what(), std::move(converted.warnings));

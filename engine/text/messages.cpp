@@ -149,7 +149,7 @@ const Scheme& DetectTextScheme(std::string_view sample, const std::string& name,
         if (controls.giveFrom != ControlNames().giveFrom && message.ends_with(cli)) {
             message.replace(message.size() - cli.size(), cli.size(), ": " + controls.giveFrom);
         }
-        throw ConversionFailure(message);
+        throw Error(message);
     }
     if (!guess.alike.empty()) {
         say(name + ": read as " + std::string(guess.scheme->name) + "; " +
@@ -171,7 +171,7 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
         try {
             ConvertText(source, sink, options, warnings, report);
         } catch (const UnshowableCharacter& unshowable) {
-            throw ConversionFailure(CannotWriteMessage(
+            throw Error(CannotWriteMessage(
                 Place(name, unshowable.place),
                 unshowable.damage
                     ? DescribeDamage(*unshowable.damage)

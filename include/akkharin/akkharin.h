@@ -13,11 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace akkharin {
+#include "akkharin/byte_stream.h"
+#include "akkharin/error.h"
 
-// Who the options come from: messages name each control as that front end spells it (the command
-// line "--from", Python "source=").
-enum class FrontEnd { commandLine, python };
+namespace akkharin {
 
 // One scheme of the registry, as a front end lists it.
 struct SchemeEntry {
@@ -30,18 +29,6 @@ struct SchemeEntry {
 
 // Every scheme, the fonts in the order of their codes.
 std::vector<SchemeEntry> ListSchemes();
-
-// A conversion or a detection that cannot be done, or options that make no sense; what() is the
-// message, and warnings what was said before the failure.
-class Error : public std::runtime_error {
-  public:
-    explicit Error(const std::string& message, std::vector<std::string> warningsBefore = {})
-        : std::runtime_error(message), m_warnings(std::move(warningsBefore)) {}
-    const std::vector<std::string>& warnings() const { return m_warnings; }
-
-  private:
-    std::vector<std::string> m_warnings;
-};
 
 // The options as the user gave them; an empty value or an empty optional is the default.
 struct OptionValues {
