@@ -58,11 +58,13 @@ std::string DocumentExtensionList() {
     return list;
 }
 
+static_assert(kTextSampleSize == kDetectionSample);
+static_assert(kSignatureSize == document::kSignatureSpan);
+
 // The warning for text that begins as a binary file does.
 void SayIfBinary(std::string_view input, const std::string& name, const Say& say) {
-    if (const std::optional<document::BinaryFormat> format =
-            document::BinaryFormatOf(input.substr(0, document::kSignatureSpan))) {
-        say(document::NotTextMessage(name, *format));
+    if (std::optional<std::string> warning = NotTextWarning(input, name)) {
+        say(*warning);
     }
 }
 
@@ -89,7 +91,10 @@ const document::DocumentFormat& DocumentFormatOf(const std::string& name) {
     return *format;
 }
 
-Detection DetectDocumentFonts(std::string_view input, const std::string& name, FrontEnd frontEnd) {
+}  // namespace
+
+Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
+                         FrontEnd frontEnd) {
     // Converted as "auto" would, into nothing: what is counted is what would be converted.
     document::DocumentOptions options;
     options.sources = document::SourceFonts::any;
@@ -98,7 +103,7 @@ Detection DetectDocumentFonts(std::string_view input, const std::string& name, F
     document::DiscardingSink nowhere;
     document::DocumentReport report;
     try {
-        report = document::ConvertDocument(DocumentFormatOf(name), input, nowhere, options);
+        report = document::ConvertDocument(type, input, nowhere, options);
     } catch (const document::DocumentError& error) {
         throw Error(name + " " + error.what());
     }
@@ -129,9 +134,9 @@ Detection DetectDocumentFonts(std::string_view input, const std::string& name, F
     return detection;
 }
 
-Detection DetectText(std::string_view input, const std::string& name) {
+Detection DetectText(std::string_view sample, const std::string& name) {
     Detection detection;
-    const std::string_view start = input.substr(0, kDetectionSample);
+    const std::string_view start = sample.substr(0, kDetectionSample);
     SayIfBinary(start, name, [&detection](const std::string& warning) {
         detection.warnings.push_back(warning);
     });
@@ -156,8 +161,6 @@ Detection DetectText(std::string_view input, const std::string& name) {
     return detection;
 }
 
-}  // namespace
-
 std::vector<SchemeEntry> ListSchemes() {
     std::vector<SchemeEntry> list;
     for (const Scheme& scheme : Schemes()) {
@@ -170,6 +173,7 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.display = scheme.displayName;
         entry.description = scheme.description;
         entry.font = scheme.IsFont();
+        entry.code = scheme.font;
     }
     for (const Scheme& scheme : ScriptSchemes()) {
         SchemeEntry& entry = list.emplace_back();
@@ -177,8 +181,22 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.aliases.assign(scheme.aliases.begin(), scheme.aliases.end());
         entry.display = scheme.displayName;
         entry.description = scheme.description;
+        entry.script = true;
     }
     return list;
+}
+
+std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode) {
+    const Scheme* const scheme = FindAnyScheme(nameOrCode);
+    if (scheme == nullptr) {
+        return std::nullopt;
+    }
+    for (SchemeEntry& entry : ListSchemes()) {
+        if (entry.name == scheme->name) {
+            return std::move(entry);
+        }
+    }
+    return std::nullopt;
 }
 
 Options::Options(const OptionValues& values, FrontEnd frontEnd) {
@@ -253,29 +271,91 @@ FrontEnd Options::frontEnd() const {
     return m_checked->frontEnd;
 }
 
-Converted ConvertTextToBytes(std::string_view input, const Options& options,
-                             const std::string& name) {
+int Options::targetFontCode() const {
+    return m_checked->target->font;
+}
+
+bool Options::mDotAbove() const {
+    return m_checked->conversion.niggahita == NiggahitaForm::dotAbove;
+}
+
+bool Options::lineEndLf() const {
+    return m_checked->lineEnd == LineEnd::lf;
+}
+
+bool Options::replaceUnknown() const {
+    return m_checked->conversion.replaceUnknown;
+}
+
+std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name) {
+    if (const std::optional<document::BinaryFormat> format =
+            document::BinaryFormatOf(start.substr(0, document::kSignatureSpan))) {
+        return document::NotTextMessage(name, *format);
+    }
+    return std::nullopt;
+}
+
+std::string DocumentOptionProblem(const Options& options, const std::string& name) {
     const Options::Checked& checked = options.checked();
     for (const auto& [given, control] : {std::pair(!checked.onlyFont.empty(), Control::onlyFont),
                                          std::pair(checked.allText, Control::allText)}) {
         if (given) {
-            throw Error(NameOf(control, checked.frontEnd) + " applies to documents (" +
-                        DocumentExtensionList() + "), not to " + name);
+            return NameOf(control, checked.frontEnd) + " applies to documents (" +
+                   DocumentExtensionList() + "), not to " + name;
         }
+    }
+    return {};
+}
+
+void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
+                 const std::string& name, const Say& say, std::string_view sample) {
+    const Options::Checked& checked = options.checked();
+    SayIfBinary(sample, name, say);
+    const Scheme& from = checked.source != nullptr
+                             ? *checked.source
+                             : DetectTextScheme(sample.substr(0, kDetectionSample), name, say);
+    ConvertNamedText(source, sink, {&from, checked.target, checked.lineEnd, checked.conversion},
+                     name, say);
+}
+
+const DocumentType* DocumentTypeOfName(std::string_view name) {
+    return document::FormatOfName(name);
+}
+
+std::vector<std::string> DocumentExtensions() {
+    const std::vector<std::string_view> extensions = document::DocumentExtensions();
+    return {extensions.begin(), extensions.end()};
+}
+
+std::string LowerExtension(std::string_view path) {
+    return document::LowerExtension(path);
+}
+
+void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
+                     const Options& options, const std::string& name, const Say& say) {
+    const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
+    try {
+        document::SayDocumentReport(documentOptions, name,
+                                    document::ConvertDocument(type, input, sink, documentOptions),
+                                    say);
+    } catch (const document::DocumentError& error) {
+        throw Error(name + " " + error.what());
+    }
+}
+
+Converted ConvertTextToBytes(std::string_view input, const Options& options,
+                             const std::string& name) {
+    if (const std::string problem = DocumentOptionProblem(options, name); !problem.empty()) {
+        throw Error(problem);
     }
     Converted converted;
     const Say say = [&converted](const std::string& warning) {
         converted.warnings.push_back(warning);
     };
     try {
-        SayIfBinary(input, name, say);
-        const Scheme& source = checked.source != nullptr
-                                   ? *checked.source
-                                   : DetectTextScheme(input.substr(0, kDetectionSample), name, say);
         MemorySource from(input);
-        StringSink to;
-        ConvertNamedText(from, to, {&source, checked.target, checked.lineEnd, checked.conversion},
-                         name, say);
+        MemorySink to;
+        ConvertText(from, to, options, name, say, input.substr(0, kTextSampleSize));
         converted.data = to.bytes();
     } catch (const Error& failure) {
         throw Error(failure.what(), std::move(converted.warnings));
@@ -289,22 +369,17 @@ Converted ConvertTextToBytes(std::string_view input, const Options& options,
 
 Converted ConvertDocumentToBytes(std::string_view input, const std::string& name,
                                  const Options& options) {
-    const document::DocumentFormat& format = DocumentFormatOf(name);
-    const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
+    const DocumentType& type = DocumentFormatOf(name);
     Converted converted;
     const Say say = [&converted](const std::string& warning) {
         converted.warnings.push_back(warning);
     };
     try {
-        document::MemorySink sink;
-        document::SayDocumentReport(documentOptions, name,
-                                    document::ConvertDocument(format, input, sink, documentOptions),
-                                    say);
+        MemorySink sink;
+        ConvertDocument(input, type, sink, options, name, say);
         converted.data = sink.bytes();
     } catch (const Error& failure) {
         throw Error(failure.what(), std::move(converted.warnings));
-    } catch (const document::DocumentError& error) {
-        throw Error(name + " " + error.what(), std::move(converted.warnings));
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
@@ -314,8 +389,8 @@ Converted ConvertDocumentToBytes(std::string_view input, const std::string& name
 }
 
 Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd) {
-    if (document::FormatOfName(name) != nullptr) {
-        return DetectDocumentFonts(input, name, frontEnd);
+    if (const DocumentType* const type = DocumentTypeOfName(name)) {
+        return DetectDocument(input, *type, name, frontEnd);
     }
     return DetectText(input, name);
 }

@@ -3,8 +3,11 @@
 // Akkharin's door for a program: the schemes, one set of options checked once, and conversion and
 // detection of text and documents held in memory. Nothing here opens a file; a failure is one
 // Error carrying the message the command line would print (without its "akkharin-convert: ").
-// Memory exhaustion is left to the caller, as std::bad_alloc.
+// Memory exhaustion is left to the caller, as std::bad_alloc. Files are the front end's: text
+// streams from its ByteSource into its ByteSink, a document is converted from its bytes.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,10 +28,15 @@ struct SchemeEntry {
     std::string display;               // a font's name as a word processor lists it
     std::string description;
     bool font = false;
+    int code = 0;         // a font's code, 1 to 5; 0 for any other scheme
+    bool script = false;  // a script of its own (Sinhala ...), listed after the Roman schemes
 };
 
 // Every scheme, the fonts in the order of their codes.
 std::vector<SchemeEntry> ListSchemes();
+
+// The scheme of a name, an alias in any letter case or a font's code; nothing for none.
+std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode);
 
 // The options as the user gave them; an empty value or an empty optional is the default.
 struct OptionValues {
@@ -57,6 +65,12 @@ class Options {
     const std::string& targetName() const;
     bool sourceIsFont() const;
     FrontEnd frontEnd() const;
+    // What was decided: a font's code for the target (0 for any other scheme), the niggahita's
+    // dot, the line end and '?' for what the target cannot show.
+    int targetFontCode() const;
+    bool mDotAbove() const;
+    bool lineEndLf() const;
+    bool replaceUnknown() const;
 
     struct Checked;  // the engine's own form
     const Checked& checked() const { return *m_checked; }
@@ -64,6 +78,51 @@ class Options {
   private:
     std::shared_ptr<const Checked> m_checked;
 };
+
+// Takes each warning as a conversion meets it.
+using Say = std::function<void(const std::string&)>;
+
+// How many first bytes of a text decide its scheme, and of those how many tell a binary file.
+inline constexpr std::size_t kTextSampleSize = std::size_t{1} << 20;
+inline constexpr std::size_t kSignatureSize = 512;
+
+// The warning for an input read as text whose first bytes are a binary file's ("x.txt looks like
+// a PDF file, not text"; for a document, "...: name it .docx to convert it"), or nothing.
+std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name);
+
+// Why options that apply to documents only cannot convert the text named name ("--only-font
+// applies to documents (.docx, ...), not to notes.txt"), or empty.
+std::string DocumentOptionProblem(const Options& options, const std::string& name);
+
+// Converts the text from source into sink, a block at a time, as the command line converts a text
+// file: name is what the messages call it ("notes.txt"), each warning is said as it comes. With
+// the source "auto", the scheme is decided from sample, the first kTextSampleSize bytes that
+// source will give (or all of them), and how is said when that was not plain. Throws Error for a
+// text that cannot be converted, and whatever source and sink throw.
+void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
+                 const std::string& name, const Say& say, std::string_view sample = {});
+
+// A kind of document the engine converts (.docx, .docm, .dotx, .dotm, .odt, .ott), decided once
+// from a file's name and carried: the engine's own.
+namespace document {
+class DocumentFormat;
+}
+using DocumentType = document::DocumentFormat;
+
+// The kind of document a name gives by its extension in any letter case; null for text.
+const DocumentType* DocumentTypeOfName(std::string_view name);
+
+// Every document extension, for messages: .docx, .docm, .dotx, .dotm, .odt, .ott.
+std::vector<std::string> DocumentExtensions();
+
+// The extension of the last name in path, with its dot, in lower case: ".docx"; empty if none.
+std::string LowerExtension(std::string_view path);
+
+// Converts the document input, of the type its name gave, into sink, and says what the command
+// line says of it. name is what the messages call it. Throws Error for a document that cannot be
+// converted (nothing is written then), and OutputError when sink refuses the bytes.
+void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
+                     const Options& options, const std::string& name, const Say& say);
 
 // What a conversion made: the bytes the command line writes, and the warnings it prints.
 struct Converted {
@@ -90,6 +149,14 @@ struct Detection {
     std::string evidence;
     std::vector<std::string> warnings;  // "x.txt looks like a PDF file, not text"
 };
+
+// The scheme of a text from sample, its first kTextSampleSize bytes or all of it.
+Detection DetectText(std::string_view sample, const std::string& name);
+
+// The fonts of the document input, of the type its name gave. Throws Error for a document that
+// cannot be read.
+Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
+                         FrontEnd frontEnd);
 
 // The scheme of the text or, when name is a document's, the fonts of the document held in input.
 // Throws Error for a document that cannot be read.
