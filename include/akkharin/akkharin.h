@@ -79,6 +79,11 @@ class Options {
     std::shared_ptr<const Checked> m_checked;
 };
 
+// The UTF-8 character that starts at text[at]: its length, 1 to 4, with the code point in
+// *character; 0 when the bytes there are not valid UTF-8; -1 when they could be the start of a
+// valid character that text cuts short.
+int DecodeUtf8At(std::string_view text, std::size_t at, char32_t* character);
+
 // Takes each warning as a conversion meets it.
 using Say = std::function<void(const std::string&)>;
 
