@@ -334,13 +334,13 @@ std::string LowerExtension(std::string_view path) {
 void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
                      const Options& options, const std::string& name, const Say& say) {
     const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
+    document::DocumentReport report;
     try {
-        document::SayDocumentReport(documentOptions, name,
-                                    document::ConvertDocument(type, input, sink, documentOptions),
-                                    say);
+        report = document::ConvertDocument(type, input, sink, documentOptions);
     } catch (const document::DocumentError& error) {
         throw Error(name + " " + error.what());
     }
+    document::SayDocumentReport(documentOptions, name, report, say);
 }
 
 Converted ConvertTextToBytes(std::string_view input, const Options& options,
