@@ -38,13 +38,14 @@ std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-const Scheme& SchemeNamed(const std::string& value, const Scheme& fallback, FrontEnd frontEnd) {
-    if (value.empty()) {
+const Scheme& SchemeNamed(const std::optional<std::string>& value, const Scheme& fallback,
+                          FrontEnd frontEnd) {
+    if (!value) {
         return fallback;
     }
-    const Scheme* const scheme = FindAnyScheme(value);
+    const Scheme* const scheme = FindAnyScheme(*value);
     if (scheme == nullptr) {
-        throw Error("unknown scheme " + Quoted(value) + " (see " +
+        throw Error("unknown scheme " + Quoted(*value) + " (see " +
                     NameOf(Control::schemeList, frontEnd) + ")");
     }
     return *scheme;
@@ -210,15 +211,15 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
-    } else if (!values.mDot.empty() && values.mDot != "below") {
+    } else if (values.mDot && values.mDot != "below") {
         throw Error(NameOf(Control::mDot, frontEnd) + " takes below or above, not " +
-                    Quoted(values.mDot));
+                    Quoted(*values.mDot));
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
-    } else if (!values.lineEnd.empty() && values.lineEnd != "crlf") {
+    } else if (values.lineEnd && values.lineEnd != "crlf") {
         throw Error(NameOf(Control::lineEnd, frontEnd) + " takes crlf or lf, not " +
-                    Quoted(values.lineEnd));
+                    Quoted(*values.lineEnd));
     }
     checked->conversion.replaceUnknown = values.replaceUnknown;
     if (values.unicodeFont) {
@@ -242,9 +243,9 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         checked->conversion.sinhalaJoins = SinhalaJoins::none;
     } else if (values.sinhalaZwj == "all") {
         checked->conversion.sinhalaJoins = SinhalaJoins::all;
-    } else if (!values.sinhalaZwj.empty() && values.sinhalaZwj != "common") {
+    } else if (values.sinhalaZwj && values.sinhalaZwj != "common") {
         throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes none, common or all, not " +
-                    Quoted(values.sinhalaZwj));
+                    Quoted(*values.sinhalaZwj));
     }
     if (values.scriptFont) {
         if (values.scriptFont->empty()) {

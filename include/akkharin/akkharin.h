@@ -38,19 +38,20 @@ std::vector<SchemeEntry> ListSchemes();
 // The scheme of a name, an alias in any letter case or a font's code; nothing for none.
 std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode);
 
-// The options as the user gave them; an empty value or an empty optional is the default.
+// The options as the user gave them; an empty optional is the default, and any value given, an
+// empty one too, is checked.
 struct OptionValues {
-    std::string source;   // a scheme's name, alias or font code, or "auto"; default ascii
-    std::string target;   // default leedsbit
-    std::string mDot;     // "below" (default) or "above"
-    std::string lineEnd;  // "crlf" (default) or "lf"; text only
+    std::optional<std::string> source;   // a scheme's name, alias or font code, or "auto"; ascii
+    std::optional<std::string> target;   // default leedsbit
+    std::optional<std::string> mDot;     // "below" (default) or "above"
+    std::optional<std::string> lineEnd;  // "crlf" (default) or "lf"; text only
     bool replaceUnknown = false;
     // Documents only.
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
     std::optional<std::string> onlyFont;
     bool allText = false;
     // Into Sinhala: the clusters joined with a ZWJ, "none", "common" (default) or "all".
-    std::string sinhalaZwj;
+    std::optional<std::string> sinhalaZwj;
     // Documents: the font of text converted into a script; default the script's Noto font.
     std::optional<std::string> scriptFont;
 };

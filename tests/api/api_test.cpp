@@ -57,6 +57,10 @@ const RefusalCase kRefusals[] = {
      {"--all-text", "a", "b"},
      With([](OptionValues& v) { v.allText = true; }),
      "all_text=True needs source= a font"},
+    {"EmptyLineEnd",
+     {"--line-end=", "a", "b"},
+     With([](OptionValues& v) { v.lineEnd = ""; }),
+     "line_end= takes crlf or lf, not ''"},
     {"AllTextFromAuto",
      {"--from", "auto", "--all-text", "a", "b"},
      With([](OptionValues& v) {
