@@ -289,8 +289,7 @@ bool Options::replaceUnknown() const {
 }
 
 std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name) {
-    if (const std::optional<document::BinaryFormat> format =
-            document::BinaryFormatOf(start.substr(0, document::kSignatureSpan))) {
+    if (const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start)) {
         return document::NotTextMessage(name, *format);
     }
     return std::nullopt;
@@ -356,7 +355,11 @@ Converted ConvertTextToBytes(std::string_view input, const Options& options,
     try {
         MemorySource from(input);
         MemorySink to;
-        ConvertText(from, to, options, name, say, input.substr(0, kTextSampleSize));
+        // What the command line looks at first of a file: the bytes that decide "auto", or those
+        // that tell a binary file.
+        ConvertText(
+            from, to, options, name, say,
+            input.substr(0, options.sourceName() == "auto" ? kTextSampleSize : kSignatureSize));
         converted.data = to.bytes();
     } catch (const Error& failure) {
         throw Error(failure.what(), std::move(converted.warnings));

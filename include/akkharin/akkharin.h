@@ -93,7 +93,9 @@ inline constexpr std::size_t kTextSampleSize = std::size_t{1} << 20;
 inline constexpr std::size_t kSignatureSize = 512;
 
 // The warning for an input read as text whose first bytes are a binary file's ("x.txt looks like
-// a PDF file, not text"; for a document, "...: name it .docx to convert it"), or nothing.
+// a PDF file, not text"; for a document, "...: name it .docx to convert it"), or nothing. start
+// holds the first kSignatureSize bytes or more, as many as are at hand: a ZIP archive's first
+// entry tells what it is when start holds it.
 std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name);
 
 // Why options that apply to documents only cannot convert the text named name ("--only-font
