@@ -25,13 +25,26 @@ std::optional<FileId> IdentityOf(const std::string& path) {
     return FileId{status.st_dev, status.st_ino};
 }
 
+// Each file's format, decided here once.
+std::vector<Job> WithFormats(std::vector<Job> jobs) {
+    for (Job& job : jobs) {
+        job.inputFormat = FormatOfPath(job.input);
+        job.outputFormat = FormatOfPath(job.output);
+    }
+    return jobs;
+}
+
 }  // namespace
+
+FileFormat FormatOfPath(const std::string& path) {
+    return {DocumentTypeOfName(path), OldFormatOfPath(path), LowerExtension(path)};
+}
 
 std::vector<Job> JobsOf(const Options& options) {
     std::vector<Job> jobs;
     if (options.outputDir.empty()) {
         jobs.push_back({options.inputs.front(), options.output});
-        return jobs;
+        return WithFormats(std::move(jobs));
     }
     for (const std::string& input : options.inputs) {
         std::filesystem::path name = std::filesystem::path(input).filename();
@@ -48,7 +61,7 @@ std::vector<Job> JobsOf(const Options& options) {
                        " is written as " + job.output + " (--old-formats-to docx or odt chooses)";
         }
     }
-    return jobs;
+    return WithFormats(std::move(jobs));
 }
 
 std::string BatchConflict(const std::vector<Job>& jobs) {

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "akkharin/akkharin.h"
 #include "file_error.h"
 #include "progress.h"
 #include "raw_file.h"
-#include "unicode_text.h"
 
 namespace akkharin::cli {
 

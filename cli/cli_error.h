@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "akkharin/error.h"
 #include "file_error.h"
-#include "text/messages.h"
 
 namespace akkharin::cli {
 
@@ -29,5 +30,25 @@ bool IsDiskFull(int error);
 // A full disk as the Windows program says it, "Disk full while accessing PATH.", for an output
 // named NAME: "standard output", or a path, which is made absolute and shown as ShownName shows it.
 std::string DiskFullMessage(const std::string& name);
+
+// Runs step, the conversion of the input whose name shown is shownName, and says its failure as
+// the command line says every failure: the engine's message or the file's, and for anything
+// else, memory exhaustion among them, "cannot convert NAME". Returns whether step succeeded.
+template <typename Step>
+bool Succeeds(const std::string& shownName, Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const CliError& error) {
+        Complain(error.what());
+    } catch (const akkharin::Error& error) {
+        Complain(error.what());
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory while converting " + shownName);
+    } catch (const std::exception& error) {
+        Complain("cannot convert " + shownName + ": " + error.what());
+    }
+    return false;
+}
 
 }  // namespace akkharin::cli

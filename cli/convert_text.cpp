@@ -1,7 +1,6 @@
 #include "convert_text.h"
 
 #include "cli_error.h"
-#include "text/messages.h"
 
 namespace akkharin::cli {
 
@@ -36,17 +35,11 @@ class OutputSink : public ByteSink {
 
 }  // namespace
 
-TextReport ConvertText(InputFile& input, OutputFile& output, const Options& options,
-                       Progress& progress) {
+void ConvertText(InputFile& input, OutputFile& output, const akkharin::Options& options,
+                 Progress& progress, std::string_view sample) {
     InputSource source(input, progress);
     OutputSink sink(output);
-    try {
-        return ConvertNamedText(source, sink,
-                                {options.from, options.to, options.lineEnd, options.conversion},
-                                input.name(), Complain);
-    } catch (const ConversionFailure& failure) {
-        throw CliError(failure.what());
-    }
+    akkharin::ConvertText(source, sink, options, input.name(), Complain, sample);
 }
 
 }  // namespace akkharin::cli

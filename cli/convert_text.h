@@ -1,20 +1,19 @@
 #pragma once
 
+#include <string_view>
+
+#include "akkharin/akkharin.h"
 #include "input_file.h"
-#include "options.h"
 #include "output_file.h"
 #include "progress.h"
-#include "text/convert_text.h"
 
 namespace akkharin::cli {
 
-using akkharin::TextReport;
-
-// Converts the text file input into output as the options say. Throws CliError for a character the
-// target cannot show (unless options ask for '?'), naming the input, line and column; prints a
-// warning for each place written ambiguously in the typed scheme.
-// The bytes read are told to progress.
-TextReport ConvertText(InputFile& input, OutputFile& output, const Options& options,
-                       Progress& progress);
+// Converts the text file input into output as the options say, saying each warning as it comes.
+// sample is the input's first bytes, peeked: what tells a binary file and, from "auto", the
+// scheme. Throws akkharin::Error for a text that cannot be converted, naming the input, line and
+// column, and CliError for a file that fails. The bytes read are told to progress.
+void ConvertText(InputFile& input, OutputFile& output, const akkharin::Options& options,
+                 Progress& progress, std::string_view sample);
 
 }  // namespace akkharin::cli

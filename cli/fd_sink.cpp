@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "document_error.h"
+#include "akkharin/byte_stream.h"
 
 namespace akkharin::cli {
 
@@ -16,7 +16,7 @@ namespace {
 // A write that gives nothing is a full disk too: the system has no other reason to give.
 [[noreturn]] void Refused(ssize_t n) {
     const int error = n < 0 ? errno : ENOSPC;
-    throw document::OutputError(std::strerror(error), error);
+    throw OutputError(std::strerror(error), error);
 }
 
 }  // namespace

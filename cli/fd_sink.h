@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "byte_sink.h"
+#include "akkharin/byte_stream.h"
 
 namespace akkharin::cli {
 
 // A new document written to a file descriptor, from where it stands. An output that cannot be
 // written at an offset (a pipe, or a file open for appending) gets the document from memory once
 // it is complete; any other is written in place as the bytes come.
-class FdSink final : public document::ByteSink {
+class FdSink final : public ByteSink {
   public:
     explicit FdSink(int fd);
 

@@ -16,12 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "akkharin/akkharin.h"
 #include "batch.h"
-#include "binary_signature.h"
 #include "cli_error.h"
 #include "convert_text.h"
 #include "document_job.h"
-#include "document_messages.h"
 #include "ending_signals.h"
 #include "file_identity.h"
 #include "input_file.h"
@@ -30,9 +29,6 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress.h"
-#include "detection/scheme_detection.h"
-#include "schemes/scheme_registry.h"
-#include "scripts/script_tables.h"
 #include "standard_descriptors.h"
 
 namespace {
@@ -58,12 +54,11 @@ int Print(const std::string& text) {
 
 std::string FontList() {
     std::string text;
-    for (const Scheme& scheme : Schemes()) {
-        if (scheme.IsFont()) {
+    for (const SchemeEntry& scheme : ListSchemes()) {
+        if (scheme.font) {
             char line[80];
-            std::snprintf(line, sizeof line, "%d  %-13s %s\n", scheme.font,
-                          std::string(scheme.name).c_str(),
-                          std::string(scheme.displayName).c_str());
+            std::snprintf(line, sizeof line, "%d  %-13s %s\n", scheme.code, scheme.name.c_str(),
+                          scheme.display.c_str());
             text += line;
         }
     }
@@ -72,27 +67,20 @@ std::string FontList() {
 
 std::string SchemeList() {
     std::string text;
-    for (const Scheme& scheme : Schemes()) {
-        std::string names(scheme.name);
-        for (const std::string_view alias : scheme.aliases) {
-            names += ", " + std::string(alias);
+    for (const SchemeEntry& scheme : ListSchemes()) {
+        std::string names = scheme.name;
+        for (const std::string& alias : scheme.aliases) {
+            names += ", " + alias;  // a font's code among them, last
         }
-        if (scheme.IsFont()) {
-            names += ", " + std::to_string(scheme.font);
+        if (!scheme.script) {
+            char line[120];
+            std::snprintf(line, sizeof line, "%-28s %s\n", names.c_str(), scheme.display.c_str());
+            text += line;
+            continue;
         }
-        char line[120];
-        std::snprintf(line, sizeof line, "%-28s %s\n", names.c_str(),
-                      std::string(scheme.displayName).c_str());
-        text += line;
-    }
-    // The scripts, each with its line of what it writes.
-    for (const Scheme& scheme : ScriptSchemes()) {
-        std::string names(scheme.name);
-        for (const std::string_view alias : scheme.aliases) {
-            names += ", " + std::string(alias);
-        }
+        // The scripts, each with its line of what it writes.
         names.resize(std::max<std::size_t>(names.size(), 28), ' ');
-        text += names + " " + std::string(scheme.script->description) + "\n";
+        text += names + " " + scheme.description + "\n";
     }
     return text;
 }
@@ -110,98 +98,62 @@ void RequireRegularFile(const std::string& path) {
 
 // Any bytes are read as text, as the Windows program reads them, but a file that begins as a
 // binary format does is told: it is likely in the wrong place, or a document under a text name.
-void WarnIfBinary(const std::string& name, std::string_view start) {
-    if (const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start)) {
-        Complain(document::NotTextMessage(name, *format));
+// What is looked at first: with --from auto the bytes that decide the scheme, else those that tell
+// a binary file, of a regular file only: a pipe or a terminal is not waited for, and a conversion
+// from it goes on as the bytes come.
+std::string_view SampleOf(InputFile& input, const akkharin::Options& options) {
+    if (options.sourceName() == "auto") {
+        return input.Peek(kTextSampleSize);
     }
-}
-
-// The first bytes of a text input, to look at before converting it. A pipe or a terminal is not
-// waited for: a conversion from it goes on as the bytes come.
-void WarnIfBinary(InputFile& input) {
     struct stat status {};
     if (::fstat(input.fd(), &status) == 0 && S_ISREG(status.st_mode)) {
-        WarnIfBinary(input.name(), input.Peek(document::kSignatureSpan));
+        return input.Peek(kSignatureSize);
     }
-}
-
-// What the text is in, from its first bytes; said when it was not plain.
-const Scheme* DetectedScheme(InputFile& input) {
-    try {
-        const std::string_view start = input.Peek(kDetectionSample);
-        WarnIfBinary(input.name(), start);
-        return &DetectTextScheme(start, input.name(), Complain);
-    } catch (const ConversionFailure& failure) {
-        throw CliError(failure.what());
-    }
+    return {};
 }
 
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
 // the fonts its text names: leedsbit×412 csx×56".
-std::string DocumentFonts(const std::string& path) {
+std::string DocumentFonts(const std::string& path, const DocumentType& type) {
     RequireRegularFile(path);
-    const document::DocumentReport report = TextInEachFont(path);
-    if (report.readAsTyped) {
-        return path + ": " + std::string(report.readAsTyped->scheme->name) + "  " +
-               (report.readAsTyped->sure ? "sure" : "likely") +
-               "  no text in one of the fonts; its text: " + report.readAsTyped->evidence;
-    }
-    const std::map<const Scheme*, std::size_t>& counts = report.convertedFrom;
-    if (counts.empty()) {
-        return ShownName(path) +
-               ": no text in one of the fonts (--from FONT --all-text reads it as one)";
-    }
-    std::string names;
-    std::string evidence;
-    for (const auto& [count, scheme] : document::MostConvertedFirst(counts)) {
-        names += (names.empty() ? "" : " ") + std::string(scheme->name);
-        evidence += (evidence.empty() ? "" : " ") + std::string(scheme->name) + "\xC3\x97" +
-                    std::to_string(count);
-    }
-    return ShownName(path) + ": " + names + "  sure  by the fonts its text names: " + evidence;
+    InputFile input(path);
+    const std::string bytes = ReadWhole(input);
+    return DetectionLine(DetectDocument(bytes, type, ShownName(path), FrontEnd::commandLine),
+                         ShownName(path));
 }
 
 // --detect: a line for each file, as file(1) writes them.
-int Detect(const Options& options) {
+int Detect(const cli::Options& options) {
     int status = kSuccess;
     for (const std::string& file : options.inputs) {
+        const FileFormat format = FormatOfPath(file);
         try {
-            if (IsDocumentPath(file)) {
-                std::printf("%s\n", DocumentFonts(file).c_str());
+            if (format.document != nullptr) {
+                std::printf("%s\n", DocumentFonts(file, *format.document).c_str());
                 continue;
             }
-            if (const OldFormat* old = OldFormatOfPath(file)) {
+            if (format.old != nullptr) {
                 std::printf(
                     "%s: %s, which --detect does not open; --from auto converts it "
                     "through LibreOffice, each of the fonts by its own table\n",
-                    ShownName(file).c_str(), std::string(old->name).c_str());
+                    ShownName(file).c_str(), std::string(format.old->name).c_str());
                 continue;
             }
             InputFile input(file);
-            const std::string_view start = input.Peek(kDetectionSample);
-            WarnIfBinary(input.name(), start);
-            const SchemeGuess guess = DetectScheme(start);
-            if (guess.notPali) {
-                // As a reading of its own, but one that --from auto refuses.
-                std::printf("%s: not-pali  %s  %s\n", input.name().c_str(),
-                            guess.sure ? "sure" : "likely", guess.evidence.c_str());
+            const Detection detection = DetectText(input.Peek(kTextSampleSize), input.name());
+            for (const std::string& warning : detection.warnings) {
+                Complain(warning);
+            }
+            std::printf("%s\n", DetectionLine(detection, input.name()).c_str());
+            // Not Pali is a reading of its own, but one that --from auto refuses.
+            if (!detection.scheme || *detection.scheme == "not-pali") {
                 status = kFileFailure;
-                continue;
             }
-            if (guess.scheme == nullptr) {
-                std::printf(
-                    "%s: cannot tell %s%s\n", input.name().c_str(), RivalNames(guess).c_str(),
-                    guess.difference.empty() ? "" : (" (" + guess.difference + ")").c_str());
-                status = kFileFailure;
-                continue;
-            }
-            std::string line = input.name() + ": " + std::string(guess.scheme->name) + "  " +
-                               (guess.sure ? "sure" : "likely") + "  " + guess.evidence;
-            if (!guess.alike.empty() && guess.alike.size() + 1 < Schemes().size()) {
-                line += "; " + NamesOf(guess.alike) + " would read it the same";
-            }
-            std::printf("%s\n", line.c_str());
         } catch (const CliError& error) {
+            std::fflush(stdout);
+            Complain(error.what());
+            status = kFileFailure;
+        } catch (const akkharin::Error& error) {
             std::fflush(stdout);
             Complain(error.what());
             status = kFileFailure;
@@ -210,11 +162,10 @@ int Detect(const Options& options) {
     return Print("") == kSuccess ? status : kFileFailure;
 }
 
-int Convert(const Options& options, const document::DocumentOptions& documentOptions,
-            const Job& job, Progress& progress) {
-    try {
-        const document::DocumentFormat* const format = document::FormatOfName(job.input);
-        if (format != nullptr) {
+int Convert(const cli::Options& options, const Job& job, Progress& progress) {
+    const DocumentType* const document = job.inputFormat.document;
+    const bool converted = Succeeds(ShownName(job.input), [&] {
+        if (document != nullptr) {
             RequireRegularFile(job.input);
         }
         InputFile input(job.input);
@@ -224,57 +175,40 @@ int Convert(const Options& options, const document::DocumentOptions& documentOpt
                            " is the same file as the input " + input.name());
         }
         OutputFile output(job.output);
-        if (format != nullptr) {
-            if (ConvertDocumentJob(*format, input, output, documentOptions, input.name()) !=
-                kSuccess) {
-                return kFileFailure;  // the new file is removed with output
-            }
+        if (document != nullptr) {
+            ConvertDocumentJob(*document, input, output, options.conversion, input.name());
         } else {
-            if (options.fromAuto) {
-                Options detected = options;
-                detected.from = DetectedScheme(input);
-                ConvertText(input, output, detected, progress);
-            } else {
-                WarnIfBinary(input);
-                ConvertText(input, output, options, progress);
-            }
+            ConvertText(input, output, options.conversion, progress,
+                        SampleOf(input, options.conversion));
         }
-        output.Commit();
-    } catch (const CliError& error) {
-        Complain(error.what());
-        return kFileFailure;
-    } catch (const std::bad_alloc&) {
-        Complain("out of memory while converting " + ShownName(job.input));
-        return kFileFailure;
-    } catch (const std::exception& error) {
-        Complain("cannot convert " + ShownName(job.input) + ": " + error.what());
-        return kFileFailure;
-    }
-    return kSuccess;
+        output.Commit();  // on a failure, the new file is removed with output
+    });
+    return converted ? kSuccess : kFileFailure;
 }
 
 // The command line's own checks of the files' formats, made before anything is opened.
-std::string FormatMismatch(const Options& options, const Job& job) {
-    const bool oldIn = OldFormatOfPath(job.input) != nullptr;
-    const bool documentIn = oldIn || IsDocumentPath(job.input);
-    const bool documentOut = OldFormatOfPath(job.output) != nullptr || IsDocumentPath(job.output);
+std::string FormatMismatch(const cli::Options& options, const Job& job) {
+    const bool oldIn = job.inputFormat.old != nullptr;
+    const bool documentIn = !job.inputFormat.IsText();
+    const bool documentOut = !job.outputFormat.IsText();
     if (job.input == "-" && documentOut) {
         // Standard input is read as text, which would end at the first Ctrl-Z of the archive.
         return "a document is read from its file, not from standard input: give " +
                ShownName(job.output) + "'s input by name";
     }
-    if (!options.onlyFont.empty() && !documentIn) {
-        return "--only-font applies to documents (" + DocumentExtensionList() + "), not to " +
-               (job.input == "-" ? std::string("standard input") : ShownName(job.input));
-    }
-    if (options.allText && !documentIn) {
-        return "--all-text applies to documents (" + DocumentExtensionList() + "), not to " +
-               (job.input == "-" ? std::string("standard input") : ShownName(job.input));
+    if (!documentIn) {
+        if (std::string problem = DocumentOptionProblem(
+                options.conversion,
+                job.input == "-" ? std::string("standard input") : ShownName(job.input));
+            !problem.empty()) {
+            return problem;
+        }
     }
     if (oldIn) {
         return OldFormatMismatch(job);
     }
-    if (job.input == "-" || job.output == "-" || SameDocumentFormat(job.input, job.output)) {
+    if (job.input == "-" || job.output == "-" ||
+        SameDocumentFormat(job.inputFormat, job.outputFormat)) {
         return {};
     }
     return "the input " + ShownName(job.input) + " and the output " + ShownName(job.output) +
@@ -282,7 +216,6 @@ std::string FormatMismatch(const Options& options, const Job& job) {
 }
 
 }  // namespace
-
 int main(int argc, char** argv) {
     OpenStandardDescriptors();
     // Past `ulimit -f` a write then fails with EFBIG, which is reported and cleaned up like any
@@ -295,7 +228,7 @@ int main(int argc, char** argv) {
         std::fputs(std::string(UsageText()).c_str(), stderr);
         return kUsageFailure;
     }
-    const Options& options = parsed.options;
+    const cli::Options& options = parsed.options;
     switch (options.action) {
         case Action::help:
             return Print(HelpText());
@@ -318,7 +251,7 @@ int main(int argc, char** argv) {
             return kUsageFailure;
         }
     }
-    if (std::ranges::any_of(jobs, [](const Job& job) { return OldFormatOfPath(job.input); })) {
+    if (std::ranges::any_of(jobs, [](const Job& job) { return job.inputFormat.old != nullptr; })) {
         if (const std::string problem = LibreOfficeTimeoutProblem(); !problem.empty()) {
             Complain(problem + "; nothing was converted");
             return kUsageFailure;
@@ -336,7 +269,6 @@ int main(int argc, char** argv) {
         Complain(conflict + "; nothing was converted");
         return kUsageFailure;
     }
-    const document::DocumentOptions documentOptions = DocumentOptionsOf(options);
     std::vector<std::optional<std::uint64_t>> sizes;
     std::optional<std::uint64_t> totalBytes = 0;
     for (const Job& job : jobs) {
@@ -350,17 +282,17 @@ int main(int argc, char** argv) {
     int status = kSuccess;
     std::vector<Job> oldDocuments;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (OldFormatOfPath(jobs[i].input) != nullptr) {
+        if (jobs[i].inputFormat.old != nullptr) {
             oldDocuments.push_back(
                 jobs[i]);  // all through one run of LibreOffice, after the others
             continue;
         }
-        if (Convert(options, documentOptions, jobs[i], progress) != kSuccess) {
+        if (Convert(options, jobs[i], progress) != kSuccess) {
             status = kFileFailure;  // the others still go on
         }
         progress.FileDone(sizes[i]);
     }
-    if (ConvertOldDocuments(documentOptions, oldDocuments, progress) != kSuccess) {
+    if (ConvertOldDocuments(options.conversion, oldDocuments, progress) != kSuccess) {
         status = kFileFailure;
     }
     EndBySignalIfOne();

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "binary_signature.h"
 #include "cli_error.h"
 #include "document_job.h"
 #include "ending_signals.h"
@@ -23,7 +22,6 @@
 #include "libreoffice.h"
 #include "output_file.h"
 #include "private_folder.h"
-#include "akkharin/ascii.h"
 
 namespace akkharin::cli {
 
@@ -199,14 +197,12 @@ void CopyInput(Item& item, const std::string& copy, const PrivateFolder& folder)
     item.copy = copy;
 }
 
-void ConvertImported(const document::DocumentOptions& options, const Item& item,
+void ConvertImported(const akkharin::Options& options, const Item& item,
                      const std::string& outputPath) {
     InputFile input(item.imported);
     OutputFile output(outputPath);
-    if (ConvertDocumentJob(*document::FormatOfName(item.imported), input, output, options,
-                           ShownName(item.job->input)) != 0) {
-        throw CliError(std::string());  // said already
-    }
+    ConvertDocumentJob(*DocumentTypeOfName(item.imported), input, output, options,
+                       ShownName(item.job->input));
     output.Commit();
 }
 
@@ -227,18 +223,7 @@ void ForEach(std::vector<Item>& items, Progress& progress, Step&& step) {
         if (item.state != Item::State::going) {
             continue;
         }
-        try {
-            step(item);
-        } catch (const CliError& error) {
-            if (*error.what() != '\0') {
-                Complain(error.what());
-            }
-            item.state = Item::State::failed;
-        } catch (const std::bad_alloc&) {
-            Complain("out of memory while converting " + ShownName(item.job->input));
-            item.state = Item::State::failed;
-        } catch (const std::exception& error) {
-            Complain("cannot convert " + ShownName(item.job->input) + ": " + error.what());
+        if (!Succeeds(ShownName(item.job->input), [&] { step(item); })) {
             item.state = Item::State::failed;
         }
         TellFinished(items, progress);
@@ -374,7 +359,7 @@ void GiveSlots(std::vector<Item>& items) {
 }  // namespace
 
 const OldFormat* OldFormatOfPath(std::string_view path) {
-    const std::string extension = document::LowerExtension(path);
+    const std::string extension = LowerExtension(path);
     const auto format = std::ranges::find(kOldFormats, extension, &OldFormat::extension);
     return format == kOldFormats.end() ? nullptr : &*format;
 }
@@ -399,12 +384,11 @@ std::string WritableExtensions() {
 }
 
 std::string OldFormatMismatch(const Job& job) {
-    const OldFormat* const input = OldFormatOfPath(job.input);
-    if (input == nullptr) {
+    if (job.inputFormat.old == nullptr) {
         return {};
     }
-    const std::string extension = document::LowerExtension(job.output);
-    const OldFormat* const output = OldFormatOfPath(job.output);
+    const std::string& extension = job.outputFormat.extension;
+    const OldFormat* const output = job.outputFormat.old;
     if (std::ranges::find(kNewDocumentExtensions, extension) != kNewDocumentExtensions.end() ||
         (output != nullptr && !output->exportFilter.empty())) {
         return {};
@@ -419,7 +403,7 @@ std::string OldFormatMismatch(const Job& job) {
            WritableExtensions() + " file";
 }
 
-int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs,
+int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> jobs,
                         Progress& progress) {
     if (jobs.empty()) {
         return 0;
@@ -428,7 +412,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
     if (!program) {
         for (const Job& job : jobs) {
             Complain("cannot convert " + ShownName(job.input) + ": it is " +
-                     std::string(OldFormatOfPath(job.input)->name) +
+                     std::string(job.inputFormat.old->name) +
                      ", which is read through LibreOffice, and none is installed (Debian: "
                      "libreoffice-writer-nogui; or set AKKHARIN_SOFFICE); or save it as .docx "
                      "first");
@@ -440,7 +424,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
     for (const Job& job : jobs) {
         Item& item = items.emplace_back();
         item.job = &job;
-        item.format = OldFormatOfPath(job.input);
+        item.format = job.inputFormat.old;
         item.size = InputSize(job.input);
         if (!job.note.empty()) {
             Complain(job.note);
@@ -472,9 +456,9 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
         // What LibreOffice makes of each: what the output is when that is a .docx or .odt, else
         // the format that it reads best for this input.
         const auto importAs = [](const Item& item) {
-            return OldFormatOfPath(item.job->output)
+            return item.job->outputFormat.old != nullptr
                        ? std::string(item.format->importAs)
-                       : document::LowerExtension(item.job->output).substr(1);
+                       : item.job->outputFormat.extension.substr(1);
         };
         RunFor(office, items, [&](const Item& item) { return Task{importAs(item), &Item::copy}; });
         TellFinished(items, progress);
@@ -489,7 +473,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
                                          " as " + std::string(item.format->name) +
                                          "; it may be damaged or password-protected");
             }
-            const OldFormat* const output = OldFormatOfPath(item.job->output);
+            const OldFormat* const output = item.job->outputFormat.old;
             if (output == nullptr) {
                 ConvertImported(options, item, item.job->output);
                 item.state = Item::State::done;  // the steps after are for old outputs only
@@ -499,8 +483,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
             // over what it reads, and a .doc's links are made relative to where it is written, so
             // a .doc that becomes a .doc again is read as its .docx; an .rtf's links are absolute,
             // so that one is written into a folder of its own.
-            const bool sameExtension =
-                document::LowerExtension(item.job->input) == std::string(output->extension);
+            const bool sameExtension = item.job->inputFormat.extension == output->extension;
             const bool keepsName = !sameExtension || output->extension == ".rtf";
             item.converted = slotFolder("out", item.slot) + "/" +
                              (keepsName ? FileName(item.job->input) : stem + "." + importAs(item));
@@ -508,7 +491,7 @@ int ConvertOldDocuments(const document::DocumentOptions& options, std::span<cons
         });
 
         const auto exportAs = [](const Item& item) {
-            const OldFormat* const output = OldFormatOfPath(item.job->output);
+            const OldFormat* const output = item.job->outputFormat.old;
             return output ? std::string(output->exportFilter) : std::string();
         };
         // Where LibreOffice writes an item's old output: beside what it reads, but into a

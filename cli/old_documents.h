@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "akkharin/akkharin.h"
 #include "batch.h"
-#include "convert_document.h"
 #include "progress.h"
 
 namespace akkharin::cli {
@@ -32,7 +32,7 @@ std::string OldFormatMismatch(const Job& job);
 // output is an old format are written by one more run. Every failure is reported naming its file;
 // the others go on. Each is told to progress as a file once it is converted or has failed.
 // Returns 0 when all were converted, else 1.
-int ConvertOldDocuments(const document::DocumentOptions& options, std::span<const Job> jobs,
+int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> jobs,
                         Progress& progress);
 
 }  // namespace akkharin::cli

@@ -8,6 +8,12 @@
 
 namespace akkharin::cli {
 
+using akkharin::Error;
+using akkharin::FindSchemeEntry;
+using akkharin::FrontEnd;
+using akkharin::OptionValues;
+using akkharin::SchemeEntry;
+
 namespace {
 
 std::string Quoted(std::string_view text) {
@@ -59,10 +65,21 @@ constexpr ValuedOption kValued[] = {
     {"--old-formats-to", Valued::oldFormatsTo, "docx or odt"},
 };
 
+// The value of one option as the engine checks it: empty when it makes sense, else why not.
+std::string ProblemOf(const OptionValues& value) {
+    try {
+        static_cast<void>(akkharin::Options(value, FrontEnd::commandLine));
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return {};
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args) {
     Options options;
+    OptionValues values;  // the conversion's, checked one by one as they come, then together
     std::vector<std::string_view> files;
     std::vector<Valued> given;
     // The options that do one thing and take nothing else, as given.
@@ -95,7 +112,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
             continue;
         }
         if (arg == "--all-text") {
-            options.allText = true;
+            values.allText = true;
             anyConversionOption = true;
             continue;
         }
@@ -109,7 +126,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
             continue;
         }
         if (arg == "--replace-unknown") {
-            options.conversion.replaceUnknown = true;
+            values.replaceUnknown = true;
             anyConversionOption = true;
             continue;
         }
@@ -144,51 +161,29 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         given.push_back(option->which);
         anyConversionOption = true;
 
+        // Each value the engine takes is checked by it alone, where it stands on the line.
+        OptionValues one;
         switch (option->which) {
             case Valued::from:
-            case Valued::to: {
-                if (option->which == Valued::from && *value == "auto") {
-                    options.fromAuto = true;
-                    break;
-                }
-                const Scheme* const scheme = FindAnyScheme(*value);
-                const bool fontsOnly = option->name == "--font";
-                if (!scheme || (fontsOnly && !scheme->IsFont())) {
-                    return Refuse(
-                        fontsOnly ? "unknown font " + Quoted(*value) + " (see --list-fonts)"
-                                  : "unknown scheme " + Quoted(*value) + " (see --list-schemes)");
-                }
-                (option->which == Valued::from ? options.from : options.to) = scheme;
+                values.source = one.source = std::string(*value);
                 break;
-            }
-            case Valued::mDot:
-                if (*value == "below") {
-                    options.conversion.niggahita = NiggahitaForm::dotBelow;
-                } else if (*value == "above") {
-                    options.conversion.niggahita = NiggahitaForm::dotAbove;
-                } else {
-                    return Refuse("--m-dot takes below or above, not " + Quoted(*value));
+            case Valued::to:
+                if (option->name == "--font") {
+                    const std::optional<SchemeEntry> font = FindSchemeEntry(*value);
+                    if (!font || !font->font) {
+                        return Refuse("unknown font " + Quoted(*value) + " (see --list-fonts)");
+                    }
                 }
+                values.target = one.target = std::string(*value);
+                break;
+            case Valued::mDot:
+                values.mDot = one.mDot = std::string(*value);
                 break;
             case Valued::sinhalaZwj:
-                if (*value == "none") {
-                    options.conversion.sinhalaJoins = SinhalaJoins::none;
-                } else if (*value == "common") {
-                    options.conversion.sinhalaJoins = SinhalaJoins::common;
-                } else if (*value == "all") {
-                    options.conversion.sinhalaJoins = SinhalaJoins::all;
-                } else {
-                    return Refuse("--sinhala-zwj takes none, common or all, not " + Quoted(*value));
-                }
+                values.sinhalaZwj = one.sinhalaZwj = std::string(*value);
                 break;
             case Valued::lineEnd:
-                if (*value == "crlf") {
-                    options.lineEnd = LineEnd::crlf;
-                } else if (*value == "lf") {
-                    options.lineEnd = LineEnd::lf;
-                } else {
-                    return Refuse("--line-end takes crlf or lf, not " + Quoted(*value));
-                }
+                values.lineEnd = one.lineEnd = std::string(*value);
                 break;
             case Valued::oldFormatsTo:
                 if (*value != "docx" && *value != "odt") {
@@ -197,18 +192,24 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 options.oldFormatsTo = std::string(*value);
                 break;
             case Valued::unicodeFont:
+                values.unicodeFont = one.unicodeFont = std::string(*value);
+                break;
             case Valued::scriptFont:
+                values.scriptFont = one.scriptFont = std::string(*value);
+                break;
             case Valued::onlyFont:
+                values.onlyFont = one.onlyFont = std::string(*value);
+                break;
             case Valued::outputDir:
                 if (value->empty()) {
                     return Refuse(std::string(option->name) + " needs " +
                                   std::string(option->needs));
                 }
-                (option->which == Valued::unicodeFont  ? options.unicodeFont
-                 : option->which == Valued::scriptFont ? options.scriptFont
-                 : option->which == Valued::onlyFont   ? options.onlyFont
-                                                       : options.outputDir) = std::string(*value);
+                options.outputDir = std::string(*value);
                 break;
+        }
+        if (std::string problem = ProblemOf(one); !problem.empty()) {
+            return Refuse(std::move(problem));
         }
     }
 
@@ -218,8 +219,10 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         }
         return Only(alone[0]->second);
     }
-    if (options.allText && (options.fromAuto || !options.from->IsFont())) {
-        return Refuse("--all-text needs --from a font");
+    try {
+        options.conversion = akkharin::Options(values, FrontEnd::commandLine);
+    } catch (const Error& error) {
+        return Refuse(error.what());  // what only the options together tell: --all-text's source
     }
     if (detect) {
         if (anyConversionOption) {

@@ -32,15 +32,15 @@ std::optional<std::string> Given(const val& options, const char* key) {
 
 Options OptionsOf(const val& options) {
     OptionValues values;
-    values.source = Text(options, "from");
-    values.target = Text(options, "to");
-    values.mDot = Text(options, "mDot");
-    values.lineEnd = Text(options, "lineEnd");
+    values.source = Given(options, "from");
+    values.target = Given(options, "to");
+    values.mDot = Given(options, "mDot");
+    values.lineEnd = Given(options, "lineEnd");
     values.replaceUnknown = options["replaceUnknown"].as<bool>();
     values.unicodeFont = Given(options, "unicodeFont");
     values.onlyFont = Given(options, "onlyFont");
     values.allText = options["allText"].as<bool>();
-    values.sinhalaZwj = Text(options, "sinhalaZwj");
+    values.sinhalaZwj = Given(options, "sinhalaZwj");
     values.scriptFont = Given(options, "scriptFont");
     const val controls = options["controls"];
     values.replaceUnknownWords = controls["replaceUnknown"].as<std::string>();

@@ -1,94 +1,19 @@
-// The public door (include/akkharin/akkharin.h): a shell over the engine's conversions of text and
-// documents, its detection and its registry, saying what the command line says of the same input.
+// The public door (include/akkharin/akkharin.h): the registry as a front end lists it, and the
+// options checked once, in the words of the front end that gave them. The conversions and the
+// detection are beside it: text.cpp, documents.cpp, detection.cpp.
 
-#include <algorithm>
 #include <initializer_list>
-#include <map>
-#include <new>
-#include <span>
+#include <memory>
 
-#include "akkharin/akkharin.h"
-#include "binary_signature.h"
-#include "convert_document.h"
-#include "detection/scheme_detection.h"
-#include "document_error.h"
-#include "document_format.h"
-#include "document_messages.h"
-#include "schemes/scheme_registry.h"
-#include "text/convert_text.h"
-#include "text/messages.h"
+#include "door.h"
+#include "text/control_names.h"
 
 namespace akkharin {
 
-struct Options::Checked {
-    FrontEnd frontEnd = FrontEnd::commandLine;
-    std::string sourceName;
-    std::string targetName;
-    const Scheme* source = nullptr;  // null for "auto": found from each input
-    const Scheme* target = nullptr;
-    LineEnd lineEnd = LineEnd::crlf;
-    ConversionOptions conversion;
-    std::string unicodeFont{document::kFallbackFont};
-    std::string onlyFont;    // empty: every run
-    std::string scriptFont;  // empty: the script's own
-    bool allText = false;
-    ControlNames controls;  // what messages tell a person to do
-};
-
 namespace {
 
-// The controls that messages name, each as every front end spells it.
-enum class Control {
-    source,
-    target,
-    mDot,
-    lineEnd,
-    replaceUnknown,
-    unicodeFont,
-    onlyFont,
-    allText,
-    sinhalaZwj,
-    scriptFont,
-    schemeList
-};
-
-struct ControlName {
-    Control control;
-    std::string_view commandLine;
-    std::string_view python;  // a value follows with no space: "source=FONT"
-    std::string_view javaScript;
-};
-
-// clang-format off
-constexpr ControlName kControlNames[] = {
-    {Control::source,         "--from",            "source=",              "from"},
-    {Control::target,         "--to",              "target=",              "to"},
-    {Control::mDot,           "--m-dot",           "m_dot=",               "mDot"},
-    {Control::lineEnd,        "--line-end",        "line_end=",            "lineEnd"},
-    {Control::replaceUnknown, "--replace-unknown", "replace_unknown=True", "replaceUnknown: true"},
-    {Control::unicodeFont,    "--unicode-font",    "unicode_font=",        "unicodeFont"},
-    {Control::onlyFont,       "--only-font",       "only_font=",           "onlyFont"},
-    {Control::allText,        "--all-text",        "all_text=True",        "allText"},
-    {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj=",         "sinhalaZwj"},
-    {Control::scriptFont,     "--script-font",     "script_font=",         "scriptFont"},
-    {Control::schemeList,     "--list-schemes",    "akkharin.schemes()",   "schemes()"},
-};
-// clang-format on
-
-std::string NameOf(Control control, FrontEnd frontEnd) {
-    for (const ControlName& row : kControlNames) {
-        if (row.control == control) {
-            switch (frontEnd) {
-                case FrontEnd::commandLine:
-                    return std::string(row.commandLine);
-                case FrontEnd::python:
-                    return std::string(row.python);
-                case FrontEnd::javaScript:
-                    return std::string(row.javaScript);
-            }
-        }
-    }
-    return {};
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
 }
 
 // The values a control takes, "below or above"; in JavaScript each is a string, "'below' or
@@ -122,158 +47,17 @@ ControlNames ControlNamesOf(const OptionValues& values, FrontEnd frontEnd) {
     return names;
 }
 
-// A control given a value, "--from FONT" or "source=FONT".
-std::string WithValue(Control control, FrontEnd frontEnd, const std::string& value) {
-    return NameOf(control, frontEnd) + (frontEnd == FrontEnd::python ? "" : " ") + value;
-}
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-const Scheme& SchemeNamed(const std::string& value, const Scheme& fallback, FrontEnd frontEnd) {
-    if (value.empty()) {
+const Scheme& SchemeNamed(const std::optional<std::string>& value, const Scheme& fallback,
+                          FrontEnd frontEnd) {
+    if (!value) {
         return fallback;
     }
-    const Scheme* const scheme = FindAnyScheme(value);
+    const Scheme* const scheme = FindAnyScheme(*value);
     if (scheme == nullptr) {
-        throw Error("unknown scheme " + Quoted(value) + " (see " +
+        throw Error("unknown scheme " + Quoted(*value) + " (see " +
                     NameOf(Control::schemeList, frontEnd) + ")");
     }
     return *scheme;
-}
-
-std::string DocumentExtensionList() {
-    std::string list;
-    for (const std::string_view extension : document::DocumentExtensions()) {
-        list += (list.empty() ? "" : ", ") + std::string(extension);
-    }
-    return list;
-}
-
-// A text's output in one buffer, reserved at the start to about its size so that a large text is
-// not copied again each time the buffer outgrows itself, and written in place (Room).
-class GrowingSink final : public ByteSink {
-  public:
-    explicit GrowingSink(std::size_t expected) { m_bytes.reserve(expected); }
-    void Write(std::string_view bytes) override {
-        m_bytes.resize(m_used);
-        m_bytes.append(bytes);
-        m_used = m_bytes.size();
-    }
-    std::span<char> Room(std::size_t size) override {
-        if (m_bytes.size() < m_used + size) {
-            m_bytes.resize(std::max(m_used + size, std::min(m_bytes.capacity(), 2 * m_used)));
-        }
-        return {m_bytes.data() + m_used, size};
-    }
-    void Wrote(std::size_t count) override { m_used += count; }
-    std::string Take() {
-        m_bytes.resize(m_used);
-        return std::move(m_bytes);
-    }
-
-  private:
-    std::string m_bytes;
-    std::size_t m_used = 0;
-};
-
-// The warning for text that begins as a binary file does.
-void SayIfBinary(std::string_view input, const std::string& name, const Say& say) {
-    if (const std::optional<document::BinaryFormat> format =
-            document::BinaryFormatOf(input.substr(0, document::kSignatureSpan))) {
-        say(document::NotTextMessage(name, *format));
-    }
-}
-
-document::DocumentOptions DocumentOptionsOf(const Options::Checked& checked) {
-    document::DocumentOptions options;
-    options.from = checked.source;
-    options.sources = checked.source == nullptr ? document::SourceFonts::any
-                      : checked.allText         ? document::SourceFonts::allText
-                                                : document::SourceFonts::named;
-    options.to = checked.target;
-    options.conversion = checked.conversion;
-    options.unicodeFont = checked.unicodeFont;
-    options.scriptFont = checked.scriptFont;
-    options.onlyFont = checked.onlyFont;
-    return options;
-}
-
-const document::DocumentFormat& DocumentFormatOf(const std::string& name) {
-    const document::DocumentFormat* const format = document::FormatOfName(name);
-    if (format == nullptr) {
-        throw Error("cannot convert " + name + ": a document's name ends in one of " +
-                    DocumentExtensionList());
-    }
-    return *format;
-}
-
-Detection DetectDocumentFonts(std::string_view input, const std::string& name, FrontEnd frontEnd) {
-    // Converted as "auto" would, into nothing: what is counted is what would be converted.
-    document::DocumentOptions options;
-    options.sources = document::SourceFonts::any;
-    options.to = &UnicodeScheme();
-    options.conversion.replaceUnknown = true;
-    document::DiscardingSink nowhere;
-    document::DocumentReport report;
-    try {
-        report = document::ConvertDocument(DocumentFormatOf(name), input, nowhere, options);
-    } catch (const document::DocumentError& error) {
-        throw Error(name + " " + error.what());
-    }
-    Detection detection;
-    if (report.readAsTyped) {
-        detection.scheme = std::string(report.readAsTyped->scheme->name);
-        detection.certainty = report.readAsTyped->sure ? "sure" : "likely";
-        detection.evidence =
-            "no text in one of the fonts; its text: " + report.readAsTyped->evidence;
-        return detection;
-    }
-    if (report.convertedFrom.empty()) {
-        detection.evidence = "no text in one of the fonts (" +
-                             WithValue(Control::source, frontEnd, "FONT") + " " +
-                             NameOf(Control::allText, frontEnd) + " reads it as one)";
-        return detection;
-    }
-    std::string names;
-    std::string evidence;
-    for (const auto& [count, scheme] : document::MostConvertedFirst(report.convertedFrom)) {
-        names += (names.empty() ? "" : " ") + std::string(scheme->name);
-        evidence += (evidence.empty() ? "" : " ") + std::string(scheme->name) + "\xC3\x97" +
-                    std::to_string(count);
-    }
-    detection.scheme = names;
-    detection.certainty = "sure";
-    detection.evidence = "by the fonts its text names: " + evidence;
-    return detection;
-}
-
-Detection DetectText(std::string_view input, const std::string& name) {
-    Detection detection;
-    const std::string_view start = input.substr(0, kDetectionSample);
-    SayIfBinary(start, name, [&detection](const std::string& warning) {
-        detection.warnings.push_back(warning);
-    });
-    const SchemeGuess guess = DetectScheme(start);
-    if (guess.notPali) {
-        detection.scheme = "not-pali";
-        detection.certainty = guess.sure ? "sure" : "likely";
-        detection.evidence = guess.evidence;
-        return detection;
-    }
-    if (guess.scheme == nullptr) {
-        detection.evidence = "cannot tell " + RivalNames(guess) +
-                             (guess.difference.empty() ? "" : " (" + guess.difference + ")");
-        return detection;
-    }
-    detection.scheme = std::string(guess.scheme->name);
-    detection.certainty = guess.sure ? "sure" : "likely";
-    detection.evidence = guess.evidence;
-    if (!guess.alike.empty() && guess.alike.size() + 1 < Schemes().size()) {
-        detection.evidence += "; " + NamesOf(guess.alike) + " would read it the same";
-    }
-    return detection;
 }
 
 }  // namespace
@@ -290,6 +74,7 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.display = scheme.displayName;
         entry.description = scheme.description;
         entry.font = scheme.IsFont();
+        entry.code = scheme.font;
     }
     for (const Scheme& scheme : ScriptSchemes()) {
         SchemeEntry& entry = list.emplace_back();
@@ -300,6 +85,19 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.script = true;
     }
     return list;
+}
+
+std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode) {
+    const Scheme* const scheme = FindAnyScheme(nameOrCode);
+    if (scheme == nullptr) {
+        return std::nullopt;
+    }
+    for (SchemeEntry& entry : ListSchemes()) {
+        if (entry.name == scheme->name) {
+            return std::move(entry);
+        }
+    }
+    return std::nullopt;
 }
 
 Options::Options(const OptionValues& values, FrontEnd frontEnd) {
@@ -313,15 +111,17 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
-    } else if (!values.mDot.empty() && values.mDot != "below") {
+    } else if (values.mDot && values.mDot != "below") {
         throw Error(NameOf(Control::mDot, frontEnd) + " takes " +
-                    Choices(frontEnd, {"below", "above"}) + ", not " + Quoted(values.mDot));
+                    Choices(frontEnd, {"below", "above"}) + ", not " +
+                    Quoted(*values.mDot));
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
-    } else if (!values.lineEnd.empty() && values.lineEnd != "crlf") {
+    } else if (values.lineEnd && values.lineEnd != "crlf") {
         throw Error(NameOf(Control::lineEnd, frontEnd) + " takes " +
-                    Choices(frontEnd, {"crlf", "lf"}) + ", not " + Quoted(values.lineEnd));
+                    Choices(frontEnd, {"crlf", "lf"}) + ", not " +
+                    Quoted(*values.lineEnd));
     }
     checked->conversion.replaceUnknown = values.replaceUnknown;
     if (values.unicodeFont) {
@@ -345,10 +145,10 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         checked->conversion.sinhalaJoins = SinhalaJoins::none;
     } else if (values.sinhalaZwj == "all") {
         checked->conversion.sinhalaJoins = SinhalaJoins::all;
-    } else if (!values.sinhalaZwj.empty() && values.sinhalaZwj != "common") {
+    } else if (values.sinhalaZwj && values.sinhalaZwj != "common") {
         throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
                     Choices(frontEnd, {"none", "common", "all"}) + ", not " +
-                    Quoted(values.sinhalaZwj));
+                    Quoted(*values.sinhalaZwj));
     }
     if (values.scriptFont) {
         if (values.scriptFont->empty()) {
@@ -376,83 +176,20 @@ FrontEnd Options::frontEnd() const {
     return m_checked->frontEnd;
 }
 
-Converted ConvertTextToBytes(std::string_view input, const Options& options,
-                             const std::string& name) {
-    const Options::Checked& checked = options.checked();
-    for (const auto& [given, control] : {std::pair(!checked.onlyFont.empty(), Control::onlyFont),
-                                         std::pair(checked.allText, Control::allText)}) {
-        if (given) {
-            throw Error(NameOf(control, checked.frontEnd) + " applies to documents (" +
-                        DocumentExtensionList() + "), not to " + name);
-        }
-    }
-    Converted converted;
-    const Say say = [&converted](const std::string& warning) {
-        converted.warnings.push_back(warning);
-    };
-    try {
-        SayIfBinary(input, name, say);
-        const Scheme& source =
-            checked.source != nullptr
-                ? *checked.source
-                : DetectTextScheme(input.substr(0, kDetectionSample), name, say, checked.controls);
-        MemorySource from(input);
-        GrowingSink to(input.size() + input.size() / 4);
-        ConvertNamedText(from, to, {&source, checked.target, checked.lineEnd, checked.conversion},
-                         name, say, checked.controls);
-        converted.data = to.Take();
-    } catch (const ConversionFailure& failure) {
-        throw Error(failure.what(), std::move(converted.warnings));
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw Error("cannot convert " + name + ": " + error.what(), std::move(converted.warnings));
-    }
-    return converted;
+int Options::targetFontCode() const {
+    return m_checked->target->font;
 }
 
-Converted ConvertDocumentToBytes(std::string_view input, const std::string& name,
-                                 const Options& options) {
-    const document::DocumentFormat& format = DocumentFormatOf(name);
-    const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
-    Converted converted;
-    const Say say = [&converted](const std::string& warning) {
-        converted.warnings.push_back(warning);
-    };
-    try {
-        document::MemorySink sink;
-        const document::DocumentReport report =
-            document::ConvertDocument(format, input, sink, documentOptions);
-        document::SayDocumentReport(documentOptions, name, report, say, options.checked().controls);
-        converted.data = sink.bytes();
-        for (const auto& [scheme, count] : report.convertedFrom) {
-            converted.charactersConverted += count;
-        }
-    } catch (const ConversionFailure& failure) {
-        throw Error(failure.what(), std::move(converted.warnings));
-    } catch (const document::DocumentError& error) {
-        throw Error(name + " " + error.what(), std::move(converted.warnings));
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw Error("cannot convert " + name + ": " + error.what(), std::move(converted.warnings));
-    }
-    return converted;
+bool Options::mDotAbove() const {
+    return m_checked->conversion.niggahita == NiggahitaForm::dotAbove;
 }
 
-Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd) {
-    if (document::FormatOfName(name) != nullptr) {
-        return DetectDocumentFonts(input, name, frontEnd);
-    }
-    return DetectText(input, name);
+bool Options::lineEndLf() const {
+    return m_checked->lineEnd == LineEnd::lf;
 }
 
-std::string DetectionLine(const Detection& detection, const std::string& name) {
-    std::string line = name + ": ";
-    if (detection.scheme && detection.certainty) {
-        line += *detection.scheme + "  " + *detection.certainty + "  ";
-    }
-    return line + detection.evidence;
+bool Options::replaceUnknown() const {
+    return m_checked->conversion.replaceUnknown;
 }
 
 }  // namespace akkharin

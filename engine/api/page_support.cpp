@@ -1,5 +1,5 @@
 // What the page and the JavaScript package ask of the engine beside conversion: the detector's
-// whole guess, a binary file told by its first bytes, the document extensions, and one archive of
+// whole guess, a binary file told by its first bytes, and one archive of
 // several results for a single download.
 
 #include <optional>
@@ -9,7 +9,6 @@
 
 #include "akkharin/akkharin.h"
 #include "binary_signature.h"
-#include "byte_sink.h"
 #include "detection/scheme_detection.h"
 #include "document_error.h"
 #include "document_format.h"
@@ -49,21 +48,13 @@ std::string BinaryKindOf(std::string_view input) {
     return format ? std::string(format->kind) : std::string();
 }
 
-std::vector<std::string> DocumentExtensions() {
-    std::vector<std::string> extensions;
-    for (const std::string_view extension : document::DocumentExtensions()) {
-        extensions.emplace_back(extension);
-    }
-    return extensions;
-}
-
 std::string PackFiles(const std::vector<FileToPack>& files) {
     std::vector<document::ArchiveEntry> entries;
     entries.reserve(files.size());
     for (const FileToPack& file : files) {
         entries.push_back({file.name, file.bytes});
     }
-    document::MemorySink sink;
+    MemorySink sink;
     try {
         document::WriteArchive(entries, sink);
     } catch (const document::DocumentError& error) {

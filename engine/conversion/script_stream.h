@@ -4,7 +4,7 @@
 
 #include "conversion/text_options.h"
 // ByteSource and ByteSink, which the text driver above this folder hands in.
-#include "text/byte_stream.h"
+#include "akkharin/byte_stream.h"
 
 namespace akkharin {
 

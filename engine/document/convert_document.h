@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_sink.h"
+#include "akkharin/byte_stream.h"
 #include "document_format.h"
 #include "paragraph_text.h"
 #include "detection/scheme_detection.h"

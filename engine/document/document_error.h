@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "akkharin/byte_stream.h"
+
 namespace akkharin::document {
 
 // A document that cannot be converted as it is. Its text follows the file's name, which the caller
@@ -17,16 +19,11 @@ class DocumentError : public std::runtime_error {
 inline constexpr const char* kPasswordProtected =
     "is password-protected or an old .doc; save it as .docx or .odt first";
 
-// The new document could not be written; the text is the system's reason, and systemError its
-// errno value where there is one (0 otherwise), so that a full disk can be said as such.
-class OutputError : public std::runtime_error {
-  public:
-    explicit OutputError(const std::string& text, int systemError = 0)
-        : std::runtime_error(text), m_systemError(systemError) {}
-    int systemError() const { return m_systemError; }
-
-  private:
-    int m_systemError;
-};
+// A new document's output that refuses the bytes, and the sinks it is written to, are those of
+// every conversion.
+using akkharin::ByteSink;
+using akkharin::DiscardingSink;
+using akkharin::MemorySink;
+using akkharin::OutputError;
 
 }  // namespace akkharin::document

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_sink.h"
+#include "akkharin/byte_stream.h"
 #include "paragraph_text.h"
 
 namespace akkharin::document {

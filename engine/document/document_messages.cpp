@@ -63,7 +63,7 @@ std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
 void SayDocumentReport(const DocumentOptions& options, const std::string& name,
                        const DocumentReport& report, const Say& say, const ControlNames& controls) {
     if (report.unknown) {
-        throw ConversionFailure(
+        throw Error(
             CannotWriteMessage(Place(name, *report.unknown),
                                DescribeUnit(SourceOf(options, *report.unknown), options.conversion,
                                             report.unknown->problem.character),

@@ -19,7 +19,7 @@ std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
 // Says the warnings of a finished conversion of the document named name through say: the places
 // written ambiguously, the characters replaced and, from every font, what was converted from each
 // ("converted 412 characters from LeedsBit PaliTranslit and 56 from CSX"). Throws
-// ConversionFailure, saying nothing, when a character could not be written.
+// Error, saying nothing, when a character could not be written.
 void SayDocumentReport(const DocumentOptions& options, const std::string& name,
                        const DocumentReport& report, const Say& say,
                        const ControlNames& controls = {});

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "byte_sink.h"
+#include "akkharin/byte_stream.h"
 #include "unique_resource.h"
 
 struct zip;  // libzip's archive

@@ -5,11 +5,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "akkharin/byte_stream.h"
 #include "conversion/stream_converter.h"
 #include "conversion/text_converter.h"
 #include "conversion/text_options.h"
 #include "schemes/scheme_registry.h"
-#include "text/byte_stream.h"
 #include "unicode_text.h"
 
 namespace akkharin {

@@ -1,6 +1,7 @@
 #include "text/messages.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "detection/scheme_detection.h"
 #include "unicode_text.h"
@@ -149,7 +150,7 @@ const Scheme& DetectTextScheme(std::string_view sample, const std::string& name,
         if (controls.giveFrom != ControlNames().giveFrom && message.ends_with(cli)) {
             message.replace(message.size() - cli.size(), cli.size(), ": " + controls.giveFrom);
         }
-        throw ConversionFailure(message);
+        throw Error(message);
     }
     if (!guess.alike.empty()) {
         say(name + ": read as " + std::string(guess.scheme->name) + "; " +
@@ -167,32 +168,35 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
                             const std::string& name, const Say& say, const ControlNames& controls) {
     TextReport report;
     Warnings warnings(name, options, say);
+    std::optional<UnshowableCharacter> unshowable;
     try {
-        try {
-            ConvertText(source, sink, options, warnings, report);
-        } catch (const UnshowableCharacter& unshowable) {
-            throw ConversionFailure(CannotWriteMessage(
-                Place(name, unshowable.place),
-                unshowable.damage
-                    ? DescribeDamage(*unshowable.damage)
-                    : DescribeUnit(*options.from, options.conversion, unshowable.character),
-                *options.to, controls));
-        }
+        ConvertText(source, sink, options, warnings, report);
+    } catch (const UnshowableCharacter& stop) {
+        unshowable = stop;
     } catch (...) {
         SayDamage(name, report, say);  // what was read so far, before the failure is told
         throw;
     }
-    if (report.bytesNotConverted > 0) {
-        say(StoppedMessage(name + ":" + std::to_string(report.stopLine), report.bytesNotConverted));
+    if (!unshowable) {
+        if (report.bytesNotConverted > 0) {
+            say(StoppedMessage(name + ":" + std::to_string(report.stopLine),
+                               report.bytesNotConverted));
+        }
+        SayDamage(name, report, say);
+        if (report.replaced > 0) {
+            say(ReplacedMessage(name, report.replaced, *options.to));
+        }
+        if (report.ambiguous > kMostWarningsShown) {
+            say(MoreAmbiguousMessage(name, report.ambiguous));
+        }
+        return report;
     }
     SayDamage(name, report, say);
-    if (report.replaced > 0) {
-        say(ReplacedMessage(name, report.replaced, *options.to));
-    }
-    if (report.ambiguous > kMostWarningsShown) {
-        say(MoreAmbiguousMessage(name, report.ambiguous));
-    }
-    return report;
+    throw Error(CannotWriteMessage(
+        Place(name, unshowable->place),
+        unshowable->damage ? DescribeDamage(*unshowable->damage)
+                           : DescribeUnit(*options.from, options.conversion, unshowable->character),
+        *options.to, controls));
 }
 
 }  // namespace akkharin

@@ -11,26 +11,26 @@
 #include <string>
 #include <vector>
 
-#include "schemes/scheme_registry.h"
-#include "text/convert_text.h"
+#include "akkharin/error.h"
 #include "conversion/text_converter.h"
+#include "schemes/scheme_registry.h"
+#include "text/control_names.h"
+#include "text/convert_text.h"
 
 namespace akkharin {
 
-// A conversion that stopped; the text names the file and says why.
-class ConversionFailure : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// A conversion that stopped is the one Error; its text names the file and says why.
+using ConversionFailure = Error;
 
 // Takes each warning as the conversion meets it.
 using Say = std::function<void(const std::string&)>;
 
 // What a message tells a person to do, in the words of the front end that shows it: the command
-// line's options by default, the page's controls or the package's options where they say it.
+// line's options by default (text/control_names.h), the page's controls where it says them.
 struct ControlNames {
-    std::string replaceUnknown = "--replace-unknown";  // "(--replace-unknown writes '?')"
-    std::string giveFrom = "give --from";              // "cannot tell ...: give --from"
+    std::string replaceUnknown = NameOf(Control::replaceUnknown, FrontEnd::commandLine);
+    // "cannot tell ...: give --from"
+    std::string giveFrom = "give " + NameOf(Control::source, FrontEnd::commandLine);
 };
 
 // A character as messages name it, "U+015B".
@@ -65,14 +65,14 @@ std::string StoppedMessage(const std::string& place, std::uint64_t bytesNotConve
 std::string NamesOf(const std::vector<const Scheme*>& schemes);
 
 // The scheme of the text named name, decided from sample, its first kDetectionSample bytes; says
-// how it was decided when that was not plain. Throws ConversionFailure when it is not decided.
+// how it was decided when that was not plain. Throws Error when it is not decided.
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,
                                const ControlNames& controls = {});
 
 // Converts the text named name as ConvertText does, saying each warning through say: the places
 // written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged lines
 // read, the characters replaced and the ambiguous places not told one by one. Throws
-// ConversionFailure for a character the target cannot show, after saying the damaged lines read
+// Error for a character the target cannot show, after saying the damaged lines read
 // until then, and whatever source and sink throw.
 TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
                             const std::string& name, const Say& say,

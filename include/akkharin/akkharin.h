@@ -3,9 +3,11 @@
 // Akkharin's door for a program: the schemes, one set of options checked once, and conversion and
 // detection of text and documents held in memory. Nothing here opens a file; a failure is one
 // Error carrying the message the command line would print (without its "akkharin-convert: ").
-// Memory exhaustion is left to the caller, as std::bad_alloc.
+// Memory exhaustion is left to the caller, as std::bad_alloc. Files are the front end's: text
+// streams from its ByteSource into its ByteSink, a document is converted from its bytes.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,11 +16,10 @@
 #include <utility>
 #include <vector>
 
-namespace akkharin {
+#include "akkharin/byte_stream.h"
+#include "akkharin/error.h"
 
-// Who the options come from: messages name each control as that front end spells it (the command
-// line "--from", Python "source=", the JavaScript package "from").
-enum class FrontEnd { commandLine, python, javaScript };
+namespace akkharin {
 
 // One scheme of the registry, as a front end lists it.
 struct SchemeEntry {
@@ -27,37 +28,30 @@ struct SchemeEntry {
     std::string display;               // a font's name as a word processor lists it
     std::string description;
     bool font = false;
+    int code = 0;         // a font's code, 1 to 5; 0 for any other scheme
     bool script = false;  // a script of its own (Sinhala ...), listed after the Roman schemes
 };
 
 // Every scheme, the fonts in the order of their codes.
 std::vector<SchemeEntry> ListSchemes();
 
-// A conversion or a detection that cannot be done, or options that make no sense; what() is the
-// message, and warnings what was said before the failure.
-class Error : public std::runtime_error {
-  public:
-    explicit Error(const std::string& message, std::vector<std::string> warningsBefore = {})
-        : std::runtime_error(message), m_warnings(std::move(warningsBefore)) {}
-    const std::vector<std::string>& warnings() const { return m_warnings; }
+// The scheme of a name, an alias in any letter case or a font's code; nothing for none.
+std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode);
 
-  private:
-    std::vector<std::string> m_warnings;
-};
-
-// The options as the user gave them; an empty value or an empty optional is the default.
+// The options as the user gave them; an empty optional is the default, and any value given, an
+// empty one too, is checked.
 struct OptionValues {
-    std::string source;   // a scheme's name, alias or font code, or "auto"; default ascii
-    std::string target;   // default leedsbit
-    std::string mDot;     // "below" (default) or "above"
-    std::string lineEnd;  // "crlf" (default) or "lf"; text only
+    std::optional<std::string> source;   // a scheme's name, alias or font code, or "auto"; ascii
+    std::optional<std::string> target;   // default leedsbit
+    std::optional<std::string> mDot;     // "below" (default) or "above"
+    std::optional<std::string> lineEnd;  // "crlf" (default) or "lf"; text only
     bool replaceUnknown = false;
     // Documents only.
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
     std::optional<std::string> onlyFont;
     bool allText = false;
     // Into Sinhala: the clusters joined with a ZWJ, "none", "common" (default) or "all".
-    std::string sinhalaZwj;
+    std::optional<std::string> sinhalaZwj;
     // Documents: the font of text converted into a script; default the script's Noto font.
     std::optional<std::string> scriptFont;
     // What messages tell a person to do, where a front end names its own controls (the page on
@@ -76,6 +70,12 @@ class Options {
     const std::string& targetName() const;
     bool sourceIsFont() const;
     FrontEnd frontEnd() const;
+    // What was decided: a font's code for the target (0 for any other scheme), the niggahita's
+    // dot, the line end and '?' for what the target cannot show.
+    int targetFontCode() const;
+    bool mDotAbove() const;
+    bool lineEndLf() const;
+    bool replaceUnknown() const;
 
     struct Checked;  // the engine's own form
     const Checked& checked() const { return *m_checked; }
@@ -83,6 +83,58 @@ class Options {
   private:
     std::shared_ptr<const Checked> m_checked;
 };
+
+// The UTF-8 character that starts at text[at]: its length, 1 to 4, with the code point in
+// *character; 0 when the bytes there are not valid UTF-8; -1 when they could be the start of a
+// valid character that text cuts short.
+int DecodeUtf8At(std::string_view text, std::size_t at, char32_t* character);
+
+// Takes each warning as a conversion meets it.
+using Say = std::function<void(const std::string&)>;
+
+// How many first bytes of a text decide its scheme, and of those how many tell a binary file.
+inline constexpr std::size_t kTextSampleSize = std::size_t{1} << 20;
+inline constexpr std::size_t kSignatureSize = 512;
+
+// The warning for an input read as text whose first bytes are a binary file's ("x.txt looks like
+// a PDF file, not text"; for a document, "...: name it .docx to convert it"), or nothing. start
+// holds the first kSignatureSize bytes or more, as many as are at hand: a ZIP archive's first
+// entry tells what it is when start holds it.
+std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name);
+
+// Why options that apply to documents only cannot convert the text named name ("--only-font
+// applies to documents (.docx, ...), not to notes.txt"), or empty.
+std::string DocumentOptionProblem(const Options& options, const std::string& name);
+
+// Converts the text from source into sink, a block at a time, as the command line converts a text
+// file: name is what the messages call it ("notes.txt"), each warning is said as it comes. With
+// the source "auto", the scheme is decided from sample, the first kTextSampleSize bytes that
+// source will give (or all of them), and how is said when that was not plain. Throws Error for a
+// text that cannot be converted, and whatever source and sink throw.
+void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
+                 const std::string& name, const Say& say, std::string_view sample = {});
+
+// A kind of document the engine converts (.docx, .docm, .dotx, .dotm, .odt, .ott), decided once
+// from a file's name and carried: the engine's own.
+namespace document {
+class DocumentFormat;
+}
+using DocumentType = document::DocumentFormat;
+
+// The kind of document a name gives by its extension in any letter case; null for text.
+const DocumentType* DocumentTypeOfName(std::string_view name);
+
+// Every document extension, for messages: .docx, .docm, .dotx, .dotm, .odt, .ott.
+std::vector<std::string> DocumentExtensions();
+
+// The extension of the last name in path, with its dot, in lower case: ".docx"; empty if none.
+std::string LowerExtension(std::string_view path);
+
+// Converts the document input, of the type its name gave, into sink, and says what the command
+// line says of it. name is what the messages call it. Throws Error for a document that cannot be
+// converted (nothing is written then), and OutputError when sink refuses the bytes.
+void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
+                     const Options& options, const std::string& name, const Say& say);
 
 // What a conversion made: the bytes the command line writes, and the warnings it prints.
 struct Converted {
@@ -111,6 +163,14 @@ struct Detection {
     std::vector<std::string> warnings;  // "x.txt looks like a PDF file, not text"
 };
 
+// The scheme of a text from sample, its first kTextSampleSize bytes or all of it.
+Detection DetectText(std::string_view sample, const std::string& name);
+
+// The fonts of the document input, of the type its name gave. Throws Error for a document that
+// cannot be read.
+Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
+                         FrontEnd frontEnd);
+
 // The scheme of the text or, when name is a document's, the fonts of the document held in input.
 // Throws Error for a document that cannot be read.
 Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd);
@@ -137,9 +197,6 @@ TextGuess GuessTextScheme(std::string_view input);
 // The short name of the binary file that input begins as ("PDF", "PNG", "JPEG", "ZIP", "OLE",
 // "gzip"), or empty for none: what a front end refuses to read as text.
 std::string BinaryKindOf(std::string_view input);
-
-// Every document extension, in the order of the formats: .docx, .docm, .dotx, .dotm, .odt, .ott.
-std::vector<std::string> DocumentExtensions();
 
 // A file to pack: its name in the archive, in UTF-8, and its bytes, held by the caller.
 struct FileToPack {

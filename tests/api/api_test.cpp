@@ -57,6 +57,10 @@ const RefusalCase kRefusals[] = {
      {"--all-text", "a", "b"},
      With([](OptionValues& v) { v.allText = true; }),
      "all_text=True needs source= a font"},
+    {"EmptyLineEnd",
+     {"--line-end=", "a", "b"},
+     With([](OptionValues& v) { v.lineEnd = ""; }),
+     "line_end= takes crlf or lf, not ''"},
     {"AllTextFromAuto",
      {"--from", "auto", "--all-text", "a", "b"},
      With([](OptionValues& v) {
@@ -193,7 +197,37 @@ TEST_P(TextConversion, GivesTheCommandLinesBytesAndWarnings) {
     EXPECT_EQ(converted.warnings, c.warnings);
 }
 
+// A front end's own source and sink, a byte at a time, as a slow pipe hands them over.
+TEST_P(TextConversion, StreamsTheSameBytesAndWarningsFromASourceIntoASink) {
+    const TextCase& c = GetParam();
+    MemorySource source(c.input, 1);
+    MemorySink sink;
+    std::vector<std::string> warnings;
+    ConvertText(
+        source, sink, OptionsOf(c.source, c.target, c.set), "notes.txt",
+        [&warnings](const std::string& warning) { warnings.push_back(warning); },
+        c.input.substr(0, kTextSampleSize));
+    EXPECT_EQ(sink.bytes(), c.output);
+    EXPECT_EQ(warnings, c.warnings);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TextConversion, ::testing::ValuesIn(kTexts), test::ByCaseName{});
+
+// The sink's own failure reaches the front end as it was thrown, for it to say in its own words.
+TEST(TextConversion, ASinksRefusalComesBackAsItWasThrown) {
+    struct FullSink final : ByteSink {
+        void Write(std::string_view) override { throw OutputError("No space left on device", 28); }
+    };
+    MemorySource source("Eva.m me suta.m\n");
+    FullSink sink;
+    try {
+        ConvertText(source, sink, OptionsOf("ascii", "leedsbit"), "notes.txt",
+                    [](const std::string&) {});
+        FAIL() << "converted";
+    } catch (const OutputError& error) {
+        EXPECT_EQ(error.systemError(), 28);
+    }
+}
 
 TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
     try {
@@ -306,6 +340,8 @@ TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {
         EXPECT_EQ(entry.display, scheme.displayName);
         EXPECT_FALSE(entry.description.empty());
         EXPECT_EQ(entry.font, scheme.IsFont());
+        EXPECT_EQ(entry.code, scheme.font);
+        EXPECT_EQ(entry.script, scheme.IsScript());
         if (scheme.IsFont()) {
             ASSERT_FALSE(entry.aliases.empty());
             EXPECT_EQ(entry.aliases.back(), std::to_string(scheme.font));
@@ -313,6 +349,7 @@ TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {
         names.insert(entry.name);
         for (const std::string& alias : entry.aliases) {
             EXPECT_EQ(FindAnyScheme(alias), &scheme) << alias;
+            EXPECT_EQ(FindSchemeEntry(alias).value_or(SchemeEntry{}).name, entry.name) << alias;
             names.insert(alias);
         }
     }

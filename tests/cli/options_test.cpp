@@ -17,7 +17,7 @@ struct ParseCase {
     const char* name;
     std::vector<std::string_view> args;
     Action action;
-    TargetFont font;
+    int font;
     std::string input;
     std::string output;
     // The row name stands for the case wherever a test is listed or fails.
@@ -32,9 +32,8 @@ TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.action, c.action);
     if (c.action == Action::convert) {
-        ASSERT_TRUE(parsed.options.to->IsFont());
-        EXPECT_EQ(parsed.options.to->font, c.font);
-        EXPECT_EQ(parsed.options.from, &TypedScheme());
+        EXPECT_EQ(parsed.options.conversion.targetFontCode(), c.font);
+        EXPECT_EQ(parsed.options.conversion.sourceName(), "ascii");
         ASSERT_EQ(parsed.options.inputs.size(), 1u);
         EXPECT_EQ(parsed.options.inputs[0], c.input);
         EXPECT_EQ(parsed.options.output, c.output);
@@ -139,8 +138,8 @@ TEST_P(ParseSchemeOptions, NameTheSchemes) {
     const SchemeOptionCase& c = GetParam();
     const ParsedOptions parsed = ParseOptions(c.args);
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.from->name, c.from);
-    EXPECT_EQ(parsed.options.to->name, c.to);
+    EXPECT_EQ(parsed.options.conversion.sourceName(), c.from);
+    EXPECT_EQ(parsed.options.conversion.targetName(), c.to);
 }
 
 // clang-format off
@@ -161,9 +160,9 @@ TEST(ParseOptions, TakesTheConversionOptions) {
     const ParsedOptions parsed = ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.quiet);
-    EXPECT_EQ(parsed.options.conversion.niggahita, NiggahitaForm::dotAbove);
-    EXPECT_EQ(parsed.options.lineEnd, LineEnd::lf);
-    EXPECT_TRUE(parsed.options.conversion.replaceUnknown);
+    EXPECT_TRUE(parsed.options.conversion.mDotAbove());
+    EXPECT_TRUE(parsed.options.conversion.lineEndLf());
+    EXPECT_TRUE(parsed.options.conversion.replaceUnknown());
     EXPECT_EQ(parsed.options.outputDir, "out");
     EXPECT_EQ(parsed.options.inputs, (std::vector<std::string>{"x.txt", "y.txt"}));
 }
@@ -176,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"FromTwice",          {"--from", "1", "--from", "1", "a", "b"}, "--from may be given only once"},
     RefuseCase{"BadMDot",            {"--m-dot", "over", "a", "b"},        "--m-dot takes below or above, not 'over'"},
     RefuseCase{"BadLineEnd",         {"--line-end", "cr", "a", "b"},       "--line-end takes crlf or lf, not 'cr'"},
+    RefuseCase{"EmptyScheme",        {"--from=", "a", "b"},                "unknown scheme '' (see --list-schemes)"},
+    RefuseCase{"EmptyMDot",          {"--m-dot", "", "a", "b"},            "--m-dot takes below or above, not ''"},
+    RefuseCase{"EmptySinhalaZwj",    {"--sinhala-zwj=", "a", "b"},         "--sinhala-zwj takes none, common or all, not ''"},
     RefuseCase{"OutputDirNoInput",   {"-d", "out"},                        "missing INPUT"},
     RefuseCase{"OutputDirStdin",     {"-d", "out", "-"},                   "--output-dir takes named inputs, not '-'"},
     RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"},

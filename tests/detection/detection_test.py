@@ -6,6 +6,7 @@ may be wrong (below 1 KB the converter may refuse). The rates are printed for th
 import io
 import os
 import random
+import struct
 import subprocess
 import unicodedata
 import unittest
@@ -177,6 +178,34 @@ class BinaryInput(unittest.TestCase):
                 self.assertTrue(result.stdout, "still converted as text")
                 self.assertEqual(result.stderr.decode().splitlines()[0],
                                  "akkharin-convert: %s %s" % (file, warning))
+
+    def test_what_an_archive_is_is_told_from_all_the_bytes_looked_at(self):
+        # The first entry's header past the first 512 bytes: what decides --from auto, and
+        # --detect, holds it; a conversion from a font looks at no more than 512.
+        info = zipfile.ZipInfo("mimetype")
+        info.extra = struct.pack("<HH", 0xCAFE, 596) + bytes(596)
+        data = io.BytesIO()
+        with zipfile.ZipFile(data, "w") as archive:
+            archive.writestr(info, "application/vnd.oasis.opendocument.text")
+            archive.writestr(zipfile.ZipInfo("content.xml"), "<x/>")
+        file = os.path.join(os.environ.get("TMPDIR", "/tmp"), "akkharin-odt-%d.txt" % os.getpid())
+        with open(file, "wb") as f:
+            f.write(data.getvalue())
+        try:
+            told = {}
+            for name, args in [("auto", ["--from", "auto", "--to", "unicode", file, "-"]),
+                               ("detect", ["--detect", file]),
+                               ("font", ["--from", "leedsbit", "--to", "unicode", file, "-"])]:
+                result = subprocess.run([CONVERT, *args], capture_output=True, timeout=60)
+                told[name] = result.stderr.decode().splitlines()[0]
+        finally:
+            os.remove(file)
+        odt = "akkharin-convert: %s looks like an OpenDocument text, not text: name it .odt to " \
+              "convert it" % file
+        self.assertEqual(told, {
+            "auto": odt, "detect": odt,
+            "font": "akkharin-convert: %s looks like a ZIP archive, not text: if it is a document, "
+                    "name it .docx or .odt to convert it" % file})
 
     def test_text_is_not_told(self):
         for text in [b"%PD", b"PK", b"Evam me sutam\r\n"]:

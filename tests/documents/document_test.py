@@ -576,6 +576,21 @@ class MixedFonts(ConverterTest):
             path("lost.docx") + ": no text in one of the fonts (--from FONT --all-text reads it "
                                 "as one)"])
 
+    def test_detect_shows_every_documents_name_as_messages_show_it(self):
+        # A line end in a name would forge a line of its own: quoted, whatever the reading.
+        folder = tempfile.mkdtemp(dir=path("out"))
+        typed, lost = os.path.join(folder, "ty\nped.docx"), os.path.join(folder, "lo\nst.docx")
+        shutil.copyfile(path("typed.docx"), typed)
+        shutil.copyfile(path("lost.docx"), lost)
+        result = subprocess.run([CONVERTER, "--detect", typed, lost],
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(result.stdout.splitlines(), [
+            "'%s/ty'$'\\n''ped.docx': ascii  likely  no text in one of the fonts; its text: "
+            "aa×3 .n×1 .t×1, ASCII only" % folder,
+            "'%s/lo'$'\\n''st.docx': no text in one of the fonts (--from FONT --all-text reads "
+            "it as one)" % folder])
+
     def test_auto_reads_a_document_in_no_font_as_typed_when_its_text_is_typed_pali(self):
         for name, source in [("typed-auto.docx", "typed.docx"), ("typed-auto.odt", "lo/typed.odt")]:
             with self.subTest(name):

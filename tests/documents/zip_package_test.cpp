@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_sink.h"
+#include "akkharin/byte_stream.h"
 #include "document_error.h"
 #include "fd_sink.h"
 #include "posix/unique_fd.h"

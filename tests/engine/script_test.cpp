@@ -16,7 +16,7 @@
 #include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
-#include "text/byte_stream.h"
+#include "akkharin/byte_stream.h"
 #include "text/convert_text.h"
 #include "conversion/text_converter.h"
 #include "unicode_text.h"

@@ -111,6 +111,9 @@ def test_options_are_keywords_and_a_misspelling_is_a_type_error(call):
      "m_dot= takes below or above, not 'middle'"),
     (lambda: akkharin.convert_text(b"aa", "ascii", "unicode", line_end="cr"),
      "line_end= takes crlf or lf, not 'cr'"),
+    (lambda: akkharin.convert_text(b"aa", "", "unicode"), "unknown scheme '' (see akkharin.schemes())"),
+    (lambda: akkharin.convert_text(b"aa", "ascii", "unicode", m_dot=""),
+     "m_dot= takes below or above, not ''"),
     (lambda: akkharin.convert_document(b"", "x.docx", "ascii", "unicode", all_text=True),
      "all_text=True needs source= a font"),
     (lambda: akkharin.convert_document(b"", "x.docx", "ascii", "unicode", unicode_font=""),
@@ -118,7 +121,8 @@ def test_options_are_keywords_and_a_misspelling_is_a_type_error(call):
     (lambda: akkharin.convert_document(b"PK", "x.txt", "ascii", "unicode"),
      "cannot convert x.txt: a document's name ends in one of .docx, .docm, .dotx, .dotm, .odt, "
      ".ott"),
-], ids=["source", "target", "m_dot", "line_end", "all_text", "unicode_font", "name"])
+], ids=["source", "target", "m_dot", "line_end", "empty source", "empty m_dot", "all_text",
+        "unicode_font", "name"])
 def test_a_wrong_value_is_a_value_error_naming_the_keyword(call, message):
     with pytest.raises(akkharin.ConversionError) as raised:
         call()

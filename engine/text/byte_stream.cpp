@@ -1,8 +1,16 @@
-#include "byte_sink.h"
+#include "akkharin/byte_stream.h"
 
-#include <algorithm>
+#include <stdexcept>
 
-namespace akkharin::document {
+namespace akkharin {
+
+void ByteSink::Write(std::string_view) {
+    throw std::logic_error("this sink takes bytes only at offsets");
+}
+
+void ByteSink::WriteAt(std::uint64_t, std::string_view) {
+    throw std::logic_error("this sink takes bytes only in order");
+}
 
 void MemorySink::WriteAt(std::uint64_t offset, std::string_view bytes) {
     const auto at = static_cast<std::size_t>(offset);
@@ -13,4 +21,4 @@ void MemorySink::WriteAt(std::uint64_t offset, std::string_view bytes) {
               m_bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-}  // namespace akkharin::document
+}  // namespace akkharin

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the door's files share: the options in the engine's own form, and the pieces of more than
+// one job.
+
+#include <string>
+#include <string_view>
+
+#include "akkharin/akkharin.h"
+#include "convert_document.h"
+#include "document_format.h"
+#include "schemes/scheme_registry.h"
+#include "text/convert_text.h"
+#include "text/messages.h"
+
+namespace akkharin {
+
+struct Options::Checked {
+    FrontEnd frontEnd = FrontEnd::commandLine;
+    std::string sourceName;
+    std::string targetName;
+    const Scheme* source = nullptr;  // null for "auto": found from each input
+    const Scheme* target = nullptr;
+    LineEnd lineEnd = LineEnd::crlf;
+    ConversionOptions conversion;
+    std::string unicodeFont{document::kFallbackFont};
+    std::string onlyFont;    // empty: every run
+    std::string scriptFont;  // empty: the script's own
+    bool allText = false;
+    ControlNames controls;  // what messages tell a person to do
+};
+
+namespace door {
+
+// The document extensions for a message: ".docx, .docm, .dotx, .dotm, .odt, .ott".
+std::string DocumentExtensionList();
+
+// The warning for text that begins as a binary file does.
+void SayIfBinary(std::string_view input, const std::string& name, const Say& say);
+
+}  // namespace door
+
+}  // namespace akkharin
