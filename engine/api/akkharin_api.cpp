@@ -113,15 +113,13 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
     } else if (values.mDot && values.mDot != "below") {
         throw Error(NameOf(Control::mDot, frontEnd) + " takes " +
-                    Choices(frontEnd, {"below", "above"}) + ", not " +
-                    Quoted(*values.mDot));
+                    Choices(frontEnd, {"below", "above"}) + ", not " + Quoted(*values.mDot));
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
     } else if (values.lineEnd && values.lineEnd != "crlf") {
         throw Error(NameOf(Control::lineEnd, frontEnd) + " takes " +
-                    Choices(frontEnd, {"crlf", "lf"}) + ", not " +
-                    Quoted(*values.lineEnd));
+                    Choices(frontEnd, {"crlf", "lf"}) + ", not " + Quoted(*values.lineEnd));
     }
     checked->conversion.replaceUnknown = values.replaceUnknown;
     if (values.unicodeFont) {

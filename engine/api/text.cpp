@@ -80,10 +80,10 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
                  const std::string& name, const Say& say, std::string_view sample) {
     const Options::Checked& checked = options.checked();
     door::SayIfBinary(sample, name, say);
-    const Scheme& from = checked.source != nullptr
-                             ? *checked.source
-                             : DetectTextScheme(sample.substr(0, kDetectionSample), name, say,
-                                                checked.controls);
+    const Scheme& from =
+        checked.source != nullptr
+            ? *checked.source
+            : DetectTextScheme(sample.substr(0, kDetectionSample), name, say, checked.controls);
     ConvertNamedText(source, sink, {&from, checked.target, checked.lineEnd, checked.conversion},
                      name, say, checked.controls);
 }
