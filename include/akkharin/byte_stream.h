@@ -40,7 +40,10 @@ class ByteSink {
     virtual ~ByteSink() = default;
 
     // Takes all of bytes after those written before, or throws (OutputError for an output).
-    virtual void Write(std::string_view bytes);
+    virtual void Write(std::string_view bytes) {
+        static_cast<void>(bytes);
+        throw std::logic_error("this sink takes bytes only at offsets");
+    }
     // Room for size bytes in the sink's own buffer, to be written there and then taken by Wrote,
     // so that they are not copied once more; empty when the sink has no such buffer (then Write).
     virtual std::span<char> Room(std::size_t size) {
@@ -51,7 +54,11 @@ class ByteSink {
     virtual void Wrote(std::size_t count) { static_cast<void>(count); }
 
     // Writes bytes at offset from the start of the output, over what is there or past its end.
-    virtual void WriteAt(std::uint64_t offset, std::string_view bytes);
+    virtual void WriteAt(std::uint64_t offset, std::string_view bytes) {
+        static_cast<void>(offset);
+        static_cast<void>(bytes);
+        throw std::logic_error("this sink takes bytes only in order");
+    }
     // Everything has been written.
     virtual void Finish() {}
     // After a failure: what was written is of no use, and the caller removes the output anyway.
@@ -80,7 +87,13 @@ class MemorySource final : public ByteSource {
 class MemorySink : public ByteSink {
   public:
     void Write(std::string_view bytes) override { m_bytes.append(bytes); }
-    void WriteAt(std::uint64_t offset, std::string_view bytes) override;
+    void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        const auto at = static_cast<std::size_t>(offset);
+        if (m_bytes.size() < at + bytes.size()) {
+            m_bytes.resize(at + bytes.size());
+        }
+        std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     void Discard() noexcept override { m_bytes.clear(); }
     const std::string& bytes() const { return m_bytes; }
 
