@@ -91,22 +91,11 @@ void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink&
 Converted ConvertDocumentToBytes(std::string_view input, const std::string& name,
                                  const Options& options) {
     const DocumentType& type = DocumentFormatOf(name);
-    Converted converted;
-    const Say say = [&converted](const std::string& warning) {
-        converted.warnings.push_back(warning);
-    };
-    try {
+    return door::Collected(name, [&](Converted& converted, const Say& say) {
         MemorySink sink;
         converted.charactersConverted = ConvertAndCount(input, type, sink, options, name, say);
         converted.data = sink.bytes();
-    } catch (const Error& failure) {
-        throw Error(failure.what(), std::move(converted.warnings));
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw Error("cannot convert " + name + ": " + error.what(), std::move(converted.warnings));
-    }
-    return converted;
+    });
 }
 
 }  // namespace akkharin

@@ -3,8 +3,11 @@
 // What the door's files share: the options in the engine's own form, and the pieces of more than
 // one job.
 
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "akkharin/akkharin.h"
 #include "convert_document.h"
@@ -37,6 +40,27 @@ std::string DocumentExtensionList();
 
 // The warning for text that begins as a binary file does.
 void SayIfBinary(std::string_view input, const std::string& name, const Say& say);
+
+// Bytes to bytes: what job(converted, say) writes into converted and says, each warning kept; a
+// failure comes back as an Error that carries the warnings said before it. Memory exhaustion is
+// the caller's.
+template <class Job>
+Converted Collected(const std::string& name, Job&& job) {
+    Converted converted;
+    const Say say = [&converted](const std::string& warning) {
+        converted.warnings.push_back(warning);
+    };
+    try {
+        job(converted, say);
+    } catch (const Error& failure) {
+        throw Error(failure.what(), std::move(converted.warnings));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw Error("cannot convert " + name + ": " + error.what(), std::move(converted.warnings));
+    }
+    return converted;
+}
 
 }  // namespace door
 

@@ -59,6 +59,8 @@ std::string PackFiles(const std::vector<FileToPack>& files) {
         document::WriteArchive(entries, sink);
     } catch (const document::DocumentError& error) {
         throw Error("cannot make the archive: " + std::string(error.what()));
+    } catch (const OutputError& error) {
+        throw Error("cannot make the archive: " + std::string(error.what()));
     }
     return sink.bytes();
 }

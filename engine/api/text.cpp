@@ -93,11 +93,7 @@ Converted ConvertTextToBytes(std::string_view input, const Options& options,
     if (const std::string problem = DocumentOptionProblem(options, name); !problem.empty()) {
         throw Error(problem);
     }
-    Converted converted;
-    const Say say = [&converted](const std::string& warning) {
-        converted.warnings.push_back(warning);
-    };
-    try {
+    return door::Collected(name, [&](Converted& converted, const Say& say) {
         MemorySource from(input);
         GrowingSink to(input.size() + input.size() / 4);
         // What the command line looks at first of a file: the bytes that decide "auto", or those
@@ -106,14 +102,7 @@ Converted ConvertTextToBytes(std::string_view input, const Options& options,
             from, to, options, name, say,
             input.substr(0, options.sourceName() == "auto" ? kTextSampleSize : kSignatureSize));
         converted.data = to.Take();
-    } catch (const Error& failure) {
-        throw Error(failure.what(), std::move(converted.warnings));
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw Error("cannot convert " + name + ": " + error.what(), std::move(converted.warnings));
-    }
-    return converted;
+    });
 }
 
 }  // namespace akkharin

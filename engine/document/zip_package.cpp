@@ -659,6 +659,26 @@ std::string ZipPackage::Read(std::uint64_t index) {
     return bytes;
 }
 
+namespace {
+
+// A new, empty archive that writes itself through target into its sink as it is closed.
+UniqueZipArchive NewArchiveOnto(SinkTarget& target) {
+    ZipError error;
+    UniqueZipSource source(zip_source_function_create(SinkTargetCallback, &target, &error.error));
+    if (!source) {
+        throw OutputError(error.text());
+    }
+    UniqueZipArchive to(
+        zip_open_from_source(source.get(), ZIP_CREATE | ZIP_TRUNCATE, &error.error));
+    if (!to) {
+        throw OutputError(error.text());
+    }
+    source.release();  // the archive owns it now
+    return to;
+}
+
+}  // namespace
+
 void ZipPackage::WriteTo(ByteSink& output,
                          const std::map<std::uint64_t, std::string>& replaced) const {
     zip_t* from = m_archive.get();
@@ -671,17 +691,7 @@ void ZipPackage::WriteTo(ByteSink& output,
     }
     SinkTarget target(output);
     CopiedSources copied(m_entryCount);  // freed once the new archive is
-    ZipError error;
-    UniqueZipSource source(zip_source_function_create(SinkTargetCallback, &target, &error.error));
-    if (!source) {
-        throw OutputError(error.text());
-    }
-    UniqueZipArchive to(
-        zip_open_from_source(source.get(), ZIP_CREATE | ZIP_TRUNCATE, &error.error));
-    if (!to) {
-        throw OutputError(error.text());
-    }
-    source.release();  // the archive owns it now
+    UniqueZipArchive to = NewArchiveOnto(target);
 
     const auto fail = [&](zip_source_t* unowned) {
         zip_source_free(unowned);
@@ -742,17 +752,7 @@ void WriteArchive(const std::vector<ArchiveEntry>& entries, ByteSink& output) {
         throw DocumentError("no files were given");
     }
     SinkTarget target(output);
-    ZipError error;
-    UniqueZipSource source(zip_source_function_create(SinkTargetCallback, &target, &error.error));
-    if (!source) {
-        throw DocumentError(error.text());
-    }
-    UniqueZipArchive to(
-        zip_open_from_source(source.get(), ZIP_CREATE | ZIP_TRUNCATE, &error.error));
-    if (!to) {
-        throw DocumentError(error.text());
-    }
-    source.release();  // the archive owns it now
+    UniqueZipArchive to = NewArchiveOnto(target);
     for (const ArchiveEntry& entry : entries) {
         UniqueZipSource data(
             zip_source_buffer(to.get(), entry.bytes.data(), entry.bytes.size(), 0));
