@@ -30,14 +30,14 @@ std::string Choices(FrontEnd frontEnd, std::initializer_list<std::string_view> v
     return list;
 }
 
-// What messages tell a person to do: the command line's words, which Python's keep too, or the
-// package's; and a front end's own where it names them.
+// What messages tell a person to do, in the words of the front end's own options ("give
+// --from", "give source=", "give the from option"), or a front end's own where it names them.
 ControlNames ControlNamesOf(const OptionValues& values, FrontEnd frontEnd) {
     ControlNames names;
-    if (frontEnd == FrontEnd::javaScript) {
-        names.replaceUnknown = NameOf(Control::replaceUnknown, frontEnd);
-        names.giveFrom = "give the " + NameOf(Control::source, frontEnd) + " option";
-    }
+    names.replaceUnknown = NameOf(Control::replaceUnknown, frontEnd);
+    names.giveFrom = frontEnd == FrontEnd::javaScript
+                         ? "give the " + NameOf(Control::source, frontEnd) + " option"
+                         : "give " + NameOf(Control::source, frontEnd);
     if (!values.replaceUnknownWords.empty()) {
         names.replaceUnknown = values.replaceUnknownWords;
     }

@@ -69,6 +69,7 @@ struct WordsCase {
 const WordsCase kWords[] = {
     {"CommandLine", FrontEnd::commandLine, "", "", "(--replace-unknown writes '?')",
      ": give --from"},
+    {"Python", FrontEnd::python, "", "", "(replace_unknown=True writes '?')", ": give source="},
     {"Package", FrontEnd::javaScript, "", "", "(replaceUnknown: true writes '?')",
      ": give the from option"},
     {"PagesOwn", FrontEnd::javaScript, "the box", "choose From", "(the box writes '?')",

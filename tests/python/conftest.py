@@ -57,3 +57,14 @@ def cli(tmp_path):
 def read_sample(name):
     with open(os.path.join(SOURCE, "samples", name), "rb") as f:
         return f.read()
+
+
+# What the command line's messages tell a person to do, as the module's keywords say it.
+PYTHON_WORDS = {"(--replace-unknown writes '?')": "(replace_unknown=True writes '?')",
+                ": give --from": ": give source="}
+
+
+def in_python_words(message):
+    for command_line, python in PYTHON_WORDS.items():
+        message = message.replace(command_line, python)
+    return message

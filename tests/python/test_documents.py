@@ -8,6 +8,7 @@ import pytest
 
 import akkharin
 import document_test
+from conftest import in_python_words
 
 # Beside the suite's table: a letter that no font has, stopping and replaced, and the
 # niggahita above.
@@ -72,13 +73,13 @@ def test_each_conversion_gives_the_command_lines_bytes_and_words(work, tmp_path,
         *warnings, error = words(process)
         with pytest.raises(akkharin.ConversionError) as raised:
             convert()
-        assert str(raised.value) == error
-        assert raised.value.warnings == warnings
+        assert str(raised.value) == in_python_words(error)
+        assert raised.value.warnings == [in_python_words(w) for w in warnings]
         return
     result = convert()
     with open(made, "rb") as f:
         assert result.data == f.read()
-    assert result.warnings == words(process)
+    assert result.warnings == [in_python_words(w) for w in words(process)]
 
 
 def test_the_table_holds_a_failure_and_a_conversion_from_each_kind_of_source(work, tmp_path):

@@ -6,7 +6,7 @@ import time
 import pytest
 
 import akkharin
-from conftest import read_sample
+from conftest import in_python_words, read_sample
 
 SCHEMES = ["ascii", "unicode", "csx", "leedsbit", "times-norman", "vriromanpali", "skt-times"]
 FONTS = SCHEMES[2:]
@@ -39,12 +39,12 @@ def check_as_cli(run, convert):
     if run.data is None:
         with pytest.raises(akkharin.ConversionError) as raised:
             convert()
-        assert str(raised.value) == run.error
-        assert raised.value.warnings == run.warnings
+        assert str(raised.value) == in_python_words(run.error)
+        assert raised.value.warnings == [in_python_words(w) for w in run.warnings]
         return
     result = convert()
     assert result.data == run.data
-    assert result.warnings == run.warnings
+    assert result.warnings == [in_python_words(w) for w in run.warnings]
 
 
 @pytest.mark.parametrize("options", OPTIONS)
@@ -134,7 +134,7 @@ def test_the_error_keeps_the_warnings_said_before_it():
     with pytest.raises(ValueError) as raised:
         akkharin.convert_text(b"x\xa3\n\xc5\x9b\n", "unicode", "leedsbit")
     assert str(raised.value) == ("text:2:1: U+015B cannot be written in LeedsBit PaliTranslit "
-                                 "(--replace-unknown writes '?')")
+                                 "(replace_unknown=True writes '?')")
     assert raised.value.warnings == [
         "text: 1 line holds bytes that are not UTF-8; they were read as Windows-1252"]
 
