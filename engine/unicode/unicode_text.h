@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "akkharin/utf8.h"
 #include "windows1252.h"
 
 namespace akkharin {
@@ -21,11 +22,6 @@ using CodePointsView = std::u32string_view;
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t character);
-
-// The UTF-8 character that starts at text[at]: its length, 1 to 4, with the code point in
-// *character; 0 when the bytes there are not valid UTF-8; -1 when they could be the start of a
-// valid character that text cuts short.
-int DecodeUtf8At(std::string_view text, std::size_t at, char32_t* character);
 
 // A unit that input in the wrong form was read as: a byte that is not UTF-8 (read as its
 // Windows-1252 character), a UTF-16 surrogate without its partner or half a UTF-16 unit at the end

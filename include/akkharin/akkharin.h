@@ -18,6 +18,7 @@
 
 #include "akkharin/byte_stream.h"
 #include "akkharin/error.h"
+#include "akkharin/utf8.h"
 
 namespace akkharin {
 
@@ -83,11 +84,6 @@ class Options {
   private:
     std::shared_ptr<const Checked> m_checked;
 };
-
-// The UTF-8 character that starts at text[at]: its length, 1 to 4, with the code point in
-// *character; 0 when the bytes there are not valid UTF-8; -1 when they could be the start of a
-// valid character that text cuts short.
-int DecodeUtf8At(std::string_view text, std::size_t at, char32_t* character);
 
 // Takes each warning as a conversion meets it.
 using Say = std::function<void(const std::string&)>;
