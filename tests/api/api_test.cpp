@@ -236,7 +236,7 @@ TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(),
                      "notes.txt:2:1: U+015B cannot be written in LeedsBit PaliTranslit "
-                     "(--replace-unknown writes '?')");
+                     "(replace_unknown=True writes '?')");
         EXPECT_EQ(error.warnings(),
                   std::vector<std::string>{"notes.txt: 1 line holds bytes that are not UTF-8; "
                                            "they were read as Windows-1252"});
