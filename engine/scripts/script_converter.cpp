@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -189,6 +190,30 @@ RomanLetter RomanAt(std::u32string_view text, std::size_t at) {
     return {RomanKind::consonant, code, 1};
 }
 
+// A letter's text in one piece, copied whole at once rather than a character at a time: no text
+// of a table is longer.
+struct Piece {
+    std::array<char32_t, 4> units{};
+    std::uint8_t size = 0;
+};
+
+Piece PieceOf(std::u32string_view text) {
+    if (text.size() > Piece().units.size()) {
+        throw std::logic_error("a script table holds a letter too long to write at once");
+    }
+    Piece piece;
+    std::copy(text.begin(), text.end(), piece.units.begin());
+    piece.size = static_cast<std::uint8_t>(text.size());
+    return piece;
+}
+
+// Myanmar's own forms.
+constexpr Piece kKinzi{{0x1004, 0x103A, 0x1039}, 3};
+constexpr Piece kGreatSa{{0x103F}, 1};  // ဿ
+constexpr Piece kNnya{{0x100A}, 1};     // ည
+constexpr Piece kTallAa{{0x102B}, 1};
+constexpr Piece kTallO{{0x1031, 0x102B}, 2};
+
 constexpr std::uint8_t kE = 6;
 constexpr std::uint8_t kO = 7;
 constexpr std::uint8_t kAa = 1;
@@ -207,12 +232,12 @@ struct ScriptWriter::Letters {
     const ScriptTable* table = nullptr;
     SinhalaJoins joins = SinhalaJoins::common;
     bool sinhala = false;
-    std::array<std::u32string, kPaliVowels> independent;
-    std::array<std::u32string, kPaliVowels> sign;
-    std::array<std::u32string, kPaliConsonants> consonant;
-    std::array<std::u32string, kPaliConsonants> joined;
-    std::u32string niggahita, joiner, dead;
-    std::u32string joinerWithZwj;
+    std::array<Piece, kPaliVowels> independent;
+    std::array<Piece, kPaliVowels> sign;
+    std::array<Piece, kPaliConsonants> consonant;
+    std::array<Piece, kPaliConsonants> joined;
+    Piece niggahita, joiner, dead;
+    Piece joinerWithZwj;
 };
 
 ScriptWriter::ScriptWriter(const ScriptTable& table, SinhalaJoins joins) {
@@ -221,17 +246,17 @@ ScriptWriter::ScriptWriter(const ScriptTable& table, SinhalaJoins joins) {
     letters->joins = joins;
     letters->sinhala = table.name == "sinhala";
     for (std::size_t v = 0; v < kPaliVowels; ++v) {
-        letters->independent[v] = Decoded(table.vowels[v].independent);
-        letters->sign[v] = Decoded(table.vowels[v].sign);
+        letters->independent[v] = PieceOf(Decoded(table.vowels[v].independent));
+        letters->sign[v] = PieceOf(Decoded(table.vowels[v].sign));
     }
     for (std::size_t c = 0; c < kPaliConsonants; ++c) {
-        letters->consonant[c] = Decoded(table.consonants[c]);
-        letters->joined[c] = Decoded(table.joinedForms[c]);
+        letters->consonant[c] = PieceOf(Decoded(table.consonants[c]));
+        letters->joined[c] = PieceOf(Decoded(table.joinedForms[c]));
     }
-    letters->niggahita = Decoded(table.niggahita);
-    letters->joiner = Decoded(table.joiner);
-    letters->dead = Decoded(table.dead);
-    letters->joinerWithZwj = letters->joiner + kZwj;
+    letters->niggahita = PieceOf(Decoded(table.niggahita));
+    letters->joiner = PieceOf(Decoded(table.joiner));
+    letters->dead = PieceOf(Decoded(table.dead));
+    letters->joinerWithZwj = PieceOf(Decoded(table.joiner) + kZwj);
     m_letters = std::move(letters);
 }
 
@@ -283,10 +308,12 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
 void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman,
                                char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
-    auto emit = [&](std::u32string_view text, std::uint32_t origin) {
-        cursor = std::copy(text.begin(), text.end(), cursor);
+    // All four units are copied, the scratch having room past the most that is written.
+    auto emit = [&](const Piece& piece, std::uint32_t origin) {
+        std::memcpy(cursor, piece.units.data(), sizeof piece.units);
+        cursor += piece.size;
         if (origins) {
-            origins->insert(origins->end(), text.size(), origin);
+            origins->insert(origins->end(), piece.size, origin);
         }
     };
     auto isConsonant = [&](std::size_t i, std::uint8_t index) {
@@ -297,7 +324,7 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
         return i < tokens.size() ? tokens[i].letter.kind : RomanKind::other;
     };
     // Sinhala: the al-lakuna, with a ZWJ where the cluster is drawn joined.
-    auto sinhalaJoiner = [&](std::uint8_t first, std::uint8_t second) -> std::u32string_view {
+    auto sinhalaJoiner = [&](std::uint8_t first, std::uint8_t second) -> const Piece& {
         bool join = false;
         switch (L.joins) {
             case SinhalaJoins::none:
@@ -313,7 +340,7 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
                        (first == kMa && second == kBa);
                 break;
         }
-        return join ? std::u32string_view(L.joinerWithZwj) : std::u32string_view(L.joiner);
+        return join ? L.joinerWithZwj : L.joiner;
     };
 
     const ScriptModel model = L.table->model;
@@ -349,15 +376,15 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
         if (model == ScriptModel::myanmar) {
             // ṅ before a consonant is the kinzi, written before that consonant.
             if (c == kNga && kindAt(i + 1) == RomanKind::consonant) {
-                emit(U"\u1004\u103A\u1039", token.origin);
+                emit(kKinzi, token.origin);
                 continue;
             }
             std::uint8_t base = c;
             if (c == kSa && isConsonant(i + 1, kSa)) {
-                emit(U"\u103F", token.origin);  // ဿ
+                emit(kGreatSa, token.origin);
                 ++i;
             } else if (c == kNya && isConsonant(i + 1, kNya)) {
-                emit(U"\u100A", token.origin);  // ည
+                emit(kNnya, token.origin);
                 ++i;
             } else {
                 emit(L.consonant[c], token.origin);
@@ -387,9 +414,9 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
                 case RomanKind::vowel: {
                     const std::uint8_t v = tokens[i + 1].letter.index;
                     if (tall && v == kAa) {
-                        emit(U"\u102B", tokens[i + 1].origin);
+                        emit(kTallAa, tokens[i + 1].origin);
                     } else if (tall && v == kO) {
-                        emit(U"\u1031\u102B", tokens[i + 1].origin);
+                        emit(kTallO, tokens[i + 1].origin);
                     } else {
                         emit(L.sign[v], tokens[i + 1].origin);
                     }
@@ -423,9 +450,7 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
             }
             ++i;
         } else if (next == RomanKind::consonant) {
-            emit(L.sinhala ? sinhalaJoiner(c, tokens[i + 1].letter.index)
-                           : std::u32string_view(L.joiner),
-                 token.origin);
+            emit(L.sinhala ? sinhalaJoiner(c, tokens[i + 1].letter.index) : L.joiner, token.origin);
             inCluster = true;
         } else {
             emit(L.dead, token.origin);
