@@ -24,13 +24,14 @@ constexpr std::size_t kLongestPiece = 256 * 1024;
 // With threads, the lines of blocks this large are converted in parts side by side.
 constexpr std::size_t kParallelBlock = 4 * 1024 * 1024;
 
-// How many parts: the processors there are, at most eight; one where there are no threads (the
+// How many threads convert the parts of a block: a processor each but the one of the thread that
+// reads and writes, one at least and twelve at most; none where there are no threads (the
 // browser's build).
 std::size_t Parts() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return 1;
+    return 0;
 #else
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 12);
+    return std::clamp<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, 1, 12);
 #endif
 }
 
@@ -352,12 +353,12 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
     Lines lines(options);
     std::array<std::vector<std::unique_ptr<Lines>>, 2> sets;
     for (auto& set : sets) {
-        for (std::size_t i = 0; parts > 1 && i < parts; ++i) {
+        for (std::size_t i = 0; i < parts; ++i) {
             set.push_back(std::make_unique<Lines>(options));
         }
     }
     std::size_t nextSet = 0;
-    const std::size_t blockSize = parts > 1 ? kParallelBlock : kBlockSize;
+    const std::size_t blockSize = parts > 0 ? kParallelBlock : kBlockSize;
     std::size_t damaged = 0;
     auto tell = [&](Lines& converter) {
         damaged += converter.TakeDamagedLines();
