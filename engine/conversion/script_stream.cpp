@@ -136,8 +136,10 @@ class Lines {
 
     // Converts a line, or a piece of one (no line end then), from its bytes.
     void Convert(std::string_view bytes, bool lineEnds) {
-        // Decoded through a cursor into room for a character a byte.
-        m_decoded.resize(bytes.size());
+        // Decoded through a cursor into room for a character a byte, kept from line to line.
+        if (m_decoded.size() < bytes.size()) {
+            m_decoded.resize(bytes.size());
+        }
         char32_t* cursor = m_decoded.data();
         bool plain = true;
         bool damaged = false;
@@ -165,64 +167,64 @@ class Lines {
             *cursor++ = c;
             at += static_cast<std::size_t>(length);
         }
-        m_decoded.resize(static_cast<std::size_t>(cursor - m_decoded.data()));
+        CodeUnitsView line(m_decoded.data(), static_cast<std::size_t>(cursor - m_decoded.data()));
         if (damaged) {
             // Bytes that are not UTF-8 are read as their Windows-1252 characters, as everywhere.
             m_decoded.clear();
             InputDecoder(false, false).Decode(bytes, true, m_decoded);
+            line = m_decoded;
             if (!m_lineDamaged) {
                 ++m_damagedLines;
                 m_lineDamaged = true;
             }
             plain = false;
         }
-        const CodeUnits* line = &m_decoded;
         if (!plain) {
             m_normal.clear();
-            NfcNormalizer().Normalize(m_decoded, true, m_normal);
-            line = &m_normal;
+            NfcNormalizer().Normalize(line, true, m_normal);
+            line = m_normal;
         }
-        m_converted.clear();
-        const CodeUnits* roman = line;
+        CodeUnitsView roman = line;
         if (m_reader) {
             m_roman.clear();
-            m_reader->Read(*line, m_roman, nullptr);
-            roman = &m_roman;
+            m_reader->Read(line, m_roman, nullptr);
+            roman = m_roman;
         }
+        // Written as UTF-8 through a cursor into room for four bytes a character and a line end.
+        char* put = nullptr;
         if (m_writer) {
-            m_writer->Write(*roman, m_converted, nullptr);
+            m_converted.clear();
+            m_writer->Write(roman, m_converted, nullptr);
+            put = Room(m_converted.size() * 4 + 2);
+            for (const char32_t c : m_converted) {
+                put = PutUtf8(put, c);
+            }
         } else {
             // Into Unicode: the niggahita that the text held in another form too, as in Roman.
-            m_converted.reserve(roman->size());
-            for (const char32_t c : *roman) {
-                m_converted.push_back(InForm(c));
+            put = Room(roman.size() * 4 + 2);
+            for (const char32_t c : roman) {
+                put = PutUtf8(put, InForm(c));
             }
         }
-        const std::size_t at = m_out.size();
-        m_out.resize(at + m_converted.size() * 4 + 2);
-        char* put = m_out.data() + at;
-        for (const char32_t c : m_converted) {
-            put = PutUtf8(put, c);
-        }
-        m_out.resize(static_cast<std::size_t>(put - m_out.data()));
         if (lineEnds) {
             if (m_options.lineEnd == LineEnd::crlf) {
-                m_out.push_back('\r');
+                *put++ = '\r';
             }
-            m_out.push_back('\n');
+            *put++ = '\n';
             m_lineDamaged = false;
         }
+        m_used = static_cast<std::size_t>(put - m_out.data());
     }
 
     // The bytes converted so far, handed to sink.
     void Flush(ByteSink& sink) {
-        if (!m_out.empty()) {
-            sink.Write(std::string_view(m_out.data(), m_out.size()));
-            m_out.clear();
+        if (m_used > 0) {
+            sink.Write(std::string_view(m_out.data(), m_used));
+            m_used = 0;
         }
     }
 
-    std::size_t pending() const { return m_out.size(); }
+    std::size_t pending() const { return m_used; }
     // The lines found damaged since this was asked last.
     std::size_t TakeDamagedLines() { return std::exchange(m_damagedLines, 0); }
     // Whether the line converted in pieces so far has held bytes that are not UTF-8.
@@ -243,6 +245,15 @@ class Lines {
     }
 
   private:
+    // Room for size bytes after those converted so far; the buffer only grows, and is filled
+    // once, when it does.
+    char* Room(std::size_t size) {
+        if (m_out.size() - m_used < size) {
+            m_out.resize(std::max(m_out.size() * 2, m_used + size));
+        }
+        return m_out.data() + m_used;
+    }
+
     const TextOptions& m_options;
     std::size_t m_damagedLines = 0;
     char32_t InForm(char32_t c) const {
@@ -264,7 +275,8 @@ class Lines {
     CodeUnits m_decoded;
     CodeUnits m_normal;
     CodeUnits m_converted;
-    std::vector<char> m_out;
+    std::vector<char> m_out;  // the bytes converted so far: the first m_used
+    std::size_t m_used = 0;
     bool m_lineDamaged = false;
 };
 

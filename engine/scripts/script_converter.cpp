@@ -40,7 +40,7 @@ struct RomanLetter {
 };
 
 // The small letter of a Roman Pali capital; anything else as it is.
-char32_t Small(char32_t c) {
+constexpr char32_t Small(char32_t c) {
     if (c >= U'A' && c <= U'Z') {
         return c + 32;
     }
@@ -69,7 +69,7 @@ constexpr std::uint8_t kVowelFlag = 0x80;
 
 // A small Roman letter's code: a vowel's index with kVowelFlag, a consonant's index, the
 // niggahita, or kNoLetter.
-std::uint8_t CodeOfSmall(char32_t c) {
+constexpr std::uint8_t CodeOfSmall(char32_t c) {
     switch (c) {
         case U'a':
             return kVowelFlag | 0;
@@ -158,15 +158,28 @@ bool Aspirates(std::uint8_t consonant) {
     }
 }
 
-// The codes of ASCII, capitals included, looked up rather than worked out: most of a Roman Pali
-// text is ASCII.
-const std::array<std::uint8_t, 128> kAsciiCodes = [] {
-    std::array<std::uint8_t, 128> codes{};
-    for (char32_t c = 0; c < 128; ++c) {
-        codes[c] = CodeOfSmall(Small(c));
+// The codes of the characters Roman Pali is written in, capitals included, looked up rather than
+// worked out: those of ASCII to Latin Extended-A (ñ ā ī ū), and the letters with dots (ḍ to ṭ).
+template <char32_t kFirst, std::size_t kCount>
+constexpr std::array<std::uint8_t, kCount> CodesFrom() {
+    std::array<std::uint8_t, kCount> codes{};
+    for (std::size_t i = 0; i < kCount; ++i) {
+        codes[i] = CodeOfSmall(Small(kFirst + static_cast<char32_t>(i)));
     }
     return codes;
-}();
+}
+constexpr auto kLatinCodes = CodesFrom<0, 0x180>();
+constexpr auto kDottedCodes = CodesFrom<0x1E00, 0x80>();
+
+std::uint8_t CodeOf(char32_t c) {
+    if (c < kLatinCodes.size()) {
+        return kLatinCodes[c];
+    }
+    if (c >= 0x1E00 && c - 0x1E00 < kDottedCodes.size()) {
+        return kDottedCodes[c - 0x1E00];
+    }
+    return kNoLetter;
+}
 
 bool IsSmallH(char32_t c) {
     return c == U'h' || c == U'H';
@@ -174,7 +187,7 @@ bool IsSmallH(char32_t c) {
 
 RomanLetter RomanAt(std::u32string_view text, std::size_t at) {
     const char32_t c = text[at];
-    const std::uint8_t code = c < 128 ? kAsciiCodes[c] : CodeOfSmall(Small(c));
+    const std::uint8_t code = CodeOf(c);
     if (code == kNoLetter) {
         return {};
     }
@@ -270,13 +283,18 @@ const ScriptTable& ScriptWriter::table() const {
 void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
                          std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
-    thread_local std::vector<Token> tokens;
-    tokens.clear();
+    // A token a letter, into room for one a character kept from text to text.
+    thread_local std::vector<Token> room;
+    if (room.size() < roman.size()) {
+        room.resize(roman.size());
+    }
+    std::size_t count = 0;
     for (std::size_t at = 0; at < roman.size();) {
         const RomanLetter letter = RomanAt(roman, at);
-        tokens.push_back({letter, static_cast<std::uint32_t>(at)});
+        room[count++] = {letter, static_cast<std::uint32_t>(at)};
         at += letter.length;
     }
+    const std::span<const Token> tokens(room.data(), count);
     const ScriptModel model = L.table->model;
     const std::size_t start = out.size();
     const std::size_t originsStart = origins ? origins->size() : 0;
@@ -305,7 +323,7 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
     }
 }
 
-void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman,
+void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_view roman,
                                char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
     // All four units are copied, the scratch having room past the most that is written.
