@@ -154,7 +154,7 @@ class Lines {
                 continue;
             }
             char32_t c = 0;
-            const int length = DecodeUtf8At(bytes, at, &c);
+            const int length = ReadUtf8At(bytes, at, &c);
             if (length <= 0) {
                 damaged = true;
                 break;
@@ -190,21 +190,21 @@ class Lines {
             m_reader->Read(line, m_roman, nullptr);
             roman = m_roman;
         }
-        // Written as UTF-8 through a cursor into room for four bytes a character and a line end.
-        char* put = nullptr;
+        CodeUnitsView converted = roman;
         if (m_writer) {
             m_converted.clear();
             m_writer->Write(roman, m_converted, nullptr);
-            put = Room(m_converted.size() * 4 + 2);
-            for (const char32_t c : m_converted) {
-                put = PutUtf8(put, c);
-            }
-        } else {
+            converted = m_converted;
+        } else if (m_reader) {
             // Into Unicode: the niggahita that the text held in another form too, as in Roman.
-            put = Room(roman.size() * 4 + 2);
-            for (const char32_t c : roman) {
-                put = PutUtf8(put, InForm(c));
+            for (char32_t& c : m_roman) {
+                c = InForm(c);
             }
+        }
+        // Written as UTF-8 through a cursor into room for four bytes a character and a line end.
+        char* put = Room(converted.size() * 4 + 2);
+        for (const char32_t c : converted) {
+            put = PutUtf8(put, c);
         }
         if (lineEnds) {
             if (m_options.lineEnd == LineEnd::crlf) {
