@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -397,18 +398,18 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
     std::size_t from = 0;  // the start of the line not yet converted
     bool first = true;
     bool ended = false;
-    std::vector<char> block(kBlockSize);
     while (!ended) {
-        // Read until the block is full or the input ends.
+        // Read until the block is full or the input ends, straight into the buffer.
         bool last = false;
         while (buffer.size() - from < blockSize) {
-            const std::size_t read = source.Read(block);
+            const std::size_t had = buffer.size();
+            buffer.resize(from + blockSize);
+            const std::size_t read = source.Read(std::span(buffer).subspan(had));
+            buffer.resize(had + read);
             if (read == 0) {
                 last = true;
                 break;
             }
-            buffer.insert(buffer.end(), block.begin(),
-                          block.begin() + static_cast<std::ptrdiff_t>(read));
             if (!first || buffer.size() >= 3) {
                 break;  // the first bytes are looked at, then blocks are gathered
             }
