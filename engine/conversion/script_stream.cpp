@@ -396,14 +396,17 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
         }
     };
     std::size_t from = 0;  // the start of the line not yet converted
+    // The bytes to hold before converting: a block more than the line not ended yet, which may
+    // be longer than a block (up to a piece).
+    std::size_t wanted = blockSize;
     bool first = true;
     bool ended = false;
     while (!ended) {
         // Read until the block is full or the input ends, straight into the buffer.
         bool last = false;
-        while (buffer.size() - from < blockSize) {
+        while (buffer.size() - from < wanted) {
             const std::size_t had = buffer.size();
-            buffer.resize(from + blockSize);
+            buffer.resize(from + wanted);
             const std::size_t read = source.Read(std::span(buffer).subspan(had));
             buffer.resize(had + read);
             if (read == 0) {
@@ -423,7 +426,7 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
         if (first) {
             continue;
         }
-        if (!last && buffer.size() - from < blockSize) {
+        if (!last && buffer.size() - from < wanted) {
             continue;
         }
         // A Ctrl-Z inside the text is a character like any other: the text driver has taken away
@@ -496,6 +499,7 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
         }
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(from));
         from = 0;
+        wanted = buffer.size() + blockSize;
     }
     finish();
     tell(lines);
