@@ -1,12 +1,15 @@
 #include "conversion/script_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "normalization.h"
@@ -22,13 +25,14 @@ constexpr std::size_t kLongestPiece = 256 * 1024;
 // With threads, the lines of blocks this large are converted in parts side by side.
 constexpr std::size_t kParallelBlock = 4 * 1024 * 1024;
 
-// How many parts: the processors there are, at most four; one where there are no threads (the
+// How many threads convert the parts of a block: a processor each but the one of the thread that
+// reads and writes, one at least and twelve at most; none where there are no threads (the
 // browser's build).
 std::size_t Parts() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return 1;
+    return 0;
 #else
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return std::clamp<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, 1, 12);
 #endif
 }
 
@@ -133,8 +137,10 @@ class Lines {
 
     // Converts a line, or a piece of one (no line end then), from its bytes.
     void Convert(std::string_view bytes, bool lineEnds) {
-        // Decoded through a cursor into room for a character a byte.
-        m_decoded.resize(bytes.size());
+        // Decoded through a cursor into room for a character a byte, kept from line to line.
+        if (m_decoded.size() < bytes.size()) {
+            m_decoded.resize(bytes.size());
+        }
         char32_t* cursor = m_decoded.data();
         bool plain = true;
         bool damaged = false;
@@ -149,7 +155,7 @@ class Lines {
                 continue;
             }
             char32_t c = 0;
-            const int length = DecodeUtf8At(bytes, at, &c);
+            const int length = ReadUtf8At(bytes, at, &c);
             if (length <= 0) {
                 damaged = true;
                 break;
@@ -162,65 +168,68 @@ class Lines {
             *cursor++ = c;
             at += static_cast<std::size_t>(length);
         }
-        m_decoded.resize(static_cast<std::size_t>(cursor - m_decoded.data()));
+        CodeUnitsView line(m_decoded.data(), static_cast<std::size_t>(cursor - m_decoded.data()));
         if (damaged) {
             // Bytes that are not UTF-8 are read as their Windows-1252 characters, as everywhere.
             m_decoded.clear();
             InputDecoder(false, false).Decode(bytes, true, m_decoded);
+            line = m_decoded;
             if (!m_lineDamaged) {
                 ++m_damagedLines;
                 m_lineDamaged = true;
             }
             plain = false;
         }
-        const CodeUnits* line = &m_decoded;
         if (!plain) {
             m_normal.clear();
-            NfcNormalizer().Normalize(m_decoded, true, m_normal);
-            line = &m_normal;
+            NfcNormalizer().Normalize(line, true, m_normal);
+            line = m_normal;
         }
-        m_converted.clear();
-        const CodeUnits* roman = line;
+        CodeUnitsView roman = line;
         if (m_reader) {
             m_roman.clear();
-            m_reader->Read(*line, m_roman, nullptr);
-            roman = &m_roman;
+            m_reader->Read(line, m_roman, nullptr);
+            roman = m_roman;
         }
+        CodeUnitsView converted = roman;
         if (m_writer) {
-            m_writer->Write(*roman, m_converted, nullptr);
-        } else {
+            m_converted.clear();
+            m_writer->Write(roman, m_converted, nullptr);
+            converted = m_converted;
+        } else if (m_reader) {
             // Into Unicode: the niggahita that the text held in another form too, as in Roman.
-            m_converted.reserve(roman->size());
-            for (const char32_t c : *roman) {
-                m_converted.push_back(InForm(c));
+            for (char32_t& c : m_roman) {
+                c = InForm(c);
             }
         }
-        const std::size_t at = m_out.size();
-        m_out.resize(at + m_converted.size() * 4 + 2);
-        char* put = m_out.data() + at;
-        for (const char32_t c : m_converted) {
+        // Written as UTF-8 through a cursor into room for four bytes a character and a line end.
+        char* put = Room(converted.size() * 4 + 2);
+        for (const char32_t c : converted) {
             put = PutUtf8(put, c);
         }
-        m_out.resize(static_cast<std::size_t>(put - m_out.data()));
         if (lineEnds) {
             if (m_options.lineEnd == LineEnd::crlf) {
-                m_out.push_back('\r');
+                *put++ = '\r';
             }
-            m_out.push_back('\n');
+            *put++ = '\n';
             m_lineDamaged = false;
         }
+        m_used = static_cast<std::size_t>(put - m_out.data());
     }
 
     // The bytes converted so far, handed to sink.
     void Flush(ByteSink& sink) {
-        if (!m_out.empty()) {
-            sink.Write(std::string_view(m_out.data(), m_out.size()));
-            m_out.clear();
+        if (m_used > 0) {
+            sink.Write(std::string_view(m_out.data(), m_used));
+            m_used = 0;
         }
     }
 
-    std::size_t pending() const { return m_out.size(); }
-    std::size_t damagedLines() const { return m_damagedLines; }
+    std::size_t pending() const { return m_used; }
+    // The lines found damaged since this was asked last.
+    std::size_t TakeDamagedLines() { return std::exchange(m_damagedLines, 0); }
+    // Whether the line converted in pieces so far has held bytes that are not UTF-8.
+    bool lineDamaged() const { return m_lineDamaged; }
 
     // Converts the whole lines of region, which ends with a line end.
     void ConvertLines(std::string_view region) {
@@ -237,6 +246,15 @@ class Lines {
     }
 
   private:
+    // Room for size bytes after those converted so far; the buffer only grows, and is filled
+    // once, when it does.
+    char* Room(std::size_t size) {
+        if (m_out.size() - m_used < size) {
+            m_out.resize(std::max(m_out.size() * 2, m_used + size));
+        }
+        return m_out.data() + m_used;
+    }
+
     const TextOptions& m_options;
     std::size_t m_damagedLines = 0;
     char32_t InForm(char32_t c) const {
@@ -258,7 +276,8 @@ class Lines {
     CodeUnits m_decoded;
     CodeUnits m_normal;
     CodeUnits m_converted;
-    std::vector<char> m_out;
+    std::vector<char> m_out;  // the bytes converted so far: the first m_used
+    std::size_t m_used = 0;
     bool m_lineDamaged = false;
 };
 
@@ -269,40 +288,131 @@ bool ScriptStreamHandles(const Scheme& from, const Scheme& to) {
            (from.IsScript() && to.IsUnicodeText());
 }
 
+namespace {
+
+// Threads joined when they go, so that none outlives what it works on, a failure or not.
+struct Threads {
+    std::vector<std::thread> list;
+    ~Threads() { Join(); }
+    void Join() {
+        for (std::thread& thread : list) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+};
+
+// The whole lines of a block converted in parts about the same size, cut after a line end, each
+// on a thread of its own with a converter of its own; the job holds the block's bytes until its
+// threads are done.
+class Job {
+  public:
+    Job(std::vector<char> bytes, std::string_view whole,
+        const std::vector<std::unique_ptr<Lines>>& converters)
+        : m_bytes(std::move(bytes)), m_converters(converters), m_failures(converters.size()) {
+        std::string_view left = whole;
+        for (std::size_t i = 0; i < converters.size(); ++i) {
+            std::string_view piece = left;
+            if (i + 1 < converters.size()) {
+                const std::size_t cut = left.find('\n', left.size() / (converters.size() - i));
+                piece = cut == std::string_view::npos ? left : left.substr(0, cut + 1);
+            }
+            left.remove_prefix(piece.size());
+            m_threads.list.emplace_back([this, i, piece] {
+                try {
+                    m_converters[i]->ConvertLines(piece);
+                } catch (...) {
+                    m_failures[i] = std::current_exception();
+                }
+            });
+        }
+    }
+
+    // Waits for the threads; the first part's failure is thrown.
+    void Wait() {
+        m_threads.Join();
+        for (const std::exception_ptr& failure : m_failures) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+        }
+    }
+
+    // The parts' bytes handed to sink in their order, once Wait is done.
+    void Write(ByteSink& sink) {
+        for (const auto& converter : m_converters) {
+            converter->Flush(sink);
+        }
+    }
+
+    std::vector<char> TakeBytes() { return std::move(m_bytes); }
+
+  private:
+    std::vector<char> m_bytes;
+    const std::vector<std::unique_ptr<Lines>>& m_converters;
+    std::vector<std::exception_ptr> m_failures;
+    Threads m_threads;  // last: joined before the rest goes
+};
+
+}  // namespace
+
 void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& sink,
                          const TextOptions& options, TextReport& report) {
     // The lines of a large block are converted in parts side by side, each on a thread of its
-    // own with its own converter, and written in their order.
+    // own with its own converter, while this thread reads the next block and writes the one
+    // before: two sets of converters, one converting while the other's output is written.
     const std::size_t parts = Parts();
     Lines lines(options);
-    std::vector<std::unique_ptr<Lines>> helpers;
-    for (std::size_t i = 1; i < parts; ++i) {
-        helpers.push_back(std::make_unique<Lines>(options));
-    }
-    const std::size_t blockSize = parts > 1 ? kParallelBlock : kBlockSize;
-    auto tell = [&] {
-        report.linesNotUtf8 = lines.damagedLines();
-        for (const auto& helper : helpers) {
-            report.linesNotUtf8 += helper->damagedLines();
+    std::array<std::vector<std::unique_ptr<Lines>>, 2> sets;
+    for (auto& set : sets) {
+        for (std::size_t i = 0; i < parts; ++i) {
+            set.push_back(std::make_unique<Lines>(options));
         }
+    }
+    std::size_t nextSet = 0;
+    const std::size_t blockSize = parts > 0 ? kParallelBlock : kBlockSize;
+    std::size_t damaged = 0;
+    auto tell = [&](Lines& converter) {
+        damaged += converter.TakeDamagedLines();
+        report.linesNotUtf8 = damaged;
     };
 
     std::vector<char> buffer(start.begin(), start.end());
+    std::vector<char> spare;  // a block's bytes once its job is done, for the next buffer
+    std::unique_ptr<Job> running;
+    // The running job waited for and written: what is converted here comes after it.
+    auto finish = [&] {
+        if (running) {
+            running->Wait();
+            for (const auto& set : sets) {
+                for (const auto& converter : set) {
+                    tell(*converter);
+                }
+            }
+            running->Write(sink);
+            spare = running->TakeBytes();
+            running.reset();
+        }
+    };
     std::size_t from = 0;  // the start of the line not yet converted
+    // The bytes to hold before converting: a block more than the line not ended yet, which may
+    // be longer than a block (up to a piece).
+    std::size_t wanted = blockSize;
     bool first = true;
     bool ended = false;
-    std::vector<char> block(kBlockSize);
     while (!ended) {
-        // Read until the block is full or the input ends.
+        // Read until the block is full or the input ends, straight into the buffer.
         bool last = false;
-        while (buffer.size() - from < blockSize) {
-            const std::size_t read = source.Read(block);
+        while (buffer.size() - from < wanted) {
+            const std::size_t had = buffer.size();
+            buffer.resize(from + wanted);
+            const std::size_t read = source.Read(std::span(buffer).subspan(had));
+            buffer.resize(had + read);
             if (read == 0) {
                 last = true;
                 break;
             }
-            buffer.insert(buffer.end(), block.begin(),
-                          block.begin() + static_cast<std::ptrdiff_t>(read));
             if (!first || buffer.size() >= 3) {
                 break;  // the first bytes are looked at, then blocks are gathered
             }
@@ -316,71 +426,59 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
         if (first) {
             continue;
         }
-        if (!last && buffer.size() - from < blockSize) {
+        if (!last && buffer.size() - from < wanted) {
             continue;
         }
-        const char* const data = buffer.data();
         // A Ctrl-Z inside the text is a character like any other: the text driver has taken away
         // one that ends the file.
-        const std::string_view rest(data + from, buffer.size() - from);
+        const std::string_view rest(buffer.data() + from, buffer.size() - from);
         const std::size_t lastEnd = rest.rfind('\n');
-        const std::string_view whole =
+        std::string_view whole =
             lastEnd == std::string_view::npos ? std::string_view() : rest.substr(0, lastEnd + 1);
-        std::string_view tail = rest.substr(whole.size());
-        if (!helpers.empty() && whole.size() >= kParallelBlock / 2) {
-            // Parts cut after a line end, about the same size.
-            std::vector<std::string_view> pieces;
-            std::string_view left = whole;
-            for (std::size_t i = parts; i > 1; --i) {
-                std::size_t cut = left.find('\n', left.size() / i);
-                cut = cut == std::string_view::npos ? left.size() : cut + 1;
-                pieces.push_back(left.substr(0, cut));
-                left.remove_prefix(cut);
-            }
-            pieces.push_back(left);
-            std::vector<std::thread> threads;
-            std::vector<std::exception_ptr> failures(pieces.size());
-            for (std::size_t i = 1; i < pieces.size(); ++i) {
-                threads.emplace_back([&, i] {
-                    try {
-                        helpers[i - 1]->ConvertLines(pieces[i]);
-                    } catch (...) {
-                        failures[i] = std::current_exception();
-                    }
-                });
-            }
-            try {
-                lines.ConvertLines(pieces[0]);
-            } catch (...) {
-                failures[0] = std::current_exception();
-            }
-            for (std::thread& thread : threads) {
-                thread.join();
-            }
-            for (const std::exception_ptr& failure : failures) {
-                if (failure) {
-                    std::rethrow_exception(failure);
-                }
+        if (!sets[0].empty() && whole.size() >= kParallelBlock / 2) {
+            if (lines.lineDamaged()) {
+                // The end of a line begun in pieces is its converter's, which counts it once.
+                finish();
+                const std::size_t end = whole.find('\n') + 1;
+                lines.ConvertLines(whole.substr(0, end));
+                tell(lines);
+                whole.remove_prefix(end);
             }
             lines.Flush(sink);
-            for (const auto& helper : helpers) {
-                helper->Flush(sink);
+            if (running) {
+                running->Wait();
+            }
+            const std::unique_ptr<Job> done = std::move(running);
+            // The block's bytes go to the job; the line not ended yet to a buffer of its own.
+            spare.assign(buffer.begin() + (whole.data() + whole.size() - buffer.data()),
+                         buffer.end());
+            running = std::make_unique<Job>(std::exchange(buffer, std::move(spare)), whole,
+                                            sets[nextSet]);
+            nextSet = 1 - nextSet;
+            from = 0;
+            if (done) {
+                for (const auto& converter : sets[nextSet]) {
+                    tell(*converter);
+                }
+                done->Write(sink);
+                spare = done->TakeBytes();
             }
         } else {
+            finish();
             lines.ConvertLines(whole);
+            from += whole.size();
         }
-        from += whole.size();
-        if ((ended || last) && !tail.empty()) {
+        ended = last;
+        if (ended && from < buffer.size()) {
             // A CR at the very end is a CR, as the line readers have it: only CR LF ends a line.
-            lines.Convert(tail, true);
-            tail = {};
-        }
-        if (ended || last) {
+            finish();
+            lines.Convert(std::string_view(buffer.data() + from, buffer.size() - from), true);
             from = buffer.size();
-            ended = true;
         }
         // A long line goes in pieces, each cut before a space or tab (where nothing joins).
         while (!ended && buffer.size() - from > kLongestPiece) {
+            finish();
+            const char* const data = buffer.data();
             std::size_t cut = buffer.size() - 8;
             while (cut > from && data[cut] != ' ' && data[cut] != '\t') {
                 --cut;
@@ -395,14 +493,16 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
             lines.Convert(std::string_view(data + from, cut - from), false);
             from = cut;
         }
-        tell();
-        if (lines.pending() >= kBlockSize || ended) {
+        tell(lines);
+        if (lines.pending() >= kBlockSize) {
             lines.Flush(sink);
         }
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(from));
         from = 0;
+        wanted = buffer.size() + blockSize;
     }
-    tell();
+    finish();
+    tell(lines);
     lines.Flush(sink);
 }
 

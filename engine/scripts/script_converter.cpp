@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -39,7 +40,7 @@ struct RomanLetter {
 };
 
 // The small letter of a Roman Pali capital; anything else as it is.
-char32_t Small(char32_t c) {
+constexpr char32_t Small(char32_t c) {
     if (c >= U'A' && c <= U'Z') {
         return c + 32;
     }
@@ -68,7 +69,7 @@ constexpr std::uint8_t kVowelFlag = 0x80;
 
 // A small Roman letter's code: a vowel's index with kVowelFlag, a consonant's index, the
 // niggahita, or kNoLetter.
-std::uint8_t CodeOfSmall(char32_t c) {
+constexpr std::uint8_t CodeOfSmall(char32_t c) {
     switch (c) {
         case U'a':
             return kVowelFlag | 0;
@@ -157,15 +158,28 @@ bool Aspirates(std::uint8_t consonant) {
     }
 }
 
-// The codes of ASCII, capitals included, looked up rather than worked out: most of a Roman Pali
-// text is ASCII.
-const std::array<std::uint8_t, 128> kAsciiCodes = [] {
-    std::array<std::uint8_t, 128> codes{};
-    for (char32_t c = 0; c < 128; ++c) {
-        codes[c] = CodeOfSmall(Small(c));
+// The codes of the characters Roman Pali is written in, capitals included, looked up rather than
+// worked out: those of ASCII to Latin Extended-A (ñ ā ī ū), and the letters with dots (ḍ to ṭ).
+template <char32_t kFirst, std::size_t kCount>
+constexpr std::array<std::uint8_t, kCount> CodesFrom() {
+    std::array<std::uint8_t, kCount> codes{};
+    for (std::size_t i = 0; i < kCount; ++i) {
+        codes[i] = CodeOfSmall(Small(kFirst + static_cast<char32_t>(i)));
     }
     return codes;
-}();
+}
+constexpr auto kLatinCodes = CodesFrom<0, 0x180>();
+constexpr auto kDottedCodes = CodesFrom<0x1E00, 0x80>();
+
+std::uint8_t CodeOf(char32_t c) {
+    if (c < kLatinCodes.size()) {
+        return kLatinCodes[c];
+    }
+    if (c >= 0x1E00 && c - 0x1E00 < kDottedCodes.size()) {
+        return kDottedCodes[c - 0x1E00];
+    }
+    return kNoLetter;
+}
 
 bool IsSmallH(char32_t c) {
     return c == U'h' || c == U'H';
@@ -173,7 +187,7 @@ bool IsSmallH(char32_t c) {
 
 RomanLetter RomanAt(std::u32string_view text, std::size_t at) {
     const char32_t c = text[at];
-    const std::uint8_t code = c < 128 ? kAsciiCodes[c] : CodeOfSmall(Small(c));
+    const std::uint8_t code = CodeOf(c);
     if (code == kNoLetter) {
         return {};
     }
@@ -188,6 +202,30 @@ RomanLetter RomanAt(std::u32string_view text, std::size_t at) {
     }
     return {RomanKind::consonant, code, 1};
 }
+
+// A letter's text in one piece, copied whole at once rather than a character at a time: no text
+// of a table is longer.
+struct Piece {
+    std::array<char32_t, 4> units{};
+    std::uint8_t size = 0;
+};
+
+Piece PieceOf(std::u32string_view text) {
+    if (text.size() > Piece().units.size()) {
+        throw std::logic_error("a script table holds a letter too long to write at once");
+    }
+    Piece piece;
+    std::copy(text.begin(), text.end(), piece.units.begin());
+    piece.size = static_cast<std::uint8_t>(text.size());
+    return piece;
+}
+
+// Myanmar's own forms.
+constexpr Piece kKinzi{{0x1004, 0x103A, 0x1039}, 3};
+constexpr Piece kGreatSa{{0x103F}, 1};  // ဿ
+constexpr Piece kNnya{{0x100A}, 1};     // ည
+constexpr Piece kTallAa{{0x102B}, 1};
+constexpr Piece kTallO{{0x1031, 0x102B}, 2};
 
 constexpr std::uint8_t kE = 6;
 constexpr std::uint8_t kO = 7;
@@ -207,12 +245,12 @@ struct ScriptWriter::Letters {
     const ScriptTable* table = nullptr;
     SinhalaJoins joins = SinhalaJoins::common;
     bool sinhala = false;
-    std::array<std::u32string, kPaliVowels> independent;
-    std::array<std::u32string, kPaliVowels> sign;
-    std::array<std::u32string, kPaliConsonants> consonant;
-    std::array<std::u32string, kPaliConsonants> joined;
-    std::u32string niggahita, joiner, dead;
-    std::u32string joinerWithZwj;
+    std::array<Piece, kPaliVowels> independent;
+    std::array<Piece, kPaliVowels> sign;
+    std::array<Piece, kPaliConsonants> consonant;
+    std::array<Piece, kPaliConsonants> joined;
+    Piece niggahita, joiner, dead;
+    Piece joinerWithZwj;
 };
 
 ScriptWriter::ScriptWriter(const ScriptTable& table, SinhalaJoins joins) {
@@ -221,17 +259,17 @@ ScriptWriter::ScriptWriter(const ScriptTable& table, SinhalaJoins joins) {
     letters->joins = joins;
     letters->sinhala = table.name == "sinhala";
     for (std::size_t v = 0; v < kPaliVowels; ++v) {
-        letters->independent[v] = Decoded(table.vowels[v].independent);
-        letters->sign[v] = Decoded(table.vowels[v].sign);
+        letters->independent[v] = PieceOf(Decoded(table.vowels[v].independent));
+        letters->sign[v] = PieceOf(Decoded(table.vowels[v].sign));
     }
     for (std::size_t c = 0; c < kPaliConsonants; ++c) {
-        letters->consonant[c] = Decoded(table.consonants[c]);
-        letters->joined[c] = Decoded(table.joinedForms[c]);
+        letters->consonant[c] = PieceOf(Decoded(table.consonants[c]));
+        letters->joined[c] = PieceOf(Decoded(table.joinedForms[c]));
     }
-    letters->niggahita = Decoded(table.niggahita);
-    letters->joiner = Decoded(table.joiner);
-    letters->dead = Decoded(table.dead);
-    letters->joinerWithZwj = letters->joiner + kZwj;
+    letters->niggahita = PieceOf(Decoded(table.niggahita));
+    letters->joiner = PieceOf(Decoded(table.joiner));
+    letters->dead = PieceOf(Decoded(table.dead));
+    letters->joinerWithZwj = PieceOf(Decoded(table.joiner) + kZwj);
     m_letters = std::move(letters);
 }
 
@@ -245,13 +283,18 @@ const ScriptTable& ScriptWriter::table() const {
 void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
                          std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
-    thread_local std::vector<Token> tokens;
-    tokens.clear();
+    // A token a letter, into room for one a character kept from text to text.
+    thread_local std::vector<Token> room;
+    if (room.size() < roman.size()) {
+        room.resize(roman.size());
+    }
+    std::size_t count = 0;
     for (std::size_t at = 0; at < roman.size();) {
         const RomanLetter letter = RomanAt(roman, at);
-        tokens.push_back({letter, static_cast<std::uint32_t>(at)});
+        room[count++] = {letter, static_cast<std::uint32_t>(at)};
         at += letter.length;
     }
+    const std::span<const Token> tokens(room.data(), count);
     const ScriptModel model = L.table->model;
     const std::size_t start = out.size();
     const std::size_t originsStart = origins ? origins->size() : 0;
@@ -280,13 +323,15 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
     }
 }
 
-void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman,
+void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_view roman,
                                char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
-    auto emit = [&](std::u32string_view text, std::uint32_t origin) {
-        cursor = std::copy(text.begin(), text.end(), cursor);
+    // All four units are copied, the scratch having room past the most that is written.
+    auto emit = [&](const Piece& piece, std::uint32_t origin) {
+        std::memcpy(cursor, piece.units.data(), sizeof piece.units);
+        cursor += piece.size;
         if (origins) {
-            origins->insert(origins->end(), text.size(), origin);
+            origins->insert(origins->end(), piece.size, origin);
         }
     };
     auto isConsonant = [&](std::size_t i, std::uint8_t index) {
@@ -297,7 +342,7 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
         return i < tokens.size() ? tokens[i].letter.kind : RomanKind::other;
     };
     // Sinhala: the al-lakuna, with a ZWJ where the cluster is drawn joined.
-    auto sinhalaJoiner = [&](std::uint8_t first, std::uint8_t second) -> std::u32string_view {
+    auto sinhalaJoiner = [&](std::uint8_t first, std::uint8_t second) -> const Piece& {
         bool join = false;
         switch (L.joins) {
             case SinhalaJoins::none:
@@ -313,7 +358,7 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
                        (first == kMa && second == kBa);
                 break;
         }
-        return join ? std::u32string_view(L.joinerWithZwj) : std::u32string_view(L.joiner);
+        return join ? L.joinerWithZwj : L.joiner;
     };
 
     const ScriptModel model = L.table->model;
@@ -349,15 +394,15 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
         if (model == ScriptModel::myanmar) {
             // ṅ before a consonant is the kinzi, written before that consonant.
             if (c == kNga && kindAt(i + 1) == RomanKind::consonant) {
-                emit(U"\u1004\u103A\u1039", token.origin);
+                emit(kKinzi, token.origin);
                 continue;
             }
             std::uint8_t base = c;
             if (c == kSa && isConsonant(i + 1, kSa)) {
-                emit(U"\u103F", token.origin);  // ဿ
+                emit(kGreatSa, token.origin);
                 ++i;
             } else if (c == kNya && isConsonant(i + 1, kNya)) {
-                emit(U"\u100A", token.origin);  // ည
+                emit(kNnya, token.origin);
                 ++i;
             } else {
                 emit(L.consonant[c], token.origin);
@@ -387,9 +432,9 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
                 case RomanKind::vowel: {
                     const std::uint8_t v = tokens[i + 1].letter.index;
                     if (tall && v == kAa) {
-                        emit(U"\u102B", tokens[i + 1].origin);
+                        emit(kTallAa, tokens[i + 1].origin);
                     } else if (tall && v == kO) {
-                        emit(U"\u1031\u102B", tokens[i + 1].origin);
+                        emit(kTallO, tokens[i + 1].origin);
                     } else {
                         emit(L.sign[v], tokens[i + 1].origin);
                     }
@@ -423,9 +468,7 @@ void ScriptWriter::WriteTokens(const std::vector<Token>& tokens, std::u32string_
             }
             ++i;
         } else if (next == RomanKind::consonant) {
-            emit(L.sinhala ? sinhalaJoiner(c, tokens[i + 1].letter.index)
-                           : std::u32string_view(L.joiner),
-                 token.origin);
+            emit(L.sinhala ? sinhalaJoiner(c, tokens[i + 1].letter.index) : L.joiner, token.origin);
             inCluster = true;
         } else {
             emit(L.dead, token.origin);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ class ScriptWriter {
   private:
     struct Token;
     struct Letters;
-    void WriteTokens(const std::vector<Token>& tokens, std::u32string_view roman, char32_t*& cursor,
+    void WriteTokens(std::span<const Token> tokens, std::u32string_view roman, char32_t*& cursor,
                      std::vector<std::uint32_t>* origins) const;
     std::unique_ptr<const Letters> m_letters;
 };

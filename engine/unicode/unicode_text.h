@@ -20,6 +20,69 @@ namespace akkharin {
 using CodePoints = std::u32string;
 using CodePointsView = std::u32string_view;
 
+// The bytes that may follow a first byte of UTF-8, from the table of well-formed sequences in the
+// Unicode Standard (chapter 3, "UTF-8"): the range of the second byte, which rules out overlong
+// forms, surrogates and code points past U+10FFFF; every later byte is 0x80 to 0xBF.
+struct Utf8Lead {
+    unsigned char length;  // 0: the byte starts no character
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+
+constexpr Utf8Lead LeadOf(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        return {2, 0x80, 0xBF};
+    }
+    if (byte == 0xE0) {
+        return {3, 0xA0, 0xBF};
+    }
+    if (byte == 0xED) {
+        return {3, 0x80, 0x9F};
+    }
+    if (byte >= 0xE1 && byte <= 0xEF) {
+        return {3, 0x80, 0xBF};
+    }
+    if (byte == 0xF0) {
+        return {4, 0x90, 0xBF};
+    }
+    if (byte >= 0xF1 && byte <= 0xF3) {
+        return {4, 0x80, 0xBF};
+    }
+    if (byte == 0xF4) {
+        return {4, 0x80, 0x8F};
+    }
+    return {0, 0, 0};
+}
+
+// DecodeUtf8At, here for the loops that read text a character at a time to have it inline.
+inline int ReadUtf8At(std::string_view text, std::size_t at, char32_t* character) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    if (first < 0x80) {
+        *character = first;
+        return 1;
+    }
+    const Utf8Lead lead = LeadOf(first);
+    if (lead.length == 0) {
+        return 0;
+    }
+    char32_t value = first & (0x7F >> lead.length);
+    for (std::size_t i = 1; i < lead.length; ++i) {
+        if (at + i >= text.size()) {
+            // Every byte so far was right: the character is cut short by the end of text.
+            return -1;
+        }
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        const unsigned char low = i == 1 ? lead.secondLow : 0x80;
+        const unsigned char high = i == 1 ? lead.secondHigh : 0xBF;
+        if (next < low || next > high) {
+            return 0;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    *character = value;
+    return lead.length;
+}
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t character);
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "akkharin/byte_stream.h"
+#include "conversion/text_converter.h"
 #include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
-#include "akkharin/byte_stream.h"
 #include "text/convert_text.h"
-#include "conversion/text_converter.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -578,9 +578,19 @@ TEST(ScriptStream, LargeTextsConvertInPartsAsAWhole) {
         "Evaṃ me sutaṃ",         "බුද්ධං සරණං", "ka\xE9 bad", "", "\u0DD9\u0DCF", "dvāra\r",
         std::string(100000, 'a')};
     std::string input;
+    bool longLine = false;
     while (input.size() < 9'000'000) {
         input += lines[random() % lines.size()];
         input += '\n';
+        if (!longLine && input.size() > 3'000'000) {
+            longLine = true;
+            // Longer than a block, damaged at its start and at its end: one damaged line.
+            input += "\xE9 ";
+            for (int i = 0; i < 1'700'000; ++i) {
+                input += "ka ";
+            }
+            input += "\xE9\n";
+        }
     }
     for (const char* from : {"unicode", "sinhala"}) {
         TextOptions options;

@@ -106,6 +106,20 @@ test('every direction gives the command line\'s bytes and warnings', () => {
   }
 });
 
+test('lines longer than the package reads at once go into a script and back as on the command line', () => {
+  // It reads 64 KiB at a time: a line of 192 kB is converted whole, one of 768 kB in pieces.
+  for (const words of [6000, 24000]) {
+    const roman = Buffer.from(`Evaṃ me sutaṃ\n${'buddhaṃ saraṇaṃ gacchāmi '.repeat(words)}\nend\n`);
+    for (const script of ['sinhala', 'myanmar']) {
+      const written = runCli('long.txt', roman, ['--from', 'unicode', '--to', script]).bytes;
+      for (const [input, options] of [[roman, { from: 'unicode', to: script, name: 'long.txt' }],
+        [written, { from: script, to: 'unicode', name: 'long.txt' }]]) {
+        assertSame('long.txt', input, options, () => ak.convertText(input, options));
+      }
+    }
+  }
+});
+
 test('unknown, damaged and undecided text says what the command line says', () => {
   const cases = [
     ['ś and Œ', Buffer.from('ok\nsa ś Œ\n'), { from: 'unicode', to: 'leedsbit' }],
