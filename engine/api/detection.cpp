@@ -16,7 +16,7 @@ Detection DetectDocument(std::string_view input, const DocumentType& type, const
     options.sources = document::SourceFonts::any;
     options.to = &UnicodeScheme();
     options.conversion.replaceUnknown = true;
-    document::DiscardingSink nowhere;
+    DiscardingSink nowhere;
     document::DocumentReport report;
     try {
         report = document::ConvertDocument(type, input, nowhere, options);

@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "akkharin/byte_stream.h"
-
 namespace akkharin::document {
 
 // A document that cannot be converted as it is. Its text follows the file's name, which the caller
@@ -18,12 +16,5 @@ class DocumentError : public std::runtime_error {
 // .doc are both OLE containers, and OpenDocument's are ZIP archives whose parts are enciphered.
 inline constexpr const char* kPasswordProtected =
     "is password-protected or an old .doc; save it as .docx or .odt first";
-
-// A new document's output that refuses the bytes, and the sinks it is written to, are those of
-// every conversion.
-using akkharin::ByteSink;
-using akkharin::DiscardingSink;
-using akkharin::MemorySink;
-using akkharin::OutputError;
 
 }  // namespace akkharin::document

@@ -19,12 +19,6 @@
 
 namespace akkharin {
 
-// A conversion that stopped is the one Error; its text names the file and says why.
-using ConversionFailure = Error;
-
-// Takes each warning as the conversion meets it.
-using Say = std::function<void(const std::string&)>;
-
 // What a message tells a person to do, in the words of the front end that shows it: the command
 // line's options by default (text/control_names.h), the page's controls where it says them.
 struct ControlNames {

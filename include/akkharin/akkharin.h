@@ -85,9 +85,6 @@ class Options {
     std::shared_ptr<const Checked> m_checked;
 };
 
-// Takes each warning as a conversion meets it.
-using Say = std::function<void(const std::string&)>;
-
 // How many first bytes of a text decide its scheme, and of those how many tell a binary file.
 inline constexpr std::size_t kTextSampleSize = std::size_t{1} << 20;
 inline constexpr std::size_t kSignatureSize = 512;

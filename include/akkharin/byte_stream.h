@@ -101,8 +101,6 @@ class MemorySink : public ByteSink {
     std::string m_bytes;
 };
 
-using StringSink = MemorySink;
-
 // An output that is not wanted, only what the conversion found on its way.
 class DiscardingSink final : public ByteSink {
   public:

@@ -1,7 +1,9 @@
 #pragma once
 
-// The one failure of a conversion or a detection, and the front ends whose words its message takes.
+// The one failure of a conversion or a detection, the front ends whose words its message takes, and
+// how the warnings before it are told.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,5 +26,8 @@ class Error : public std::runtime_error {
   private:
     std::vector<std::string> m_warnings;
 };
+
+// Takes each warning as a conversion meets it.
+using Say = std::function<void(const std::string&)>;
 
 }  // namespace akkharin

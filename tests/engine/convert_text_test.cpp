@@ -39,7 +39,7 @@ TEST(ConvertText, GivesTheSameOutputWhateverTheReadsHandIt) {
           std::tuple{"ascii", "leedsbit", typed, std::string(100000, '\x8C') + "\r\n"}}) {
         for (const std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
             MemorySource source(input, step);
-            StringSink sink;
+            MemorySink sink;
             Recorded events;
             TextReport report;
             ConvertText(source, sink, Between(from, to), events, report);
@@ -95,7 +95,7 @@ TEST(ConvertText, EndsAtACtrlZOnlyWhereTheWindowsProgramDoes) {
         for (const auto convert : {ConvertText, ConvertTextByLine}) {
             for (const std::size_t step : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
                 MemorySource source(c.input, step);
-                StringSink sink;
+                MemorySink sink;
                 Recorded events;
                 TextReport report;
                 TextOptions options = Between(c.from, c.to);
@@ -115,7 +115,7 @@ TEST(ConvertText, EndsAtACtrlZOnlyWhereTheWindowsProgramDoes) {
 
 TEST(ConvertText, TellsAmbiguousPlacesWithTheirLineAndColumn) {
     MemorySource source("x\naa\n", 3);
-    StringSink sink;
+    MemorySink sink;
     Recorded events;
     TextReport report;
     ConvertText(source, sink, Between("unicode", "ascii"), events, report);
@@ -131,7 +131,7 @@ TEST(ConvertText, StopsAtACharacterTheTargetCannotShowNamingItsPlace) {
           std::tuple{"unicode", std::string("ab\n\nabc\xC5\x92"), 3u, 4u, U'\u0152', false},
           std::tuple{"unicode", std::string("a\nb\x8C"), 2u, 2u, U'\u0152', true}}) {
         MemorySource source(input, 2);
-        StringSink sink;
+        MemorySink sink;
         Recorded events;
         TextReport report;
         TextOptions options = Between(from, "leedsbit");

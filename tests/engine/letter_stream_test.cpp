@@ -63,7 +63,7 @@ template <typename Convert>
 Outcome OutcomeOf(Convert convert, const std::string& input, std::size_t step,
                   const TextOptions& options) {
     MemorySource source(input, step);
-    StringSink sink;
+    MemorySink sink;
     Recorded events;
     TextReport report;
     Outcome outcome;
@@ -286,7 +286,7 @@ TEST(LetterStream, ALongRunOfMarksGoesThroughInBoundedPieces) {
         return run;
     }() + "b";
     MemorySource source(marks, 1 << 20);
-    StringSink sink;
+    MemorySink sink;
     Recorded events;
     TextReport report;
     TextOptions options{FindScheme("unicode"), FindScheme("unicode"), LineEnd::lf, {}};

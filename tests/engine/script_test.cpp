@@ -486,7 +486,7 @@ struct Outcome {
 Outcome RunConversion(bool byLine, const TextOptions& options, const std::string& input,
                       std::size_t most) {
     MemorySource source(input, most);
-    StringSink sink;
+    MemorySink sink;
     NoEvents events;
     Outcome outcome;
     (byLine ? ConvertTextByLine : ConvertText)(source, sink, options, events, outcome.report);
