@@ -314,7 +314,7 @@ class OldFormats(unittest.TestCase):
                 env = {"TMPDIR": self.tmp}
                 if program:
                     env["AKKHARIN_SOFFICE"] = program
-                result = convert(*arguments, cwd=folder, env=env)
+                result = convert("--to", "leedsbit", *arguments, cwd=folder, env=env)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn("akkharin-convert: " + message, result.stderr)
                 self.assertNotIn("terminate", result.stderr)
@@ -340,7 +340,7 @@ class OldFormats(unittest.TestCase):
         ]
         for arguments, message in cases:
             with self.subTest(arguments[-1]):
-                result = convert("--from", "unicode", *arguments, cwd=folder,
+                result = convert("--from", "unicode", "--to", "leedsbit", *arguments, cwd=folder,
                                  env={"TMPDIR": self.tmp})
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn("akkharin-convert: " + message, result.stderr)
@@ -433,7 +433,8 @@ class OldFormats(unittest.TestCase):
         for name in names:
             os.link(os.path.join(batch, "one.rtf"), os.path.join(batch, name))
         started = time.monotonic()
-        result = convert("-d", "out", *names, cwd=batch, env={"TMPDIR": self.tmp})
+        result = convert("--to", "leedsbit", "-d", "out", *names, cwd=batch,
+                         env={"TMPDIR": self.tmp})
         took = time.monotonic() - started
         self.assertEqual(result.returncode, 0, result.stderr[:2000])
         self.assertEqual(sorted(os.listdir(os.path.join(batch, "out"))), names)
