@@ -2,7 +2,10 @@
 // a front end's sink, or bytes to bytes.
 
 #include <new>
+#include <optional>
+#include <string>
 
+#include "binary_signature.h"
 #include "document_error.h"
 #include "document_messages.h"
 #include "door.h"
@@ -50,6 +53,14 @@ std::string DocumentExtensionList() {
 
 const DocumentType* DocumentTypeOfName(std::string_view name) {
     return document::FormatOfName(name);
+}
+
+const DocumentType* DocumentTypeOfStart(std::string_view start) {
+    const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start);
+    if (!format || format->kind != "ZIP" || format->extension.find(' ') != std::string_view::npos) {
+        return nullptr;  // not a document, or one whose first entry does not say which
+    }
+    return document::FormatOfName("document" + std::string(format->extension));
 }
 
 std::vector<std::string> DocumentExtensions() {

@@ -768,7 +768,8 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
         std::size_t size = carried + read;
         last = read == 0;
         if (first) {
-            if (size < 3 && !last) {
+            // A line written whole, as a person types it, need not wait for more.
+            if (size < 3 && !last && !(size > 0 && in[size - 1] == '\n')) {
                 carried = size;
                 continue;
             }
@@ -779,7 +780,10 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
                 std::memmove(in.data(), in.data() + 3, size);
             }
         }
-        const std::size_t end = last ? size : Cut(in.data(), size);
+        // NFC joins nothing to a line end, and the typed scheme looks no further: a block that
+        // ends with one is converted whole, so that a line piped in is written when it is.
+        const bool lineEnded = size > 0 && in[size - 1] == '\n';
+        const std::size_t end = last || lineEnded ? size : Cut(in.data(), size);
         std::memset(in.data() + size, 0, kPadding);
         ConvertBlock(in.data(), end, size, sink);
         carried = size - end;

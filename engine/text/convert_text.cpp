@@ -404,10 +404,16 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
         text.Finish(report);
         return;
     }
-    // A byte order mark tells UTF-16, which is read by line, its end mark a character.
-    char start[3];
+    // A byte order mark tells UTF-16, which is read by line, its end mark a character. Only as
+    // many bytes are waited for as may still be one: a pipe's first line goes on at once.
+    char start[2];
     std::size_t known = 0;
-    while (options.from->IsUnicodeText() && known < sizeof start) {
+    const auto mayBeMark = [&start, &known] {
+        const std::string_view seen(start, known);
+        return std::string_view("\xFF\xFE").starts_with(seen) ||
+               std::string_view("\xFE\xFF").starts_with(seen);
+    };
+    while (options.from->IsUnicodeText() && known < sizeof start && mayBeMark()) {
         const std::size_t read = source.Read(std::span(start).subspan(known));
         if (read == 0) {
             break;

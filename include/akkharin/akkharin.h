@@ -118,6 +118,10 @@ using DocumentType = document::DocumentFormat;
 
 // The kind of document a name gives by its extension in any letter case; null for text.
 const DocumentType* DocumentTypeOfName(std::string_view name);
+// The kind of document whose first bytes start holds (at least kSignatureSize of them, or the
+// whole input): a Word document or an OpenDocument text by its archive's first entry; null for
+// anything else.
+const DocumentType* DocumentTypeOfStart(std::string_view start);
 
 // Every document extension, for messages: .docx, .docm, .dotx, .dotm, .odt, .ott.
 std::vector<std::string> DocumentExtensions();

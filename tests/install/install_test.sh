@@ -78,8 +78,8 @@ installed() {
         >"$work/page.txt" 2>"$work/man.err" || fail "man -l: $(cat "$work/man.err")"
     [ ! -s "$work/man.err" ] || fail "man -l warns: $(cat "$work/man.err")"
     local expected
-    for expected in "akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... INPUT OUTPUT" \
-        "akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... -d DIR INPUT..." \
+    for expected in "akkharin-convert [OPTION]... [INPUT [OUTPUT]]" \
+        "akkharin-convert [OPTION]... -d DIR INPUT..." \
         "akkharin-convert --list-fonts | --list-schemes | --help | --version" \
         "$("$program" --version)" \
         $("$program" --help | grep -o -- '--[a-z-]*' | sort -u); do
