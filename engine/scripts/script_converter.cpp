@@ -713,7 +713,13 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
             continue;
         }
         const std::uint32_t origin = originOf(at);
-        const std::size_t length = match->text.size();
+        std::size_t length = match->text.size();
+        // A ZWJ that the joiner ends with and another after it: the writer adds none of its own
+        // to a cluster that was typed with joiners, so every one of them is the text's.
+        if (match->kind == Entries::joiner && length > 1 && match->text.back() == kZwj &&
+            at + length < view.size() && view[at + length] == kZwj) {
+            --length;
+        }
         switch (match->kind) {
             case Entries::letter:
                 emit(match->roman, origin);
