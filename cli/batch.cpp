@@ -57,8 +57,9 @@ std::vector<Job> JobsOf(const Options& options) {
         Job& job = jobs.emplace_back(
             Job{input, (std::filesystem::path(options.outputDir) / name).string(), {}});
         if (unwritable && options.oldFormatsTo.empty()) {
-            job.note = "LibreOffice cannot write " + std::string(old->name) + ", so " + input +
-                       " is written as " + job.output + " (--old-formats-to docx or odt chooses)";
+            job.note = "LibreOffice cannot write " + std::string(old->name) + ", so " +
+                       ShownName(input) + " is written as " + ShownName(job.output) +
+                       " (--old-formats-to docx or odt chooses)";
         }
     }
     return WithFormats(std::move(jobs));

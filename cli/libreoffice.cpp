@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -210,7 +211,7 @@ class OfficeProcess {
     // Waits until it ends, the time is past or a signal came; false unless it ended.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
         while (!SignalArrived() && std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = ::waitpid(m_pid, nullptr, WNOHANG);
+            const pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
             if (done == m_pid || (done < 0 && errno != EINTR)) {
                 m_waited = true;
                 return true;
@@ -221,6 +222,19 @@ class OfficeProcess {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+
+    // How it ended, once WaitUntil has seen it end: empty when it ended well, else its exit status
+    // or the signal that ended it.
+    std::string Failure() const {
+        if (WIFEXITED(m_status) && WEXITSTATUS(m_status) != 0) {
+            return "exit status " + std::to_string(WEXITSTATUS(m_status));
+        }
+        if (WIFSIGNALED(m_status)) {
+            return "signal " + std::to_string(WTERMSIG(m_status)) + " (" +
+                   ::strsignal(WTERMSIG(m_status)) + ")";
+        }
+        return {};
     }
 
   private:
@@ -253,14 +267,14 @@ class OfficeProcess {
             std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n";
         int report[2];
         if (::pipe2(report, O_CLOEXEC) != 0) {
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
+            throw CliError("cannot start LibreOffice (" + ShownName(arguments[0]) +
                            "): " + SystemReason(errno));
         }
         UniqueFd reading(report[0]);
         UniqueFd writing(report[1]);
         const pid_t pid = ::fork();
         if (pid < 0) {
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
+            throw CliError("cannot start LibreOffice (" + ShownName(arguments[0]) +
                            "): " + SystemReason(errno));
         }
         if (pid == 0) {
@@ -307,7 +321,7 @@ class OfficeProcess {
             if (told[0] == kViewFailed) {
                 return false;
             }
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
+            throw CliError("cannot start LibreOffice (" + ShownName(arguments[0]) +
                            "): " + SystemReason(static_cast<unsigned char>(told[1])));
         }
         try {
@@ -336,6 +350,7 @@ class OfficeProcess {
 
     pid_t m_pid = -1;
     bool m_waited = false;
+    int m_status = 0;
     std::optional<Watchdog> m_watchdog;
 };
 
@@ -354,6 +369,31 @@ std::string ReadLog(const std::string& log) {
         // no log: nothing said
     }
     return text;
+}
+
+// The last lines that LibreOffice printed, for a message when it failed: what a launcher that
+// cannot start says comes last.
+std::string LastLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end;
+        std::string_view line(log.data() + start, end - start);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            lines.push_back(ShownName(line.substr(0, 300)));
+        }
+        start = end + 1;
+    }
+    constexpr std::size_t kShown = 3;
+    std::string last;
+    for (std::size_t i = lines.size() > kShown ? lines.size() - kShown : 0; i < lines.size(); ++i) {
+        last += (last.empty() ? "" : " / ") + lines[i];
+    }
+    return last;
 }
 
 // AKKHARIN_SOFFICE_TIMEOUT's seconds; nothing when it is unset or not a number of them.
@@ -426,7 +466,16 @@ std::string RunLibreOffice(const LibreOffice& office, std::span<const std::strin
     {
         OfficeProcess process(arguments, office, log, view);
         if (process.WaitUntil(std::chrono::steady_clock::now() + limit)) {
-            return ReadLog(log);
+            std::string said = ReadLog(log);
+            // LibreOffice ends well when it could not read a file; an end of any other kind is
+            // its own failure (a library missing, a launcher that cannot start it).
+            if (const std::string failure = process.Failure(); !failure.empty()) {
+                const std::string last = LastLines(said);
+                throw CliError("LibreOffice (" + ShownName(office.program) +
+                               ") failed while converting " + what + ": it ended with " + failure +
+                               (last.empty() ? " and said nothing" : "; it said: " + last));
+            }
+            return said;
         }
     }
     if (SignalArrived()) {

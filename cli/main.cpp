@@ -43,6 +43,10 @@ constexpr int kUsageFailure = 2;
 // What --help, --version and the lists print; a full disk or a closed pipe must not pass for
 // success.
 int Print(const std::string& text) {
+    if (WasClosedAtStart(STDOUT_FILENO)) {
+        Complain("cannot write standard output: " + SystemReason(EBADF));
+        return kFileFailure;
+    }
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Complain(IsDiskFull(errno) ? DiskFullMessage("standard output")

@@ -29,18 +29,28 @@ namespace {
 
 // The first bytes of each kind of file: RTF's group and control word, and the ZIP archive that an
 // OpenOffice 1 file is. A .doc is most often an OLE compound file (Word 97-2003, 6 and 95), but
-// LibreOffice reads older Word files too (Word for Windows 1 and 2, whose first bytes differ), and
-// Word has long saved RTF under a .doc name; WordPerfect's files before 6 have no header. So any
-// .doc or .wpd that is not plain text is handed to LibreOffice, which tells whether it reads it.
+// LibreOffice reads older Word files too, whose first bytes differ, and Word has long saved RTF
+// under a .doc name. Anything else LibreOffice reads as text in some code page, which makes random
+// bytes into noise. WordPerfect's files before 6 have no header, so any .wpd that is not
+// plain text is handed to LibreOffice, which tells whether it reads it.
 constexpr std::string_view kRtf = "{\\rtf";
+constexpr std::string_view kRtfOnly[] = {kRtf};
+constexpr std::string_view kWord[] = {
+    kRtf,
+    std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),  // OLE: Word 6 to 2003
+    "\x9B\xA5",                                               // Word for Windows 1
+    "\xDB\xA5",                                               // Word for Windows 2
+    std::string_view("\x31\xBE\x00\x00", 4),                  // Word for DOS
+    std::string_view("\xFE\x37\x00", 3),                      // Word for the Macintosh
+};
+constexpr std::string_view kZip[] = {"PK\x03\x04"};
 
 constexpr std::array kOldFormats = {
-    OldFormat{".doc", "a Word 97-2003 document", {kRtf, {}}, true, "docx", "doc:MS Word 97"},
-    OldFormat{
-        ".dot", "a Word 97-2003 template", {kRtf, {}}, true, "docx", "dot:MS Word 97 Vorlage"},
-    OldFormat{".rtf", "an RTF document", {kRtf, {}}, false, "docx", "rtf"},
+    OldFormat{".doc", "a Word 97-2003 document", kWord, false, "docx", "doc:MS Word 97"},
+    OldFormat{".dot", "a Word 97-2003 template", kWord, false, "docx", "dot:MS Word 97 Vorlage"},
+    OldFormat{".rtf", "an RTF document", kRtfOnly, false, "docx", "rtf"},
     OldFormat{".wpd", "a WordPerfect document", {}, true, "docx", {}},
-    OldFormat{".sxw", "an OpenOffice 1 text", {"PK\x03\x04", {}}, false, "odt", {}},
+    OldFormat{".sxw", "an OpenOffice 1 text", kZip, false, "odt", {}},
 };
 
 // Outputs that an old document may become besides an old format again.
@@ -96,7 +106,7 @@ void TellFinished(std::vector<Item>& items, Progress& progress) {
 
 std::string Names(const std::vector<Item*>& items) {
     if (items.size() == 1) {
-        return items.front()->job->input;
+        return ShownName(items.front()->job->input);
     }
     return std::to_string(items.size()) + " files (" + ShownName(items.front()->job->input) +
            ", ...)";
@@ -515,7 +525,7 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
             if (!std::filesystem::exists(exported)) {
                 throw CliError(ForWantOfRoom(item, folder)
                                    ? NoRoomMessage(item, folder)
-                                   : "LibreOffice could not write " + item.job->output);
+                                   : "LibreOffice could not write " + ShownName(item.job->output));
             }
             CopyToOutput(exported, item.job->output);
             item.state = Item::State::done;

@@ -27,6 +27,7 @@ struct Options::Checked {
     LineEnd lineEnd = LineEnd::crlf;
     ConversionOptions conversion;
     std::string unicodeFont{document::kFallbackFont};
+    bool unicodeFontGiven = false;
     std::string onlyFont;    // empty: every run
     std::string scriptFont;  // empty: the script's own
     bool allText = false;

@@ -66,8 +66,11 @@ std::optional<std::string> NotTextWarning(std::string_view start, const std::str
 
 std::string DocumentOptionProblem(const Options& options, const std::string& name) {
     const Options::Checked& checked = options.checked();
-    for (const auto& [given, control] : {std::pair(!checked.onlyFont.empty(), Control::onlyFont),
-                                         std::pair(checked.allText, Control::allText)}) {
+    for (const auto& [given, control] :
+         {std::pair(!checked.onlyFont.empty(), Control::onlyFont),
+          std::pair(checked.allText, Control::allText),
+          std::pair(checked.unicodeFontGiven, Control::unicodeFont),
+          std::pair(!checked.scriptFont.empty(), Control::scriptFont)}) {
         if (given) {
             return NameOf(control, checked.frontEnd) + " applies to documents (" +
                    door::DocumentExtensionList() + "), not to " + name;
