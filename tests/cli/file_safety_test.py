@@ -381,9 +381,13 @@ class StandardStreams(Folder):
         self.assertEqual(bytes(received), b"\x8c\xca " * 100000 + b"\r\n")
 
     def test_closed_standard_output_is_a_write_failure(self):
-        result = run([self.input, "-"], preexec_fn=lambda: os.close(1))
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard output: Bad file descriptor\n")
+        for args in ([self.input, "-"], ["--list-schemes"], ["--version"], ["--help"],
+                     ["--detect", self.input]):
+            with self.subTest(args=args[0]):
+                result = run(args, preexec_fn=lambda: os.close(1))
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard "
+                                                b"output: Bad file descriptor\n")
 
     def test_closed_standard_output_is_not_taken_by_the_input(self):
         result = run([self.input, self.output], preexec_fn=lambda: os.close(1))
