@@ -65,6 +65,26 @@ std::vector<Job> JobsOf(const Options& options) {
     return WithFormats(std::move(jobs));
 }
 
+std::string StoppedDuring(const std::vector<Job>& jobs, std::size_t at) {
+    std::vector<const Job*> left;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (i >= at || jobs[i].inputFormat.old != nullptr) {
+            left.push_back(&jobs[i]);
+        }
+    }
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < left.size() && i < kNamed; ++i) {
+        names += (i == 0 ? "" : ", ") + ShownName(left[i]->input);
+    }
+    if (left.size() > kNamed) {
+        names += " and " + std::to_string(left.size() - kNamed) + " more";
+    }
+    return "stopped by a signal while converting " + ShownName(jobs[at].input) + "; " +
+           std::to_string(left.size()) + " of " + std::to_string(jobs.size()) +
+           " files were not converted: " + names;
+}
+
 std::string BatchConflict(const std::vector<Job>& jobs) {
     if (jobs.size() < 2) {
         return {};  // a lone output that is its input is the conversion's own refusal

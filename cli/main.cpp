@@ -291,11 +291,15 @@ int main(int argc, char** argv) {
                 jobs[i]);  // all through one run of LibreOffice, after the others
             continue;
         }
+        if (jobs.size() > 1) {
+            SayOnSignal(StoppedDuring(jobs, i));
+        }
         if (Convert(options, jobs[i], progress) != kSuccess) {
             status = kFileFailure;  // the others still go on
         }
         progress.FileDone(sizes[i]);
     }
+    ForgetSayOnSignal();  // the old documents say their own
     if (ConvertOldDocuments(options.conversion, oldDocuments, progress) != kSuccess) {
         status = kFileFailure;
     }

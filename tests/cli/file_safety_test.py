@@ -289,6 +289,28 @@ class Batches(Folder):
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertEqual(self.read(self.path("out", "y.txt")), b"\xe8\r\n")
 
+    def test_a_signal_names_the_files_not_converted(self):
+        # b/w.txt is a named pipe, whose writer never comes: the batch waits there.
+        os.mkfifo(self.path("b", "w\x1b.txt"))
+        self.write(self.path("b", "notes.doc"), b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(600))
+        inputs = ["a/x.txt", "b/w\x1b.txt", "a/y.txt", "b/notes.doc"]
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                child = subprocess.Popen([CONVERT, "-d", "out", *inputs], cwd=self.dir,
+                                         stderr=subprocess.PIPE)
+                deadline = time.time() + 20
+                while not os.path.exists(self.path("out", "x.txt")) and time.time() < deadline:
+                    time.sleep(0.02)
+                time.sleep(0.2)
+                child.send_signal(sig)
+                _, err = child.communicate(timeout=30)
+                self.assertEqual(child.returncode, -sig)
+                self.assertEqual(err.decode(), "akkharin-convert: stopped by a signal while "
+                                 "converting 'b/w'$'\\033''.txt'; 3 of 4 files were not "
+                                 "converted: 'b/w'$'\\033''.txt', a/y.txt, b/notes.doc\n")
+                self.assertEqual(self.read(self.path("out", "y.txt")), OLD)
+                os.remove(self.path("out", "x.txt"))
+
     def test_a_folder_as_input_is_named_as_the_input(self):
         result = run(["-d", "out", "a/"], cwd=self.dir)
         self.assertEqual(result.returncode, 1)
