@@ -137,10 +137,10 @@ int Detect(const cli::Options& options) {
                 continue;
             }
             if (format.old != nullptr) {
-                std::printf(
-                    "%s: %s, which --detect does not open; --from auto converts it "
-                    "through LibreOffice, each of the fonts by its own table\n",
-                    ShownName(file).c_str(), std::string(format.old->name).c_str());
+                std::printf("%s\n",
+                            DetectionLine(DetectSchemeOfBytes({}, file, FrontEnd::commandLine),
+                                          ShownName(file))
+                                .c_str());
                 continue;
             }
             InputFile input(file);

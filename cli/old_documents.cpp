@@ -45,13 +45,25 @@ constexpr std::string_view kWord[] = {
 };
 constexpr std::string_view kZip[] = {"PK\x03\x04"};
 
+// The engine's name of each kind, which every front end says.
+constexpr std::string_view KindName(std::string_view extension) {
+    for (const OldDocumentKind& kind : kOldDocumentKinds) {
+        if (kind.extension == extension) {
+            return kind.name;
+        }
+    }
+    return {};
+}
+
 constexpr std::array kOldFormats = {
-    OldFormat{".doc", "a Word 97-2003 document", kWord, false, "docx", "doc:MS Word 97"},
-    OldFormat{".dot", "a Word 97-2003 template", kWord, false, "docx", "dot:MS Word 97 Vorlage"},
-    OldFormat{".rtf", "an RTF document", kRtfOnly, false, "docx", "rtf"},
-    OldFormat{".wpd", "a WordPerfect document", {}, true, "docx", {}},
-    OldFormat{".sxw", "an OpenOffice 1 text", kZip, false, "odt", {}},
+    OldFormat{".doc", KindName(".doc"), kWord, false, "docx", "doc:MS Word 97"},
+    OldFormat{".dot", KindName(".dot"), kWord, false, "docx", "dot:MS Word 97 Vorlage"},
+    OldFormat{".rtf", KindName(".rtf"), kRtfOnly, false, "docx", "rtf"},
+    OldFormat{".wpd", KindName(".wpd"), {}, true, "docx", {}},
+    OldFormat{".sxw", KindName(".sxw"), kZip, false, "odt", {}},
 };
+static_assert(std::size(kOldDocumentKinds) == kOldFormats.size() &&
+              std::ranges::none_of(kOldFormats, [](const OldFormat& f) { return f.name.empty(); }));
 
 // Outputs that an old document may become besides an old format again.
 constexpr std::array<std::string_view, 2> kNewDocumentExtensions = {".docx", ".odt"};

@@ -26,6 +26,7 @@ constexpr ControlName kControlNames[] = {
     {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj=",         "sinhalaZwj"},
     {Control::scriptFont,     "--script-font",     "script_font=",         "scriptFont"},
     {Control::schemeList,     "--list-schemes",    "akkharin.schemes()",   "schemes()"},
+    {Control::detect,         "--detect",          "akkharin.detect()",    "detect()"},
 };
 // clang-format on
 
