@@ -471,9 +471,11 @@ std::string RunLibreOffice(const LibreOffice& office, std::span<const std::strin
             // its own failure (a library missing, a launcher that cannot start it).
             if (const std::string failure = process.Failure(); !failure.empty()) {
                 const std::string last = LastLines(said);
-                throw CliError("LibreOffice (" + ShownName(office.program) +
-                               ") failed while converting " + what + ": it ended with " + failure +
-                               (last.empty() ? " and said nothing" : "; it said: " + last));
+                throw LibreOfficeFailed(
+                    "LibreOffice (" + ShownName(office.program) + ") failed while converting " +
+                        what + ": it ended with " + failure +
+                        (last.empty() ? " and said nothing" : "; it said: " + last),
+                    std::move(said));
             }
             return said;
         }

@@ -137,8 +137,8 @@ std::string ExtensionOf(std::string_view filter) {
 }
 
 // The folder that LibreOffice's files go to (TMPDIR, or /tmp), for messages.
-std::string TemporaryFolderOf(const PrivateFolder& folder) {
-    return std::filesystem::path(folder.path()).parent_path().string();
+std::string TemporaryFolderOf(const std::string& folder) {
+    return std::filesystem::path(folder).parent_path().string();
 }
 
 // Whether the folder's file system has too little room left for LibreOffice to work in (its
@@ -174,16 +174,16 @@ std::string OwnWords(const std::string& log) {
 }
 
 // A failure for want of room in the temporary folder, told as such, with LibreOffice's words.
-std::string NoRoomMessage(const Item& item, const PrivateFolder& folder) {
+std::string NoRoomMessage(const Item& item, const std::string& folder) {
     const std::string words = OwnWords(item.said);
     return "cannot convert " + ShownName(item.job->input) +
            ": no space is left in the temporary folder " + TemporaryFolderOf(folder) + " (TMPDIR)" +
            (words.empty() ? std::string() : "; LibreOffice said: " + words);
 }
 
-bool ForWantOfRoom(const Item& item, const PrivateFolder& folder) {
+bool ForWantOfRoom(const Item& item, const std::string& folder) {
     return item.said.find("insufficient free disk space") != std::string::npos ||
-           IsNearlyFull(folder.path(), item.size);
+           IsNearlyFull(folder, item.size);
 }
 
 // The input, copied whole into our folder: LibreOffice writes lock files beside what it opens,
@@ -212,7 +212,7 @@ void CopyInput(Item& item, const std::string& copy, const PrivateFolder& folder)
         out.Commit();
     } catch (const CliError&) {
         if (IsNearlyFull(folder.path(), item.size)) {
-            throw CliError(NoRoomMessage(item, folder));
+            throw CliError(NoRoomMessage(item, folder.path()));
         }
         throw;
     }
@@ -314,6 +314,19 @@ void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf
                                        shownAt.empty() ? nullptr : &view);
                     for (Item* item : run) {
                         item->said = said;
+                    }
+                } catch (const LibreOfficeFailed& failure) {
+                    // Out of room, LibreOffice fails as it starts: told as such, for each file.
+                    for (Item* item : run) {
+                        item->said = failure.said();
+                        item->state = Item::State::failed;
+                    }
+                    if (ForWantOfRoom(*run.front(), office.folder)) {
+                        for (const Item* item : run) {
+                            Complain(NoRoomMessage(*item, office.folder));
+                        }
+                    } else {
+                        Complain(failure.what());
                     }
                 } catch (const CliError& error) {
                     if (SignalArrived()) {
@@ -489,8 +502,8 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
             item.imported = std::filesystem::path(item.copy).parent_path().string() + "/" + stem +
                             "." + importAs(item);
             if (!std::filesystem::exists(item.imported)) {
-                throw CliError(ForWantOfRoom(item, folder)
-                                   ? NoRoomMessage(item, folder)
+                throw CliError(ForWantOfRoom(item, folder.path())
+                                   ? NoRoomMessage(item, folder.path())
                                    : "LibreOffice could not read " + ShownName(item.job->input) +
                                          " as " + std::string(item.format->name) +
                                          "; it may be damaged or password-protected");
@@ -535,8 +548,8 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
                                 : outdir) +
                 "/" + Stem(item.converted) + ExtensionOf(exportAs(item));
             if (!std::filesystem::exists(exported)) {
-                throw CliError(ForWantOfRoom(item, folder)
-                                   ? NoRoomMessage(item, folder)
+                throw CliError(ForWantOfRoom(item, folder.path())
+                                   ? NoRoomMessage(item, folder.path())
                                    : "LibreOffice could not write " + ShownName(item.job->output));
             }
             CopyToOutput(exported, item.job->output);
