@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -55,17 +58,100 @@ std::string FileUrl(const std::string& path) {
     return url;
 }
 
-// Our environment with TMPDIR set to `temporary`.
-std::vector<std::string> EnvironmentWith(const std::string& temporary) {
+// Our environment with every folder that LibreOffice writes in made one of ours: TMPDIR, and a
+// home of its own, since it keeps settings and caches in the user's (~/.config, ~/.cache/dconf).
+// Settings through GIO stay in its memory, and no session bus is met that would write them into
+// the user's own files.
+std::vector<std::string> EnvironmentFor(const LibreOffice& office) {
+    const std::vector<std::string> ours = {
+        "TMPDIR=" + office.temporary,
+        "HOME=" + office.home,
+        "XDG_CONFIG_HOME=" + office.home + "/.config",
+        "XDG_CACHE_HOME=" + office.home + "/.cache",
+        "XDG_DATA_HOME=" + office.home + "/.local/share",
+        "XDG_STATE_HOME=" + office.home + "/.local/state",
+        "XDG_RUNTIME_DIR=" + office.home,
+        "GSETTINGS_BACKEND=memory",
+    };
+    const auto replaced = [&](std::string_view variable) {
+        return variable.starts_with("DBUS_SESSION_BUS_ADDRESS=") ||
+               std::ranges::any_of(ours, [&](const std::string& own) {
+                   return variable.starts_with(own.substr(0, own.find('=') + 1));
+               });
+    };
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (!std::string_view(*variable).starts_with("TMPDIR=")) {
+        if (!replaced(*variable)) {
             variables.emplace_back(*variable);
         }
     }
-    variables.push_back("TMPDIR=" + temporary);
+    variables.insert(variables.end(), ours.begin(), ours.end());
     return variables;
 }
+
+// LibreOffice's pipe for a second start to find the first: a socket that it binds in /tmp
+// whatever TMPDIR says, named for the user and a hash of the profile, and leaves when it is
+// stopped (and at times when it ends by itself).
+std::string OfficePipePrefix() {
+    return "OSL_PIPE_" + std::to_string(::geteuid()) + "_SingleOfficeIPC_";
+}
+
+// Our user's such pipes in /tmp.
+std::set<std::string> OfficePipes() {
+    std::set<std::string> pipes;
+    const std::string prefix = OfficePipePrefix();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/tmp", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        struct stat status {};
+        if (name.starts_with(prefix) && ::lstat(entry->path().c_str(), &status) == 0 &&
+            S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid()) {
+            pipes.insert(entry->path().string());
+        }
+    }
+    return pipes;
+}
+
+// Whether nobody listens on the socket at path any more.
+bool IsDeadSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) {
+        return false;
+    }
+    const int connected =
+        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return connected != 0 && errno == ECONNREFUSED;
+}
+
+// Removes the pipes that were not there before and that nobody listens on: ours, once our
+// LibreOffice has ended. One of another LibreOffice that still runs is left alone.
+void SweepOfficePipes(const std::set<std::string>& before) {
+    for (const std::string& pipe : OfficePipes()) {
+        if (!before.contains(pipe) && IsDeadSocket(pipe)) {
+            ::unlink(pipe.c_str());
+        }
+    }
+}
+
+// Sweeps on every way out of a run, once every process of it has ended.
+class PipeSweep {
+  public:
+    PipeSweep() : m_before(OfficePipes()) {}
+    PipeSweep(const PipeSweep&) = delete;
+    PipeSweep& operator=(const PipeSweep&) = delete;
+    ~PipeSweep() { SweepOfficePipes(m_before); }
+    const std::set<std::string>& before() const { return m_before; }
+
+  private:
+    std::set<std::string> m_before;
+};
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
@@ -82,7 +168,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // LibreOffice's process group and removes the folder.
 class Watchdog {
   public:
-    Watchdog(pid_t group, const std::string& folder) {
+    Watchdog(pid_t group, const std::string& folder, const std::set<std::string>& pipes) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) {
             throw CliError("cannot watch LibreOffice: " + SystemReason(errno));
@@ -96,7 +182,7 @@ class Watchdog {
             throw CliError("cannot watch LibreOffice: " + SystemReason(error));
         }
         if (pid == 0) {
-            Watch(ends[0], group, folder);
+            Watch(ends[0], group, folder, pipes);
         }
         ::close(ends[0]);
         m_pid = pid;
@@ -113,7 +199,8 @@ class Watchdog {
     }
 
   private:
-    [[noreturn]] static void Watch(int pipe, pid_t group, const std::string& folder) {
+    [[noreturn]] static void Watch(int pipe, pid_t group, const std::string& folder,
+                                   const std::set<std::string>& pipes) {
         // Out of the terminal's process group, so that a Ctrl-C is this program's to handle; and
         // holding none of its files, so that no reader of its output waits for us.
         ::setpgid(0, 0);
@@ -140,6 +227,7 @@ class Watchdog {
         }
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+        SweepOfficePipes(pipes);
         ::_exit(0);
     }
 
@@ -188,7 +276,9 @@ constexpr char kExecFailed = 'e';
 class OfficeProcess {
   public:
     OfficeProcess(const std::vector<std::string>& arguments, const LibreOffice& office,
-                  const std::string& log, const FolderView* view) {
+                  const std::string& log, const FolderView* view,
+                  const std::set<std::string>& pipes)
+        : m_pipes(pipes) {
         // The programs that LibreOffice's launcher leaves behind when it ends become our
         // children, so that they can be waited for.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -258,7 +348,7 @@ class OfficeProcess {
         // Everything the child needs is made before it is forked: after the fork it makes system
         // calls only.
         std::vector<std::string> argumentCopies = arguments;
-        std::vector<std::string> environment = EnvironmentWith(office.temporary);
+        std::vector<std::string> environment = EnvironmentFor(office);
         std::vector<char*> argv = Pointers(argumentCopies);
         std::vector<char*> envp = Pointers(environment);
         const std::string uidMap =
@@ -325,7 +415,7 @@ class OfficeProcess {
                            "): " + SystemReason(static_cast<unsigned char>(told[1])));
         }
         try {
-            m_watchdog.emplace(m_pid, office.folder);
+            m_watchdog.emplace(m_pid, office.folder, m_pipes);
         } catch (const CliError&) {
             EndAll();
             throw;
@@ -351,6 +441,7 @@ class OfficeProcess {
     pid_t m_pid = -1;
     bool m_waited = false;
     int m_status = 0;
+    const std::set<std::string>& m_pipes;  // before it started, for the watchdog's sweep
     std::optional<Watchdog> m_watchdog;
 };
 
@@ -464,7 +555,8 @@ std::string RunLibreOffice(const LibreOffice& office, std::span<const std::strin
     const std::string log = office.profile + ".log";
     const std::chrono::seconds limit = LibreOfficeTimeLimit(files.size());
     {
-        OfficeProcess process(arguments, office, log, view);
+        const PipeSweep sweep;
+        OfficeProcess process(arguments, office, log, view, sweep.before());
         if (process.WaitUntil(std::chrono::steady_clock::now() + limit)) {
             std::string said = ReadLog(log);
             // LibreOffice ends well when it could not read a file; an end of any other kind is

@@ -16,6 +16,7 @@ struct LibreOffice {
     std::string program;    // soffice
     std::string profile;    // a folder of our own, so that no other LibreOffice is met
     std::string temporary;  // its TMPDIR, inside our folder, so that it leaves nothing elsewhere
+    std::string home;       // its HOME and the XDG folders in it, for the same reason
     std::string folder;     // our folder, removed by the watchdog when we are killed
 };
 

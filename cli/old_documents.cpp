@@ -469,7 +469,7 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
     try {
         const PrivateFolder folder;
         const LibreOffice office{*program, folder.Inside("profile"), folder.Inside("tmp", true),
-                                 folder.path()};
+                                 folder.Inside("home", true), folder.path()};
         for (Item& item : items) {
             std::error_code error;
             const std::filesystem::path parent =

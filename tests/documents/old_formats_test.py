@@ -135,6 +135,28 @@ def is_running(pid):
         return f.read().split()[2] != "Z"
 
 
+def office_pipes(marker):
+    """The sockets in /tmp that a running soffice.bin whose command line holds marker listens on:
+    LibreOffice's pipe for a second start to find the first."""
+    inodes = set()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read()
+            if b"soffice.bin" not in command or marker.encode() not in command:
+                continue
+            for fd in os.listdir("/proc/%s/fd" % pid):
+                link = os.readlink("/proc/%s/fd/%s" % (pid, fd))
+                if link.startswith("socket:["):
+                    inodes.add(link[len("socket:["):-1])
+        except OSError:
+            continue  # ended meanwhile
+    with open("/proc/net/unix") as f:
+        rows = [line.split() for line in f.readlines()[1:]]
+    return {row[7] for row in rows
+            if len(row) > 7 and row[6] in inodes and row[7].startswith("/tmp/OSL_PIPE_")}
+
+
 REWRITTEN = ("akkharin-convert: %s is written by LibreOffice again from the converted document, "
              "and may lose some of its text (nested tables, for one); a .docx output keeps all "
              "of it\n")
@@ -466,6 +488,53 @@ class OldFormats(unittest.TestCase):
                                                   "converted"), 1, stderr)
                 self.assertFalse(is_running(office))
                 self.assertNothingLeft()
+
+    def test_libreoffice_leaves_nothing_outside_our_folder_however_it_ends(self):
+        # A batch that keeps the real LibreOffice busy for some seconds.
+        batch = path("pipes")
+        os.makedirs(batch)
+        names = ["pipe-%02d.doc" % i for i in range(100)]
+        for name in names:
+            shutil.copy(path("pali.doc"), os.path.join(batch, name))
+        home = path("home")
+        os.makedirs(home)
+        cases = [
+            # (how it ends, the signal, AKKHARIN_SOFFICE_TIMEOUT, the converter's status)
+            ("SIGINT", signal.SIGINT, None, -signal.SIGINT),
+            ("SIGTERM", signal.SIGTERM, None, -signal.SIGTERM),
+            ("SIGKILL", signal.SIGKILL, None, -signal.SIGKILL),
+            ("time limit", None, "1", 1),
+            ("done", None, None, 0),
+        ]
+        for how, sig, limit, status in cases:
+            with self.subTest(how):
+                out = tempfile.mkdtemp(dir=batch)
+                env = dict(os.environ, TMPDIR=self.tmp, HOME=home,
+                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"))
+                if limit:
+                    env["AKKHARIN_SOFFICE_TIMEOUT"] = limit
+                child = subprocess.Popen([CONVERTER, "--from", "leedsbit", "--to", "unicode",
+                                          "--old-formats-to", "docx", "-d", out, *names],
+                                         cwd=batch, stderr=subprocess.PIPE, env=env)
+                seen = set()
+                deadline = time.monotonic() + 60
+                while not seen and child.poll() is None and time.monotonic() < deadline:
+                    seen = office_pipes(self.tmp)
+                    time.sleep(0.01)
+                self.assertTrue(seen, "LibreOffice's pipe was not found while it ran")
+                if sig:
+                    child.send_signal(sig)
+                _, stderr = child.communicate(timeout=120)
+                self.assertEqual(child.returncode, status, stderr)
+                # What the converter cannot do when killed outright, its watchdog does, at once.
+                deadline = time.monotonic() + 5
+                while (any(map(os.path.lexists, seen)) or os.listdir(self.tmp)) and \
+                        time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual([p for p in seen if os.path.lexists(p)], [])
+                self.assertNothingLeft()
+                self.assertEqual(os.listdir(home), [])
 
     def test_a_time_limit_must_be_a_whole_number_of_seconds(self):
         output = path("out", "limit.docx")
