@@ -470,6 +470,21 @@ class Memory(Folder):
                 if not SANITIZED:
                     self.assertLess(usage.ru_maxrss, 32 << 10, "peak memory in kB")
 
+    @unittest.skipIf(SANITIZED, "the sanitizers reserve terabytes of address space")
+    def test_a_script_is_written_under_a_limit_on_the_address_space(self):
+        # Each thread that converts reserves its stack and an arena of the allocator's, far more
+        # than it uses: under the limit there are as many as there is room for.
+        line = "Evaṃ me sutaṃ ekaṃ samayaṃ bhagavā sāvatthiyaṃ viharati.\r\n".encode()
+        self.write(self.input, line * (10_000_000 // len(line)))
+        expected = run(["--from", "unicode", "--to", "sinhala", self.input, "-"]).stdout
+        for megabytes in (400, 150):
+            with self.subTest(limit=megabytes):
+                limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20,) * 2)
+                result = run(["--from", "unicode", "--to", "sinhala", self.input, self.output],
+                             preexec_fn=limit)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertEqual(self.read(self.output), expected)
+
 
 @unittest.skipUnless(FAIL_CALLS, "no preloadable failure library in this build")
 class FailureSweep(Folder):

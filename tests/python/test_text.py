@@ -1,5 +1,7 @@
 """akkharin.convert_text and akkharin.detect held to akkharin-convert, in every direction."""
 
+import subprocess
+import sys
 import threading
 import time
 
@@ -270,3 +272,33 @@ def test_two_threads_convert_at_once_and_each_gets_its_own_result():
         thread.join(timeout=120)
         assert not thread.is_alive(), "a conversion did not finish"
     assert results == expected
+
+
+# A conversion that needs more memory than a limit on the address space leaves, in a fresh
+# interpreter: it is converted, or ends in MemoryError, and the interpreter goes on.
+RUN_UNDER_LIMIT = """
+import resource, sys
+import akkharin
+line = "Evaṃ me sutaṃ ekaṃ samayaṃ bhagavā sāvatthiyaṃ viharati.\\n".encode()
+data = line * ({megabytes} * 1_000_000 // len(line))
+resource.setrlimit(resource.RLIMIT_AS, ({limit} << 20,) * 2)
+try:
+    result = akkharin.convert_text(data, "unicode", "sinhala")
+    assert result.data.count(b"\\r\\n") == data.count(b"\\n")
+    print("converted")
+except MemoryError:
+    print("MemoryError")
+print("went on")
+"""
+
+
+@pytest.mark.skipif("libasan" in open("/proc/self/maps").read(),
+                    reason="the sanitizers reserve terabytes of address space")
+@pytest.mark.parametrize("limit, megabytes", [(600, 100), (900, 100), (1300, 100), (1300, 300)])
+def test_running_out_of_memory_is_a_memory_error(limit, megabytes):
+    process = subprocess.run([sys.executable, "-c",
+                              RUN_UNDER_LIMIT.format(limit=limit, megabytes=megabytes)],
+                             capture_output=True, text=True, timeout=300)
+    assert (process.returncode, process.stderr) == (0, "")
+    assert process.stdout.splitlines()[-1] == "went on"
+    assert process.stdout.splitlines()[0] in ("converted", "MemoryError")
