@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <exception>
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,7 +37,7 @@ inline void PrepareToThrow() {
 // How many of `wanted` more threads the address space leaves room for, with `forData` bytes kept
 // for the work itself; `wanted` where it is not limited.
 inline std::size_t ThreadsWithinAddressLimit(std::size_t wanted, std::size_t forData) {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     rlimit space{};
     if (::getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) {
         return wanted;
