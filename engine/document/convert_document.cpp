@@ -40,11 +40,11 @@ void PackageFormat::Convert(std::string_view input, ByteSink& output,
                             const DocumentConversion& conversion, ProblemLog& problems) const {
     ZipPackage package(input);
     CheckRequiredParts(*this, package);
-    const std::map<std::uint64_t, std::string> replaced =
-        ConvertParts(package, conversion, problems);
+    ChangedParts changed;
+    ConvertParts(package, conversion, problems, changed);
     CheckUnreadXml(package);
     XmlMemoryBudget::Check("its XML");
-    package.WriteTo(output, replaced);
+    package.WriteTo(output, changed.bytes());
 }
 
 namespace {

@@ -3,13 +3,15 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
 
-#include "document_error.h"
 #include "akkharin/ascii.h"
+#include "document_error.h"
 #include "unique_resource.h"
 
 namespace akkharin::document {
@@ -83,26 +85,49 @@ Prolog PrologOf(const std::string& bytes) {
     return prolog;
 }
 
-// The budget of the trees of the document being converted; pugixml allocates through these.
+// The budget of the XML of the document being converted; pugixml allocates through these, from
+// the start of the program, so that every block it frees is one that AllocateTreeMemory gave.
 struct TreeMemory {
     std::size_t budget = SIZE_MAX;
-    std::size_t used = 0;  // everything pugixml has been given, freed or not
+    std::size_t used = 0;  // what is held now
     bool exhausted = false;
 };
 TreeMemory treeMemory;
 
+// Each block starts with its size, so that what is freed is given back to the budget.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+static_assert(kBlockHeader >= sizeof(std::size_t));
+
 void* AllocateTreeMemory(std::size_t size) {
-    if (size > treeMemory.budget - treeMemory.used) {
+    if (size > SIZE_MAX - kBlockHeader ||
+        size + kBlockHeader > treeMemory.budget - std::min(treeMemory.used, treeMemory.budget)) {
         treeMemory.exhausted = true;
         return nullptr;
     }
-    treeMemory.used += size;
-    return std::malloc(size);
+    void* const block = std::malloc(size + kBlockHeader);
+    if (!block) {
+        return nullptr;
+    }
+    std::memcpy(block, &size, sizeof size);
+    treeMemory.used += size + kBlockHeader;
+    return static_cast<char*>(block) + kBlockHeader;
 }
 
 void FreeTreeMemory(void* memory) {
-    std::free(memory);
+    if (!memory) {
+        return;
+    }
+    char* const block = static_cast<char*>(memory) - kBlockHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    treeMemory.used -= std::min(size + kBlockHeader, treeMemory.used);
+    std::free(block);
 }
+
+[[maybe_unused]] const bool kTreeMemoryInstalled = [] {
+    pugi::set_memory_management_functions(AllocateTreeMemory, FreeTreeMemory);
+    return true;
+}();
 
 struct FreeExpatParser {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
@@ -226,12 +251,13 @@ class StringWriter : public pugi::xml_writer {
 }  // namespace
 
 XmlMemoryBudget::XmlMemoryBudget(std::size_t bytes) {
-    pugi::set_memory_management_functions(AllocateTreeMemory, FreeTreeMemory);
-    treeMemory = TreeMemory{bytes};
+    treeMemory.budget = bytes;
+    treeMemory.exhausted = false;
 }
 
 XmlMemoryBudget::~XmlMemoryBudget() {
-    treeMemory = TreeMemory{};
+    treeMemory.budget = SIZE_MAX;
+    treeMemory.exhausted = false;
 }
 
 void XmlMemoryBudget::Check(const std::string& part) {
@@ -243,7 +269,7 @@ void XmlMemoryBudget::Check(const std::string& part) {
 }
 
 void BudgetCharge::Add(std::size_t bytes, const std::string& part) {
-    if (bytes > treeMemory.budget - treeMemory.used) {
+    if (bytes > treeMemory.budget - std::min(treeMemory.used, treeMemory.budget)) {
         treeMemory.exhausted = true;
         XmlMemoryBudget::Check(part);
     }
@@ -269,6 +295,7 @@ void CheckCopiedXml(const std::string& name, const std::string& bytes) {
 
 XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) {
     CheckXml(m_name, bytes);
+    m_charge.Add(bytes.size(), m_name);
     m_prolog = bytes.substr(0, PrologOf(bytes).rootStart);
     // Parsed where it lies, so that the part's bytes are held once, beside the document.
     m_source = std::move(bytes);
@@ -295,6 +322,15 @@ std::string XmlPart::Serialize() const {
         node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     }
     return out;
+}
+
+void ChangedParts::Put(std::uint64_t index, const XmlPart& part) {
+    if (m_bytes.contains(index)) {
+        return;
+    }
+    std::string bytes = part.Serialize();
+    m_charge.Add(bytes.size(), part.name());
+    m_bytes.emplace(index, std::move(bytes));
 }
 
 std::optional<std::string> NamespacePrefix(pugi::xml_node root,

@@ -617,12 +617,17 @@ std::string ZipPackage::Read(std::uint64_t index) {
     if (IsEncrypted(index)) {
         throw DocumentError(kPasswordProtected);
     }
-    const std::uint64_t left = m_limits.totalBytes - m_unpacked;
-    if (stat.size > left) {
+    if (stat.size > m_limits.partBytes) {
         throw DocumentError("is refused: " + name + " would unpack to " +
                             std::to_string(stat.size) + " bytes, past the " +
+                            std::to_string(m_limits.partBytes) +
+                            " bytes that a part of a document may unpack to");
+    }
+    if (stat.size > m_limits.totalBytes - m_unpacked) {
+        throw DocumentError("is refused: " + name + " would unpack to " +
+                            std::to_string(stat.size) + " bytes more, past the " +
                             std::to_string(m_limits.totalBytes) +
-                            " bytes that a document may unpack to");
+                            " bytes that all the parts of a document may unpack to together");
     }
     if (stat.size > 0 && (stat.comp_size == 0 || stat.size / stat.comp_size > m_limits.ratio)) {
         throw DocumentError("is refused: " + name + " would unpack to " +

@@ -147,9 +147,9 @@ class MetaData {
     }
     void Changed() { m_changed = true; }
 
-    void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
+    void AddChanged(ChangedParts& changed) const {
         if (m_changed) {
-            replaced[m_index] = m_part->Serialize();
+            changed.Put(m_index, *m_part);
         }
     }
 
@@ -692,9 +692,8 @@ void LeaveEmbedded(const XmlPart& manifest, ProblemLog& problems) {
 }
 
 class OpenDocument final : public PackageFormat {
-    std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
-                                                      const DocumentConversion& conversion,
-                                                      ProblemLog& problems) const override {
+    void ConvertParts(ZipPackage& package, const DocumentConversion& conversion,
+                      ProblemLog& problems, ChangedParts& changed) const override {
         if (const std::optional<std::uint64_t> index = package.Find("mimetype", false)) {
             const std::string type = package.Read(*index);
             if (std::find(std::begin(kTextMimeTypes), std::end(kTextMimeTypes), type) ==
@@ -733,16 +732,14 @@ class OpenDocument final : public PackageFormat {
         }
         fonts.ReadFontFaces(content);
 
-        std::map<std::uint64_t, std::string> replaced;
         MetaData meta(package);
         if (PartConverter(content, fonts, conversion, problems, meta).Convert()) {
-            replaced[*contentIndex] = content.Serialize();
+            changed.Put(*contentIndex, content);
         }
         if (styles && PartConverter(*styles, fonts, conversion, problems, meta).Convert()) {
-            replaced[*stylesIndex] = styles->Serialize();
+            changed.Put(*stylesIndex, *styles);
         }
-        meta.AddChanged(replaced);
-        return replaced;
+        meta.AddChanged(changed);
     }
 };
 

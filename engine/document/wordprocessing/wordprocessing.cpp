@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "akkharin/ascii.h"
 #include "document_error.h"
 #include "font_slot.h"
 #include "scripts/script_tables.h"
-#include "akkharin/ascii.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -684,10 +684,10 @@ class DataStore {
     }
     void Changed(const XmlPart& part) { m_changed.insert(&part); }
 
-    void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
+    void AddChanged(ChangedParts& changed) const {
         for (const auto& [name, part] : m_parts) {
             if (part.xml && m_changed.contains(part.xml.get())) {
-                replaced.emplace(part.index, part.xml->Serialize());  // a story keeps its own
+                changed.Put(part.index, *part.xml);
             }
         }
     }
@@ -1564,9 +1564,8 @@ void LeaveEmbedded(ZipPackage& package, const XmlPart& part, ProblemLog& problem
 }
 
 class Wordprocessing final : public PackageFormat {
-    std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
-                                                      const DocumentConversion& conversion,
-                                                      ProblemLog& problems) const override {
+    void ConvertParts(ZipPackage& package, const DocumentConversion& conversion,
+                      ProblemLog& problems, ChangedParts& changed) const override {
         const std::optional<std::string> main =
             TargetOf(ReadRelationships(package, ""), "officeDocument");
         const std::optional<std::uint64_t> mainIndex =
@@ -1604,7 +1603,6 @@ class Wordprocessing final : public PackageFormat {
             }
         }
 
-        std::map<std::uint64_t, std::string> replaced;
         const auto convert = [&](std::uint64_t index, PartFormatting& with) {
             const std::string name = package.Name(index);
             XmlPart part(name, package.Read(index));
@@ -1619,7 +1617,7 @@ class Wordprocessing final : public PackageFormat {
             StoryConverter story(part, *names, with.styles, with.theme, with.fonts, conversion,
                                  problems, store);
             if (story.Convert()) {
-                replaced[index] = part.Serialize();
+                changed.Put(index, part);
             }
             LeaveEmbedded(package, part, problems);
         };
@@ -1638,8 +1636,7 @@ class Wordprocessing final : public PackageFormat {
                 convert(*index, own);
             }
         }
-        store.AddChanged(replaced);
-        return replaced;
+        store.AddChanged(changed);
     }
 };
 
