@@ -4,6 +4,7 @@
 
 #include "document_error.h"
 #include "scripts/script_tables.h"
+#include "shown_text.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -102,8 +103,10 @@ std::optional<SchemeGuess> TypedReading(const DocumentFormat& format, std::strin
 
 }  // namespace
 
-DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options) {
+namespace {
+
+DocumentReport ConvertWithin(const DocumentFormat& format, std::string_view input, ByteSink& output,
+                             const DocumentOptions& options) {
     CheckFirstBytes(input);
     const XmlMemoryBudget budget(kXmlTreeBudget);
     if (options.sources != SourceFonts::any) {
@@ -128,6 +131,17 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     output.WriteAt(0, byFonts.bytes());
     output.Finish();
     return report;
+}
+
+}  // namespace
+
+DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
+                               ByteSink& output, const DocumentOptions& options) {
+    try {
+        return ConvertWithin(format, input, output, options);
+    } catch (const DocumentError& error) {
+        throw DocumentError(ShownMessage(error.what()));
+    }
 }
 
 }  // namespace akkharin::document

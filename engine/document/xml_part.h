@@ -53,7 +53,7 @@ class BudgetCharge {
 // outright rather than expanded. A DOCTYPE that declares nothing is taken as it is.
 void CheckXml(const std::string& name, const std::string& bytes);
 // The same for a part that is copied as it is, which may be in any encoding that expat reads
-// (one that it does not read is not checked).
+// (one that it does not read is not checked), and may have anything after its root element.
 void CheckCopiedXml(const std::string& name, const std::string& bytes);
 
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
@@ -96,11 +96,24 @@ class ChangedParts {
     BudgetCharge m_charge;
 };
 
-// How names of a namespace are spelt in a part: the prefix and colon ("w:") that its root element
-// binds to one of the URIs, "" for the default namespace, nothing when the root binds none. The
-// parts that word processors write declare every namespace on the root element.
+// How the elements of a namespace are spelt in a part: the prefix and colon ("w:") that its root
+// element binds to one of the URIs, "" for the default namespace, nothing when the root binds none.
+// The parts that word processors write declare every namespace on the root element; where a part
+// binds one namespace to several prefixes, XmlPart has spelt all its names with one of them, the
+// one this gives.
 std::optional<std::string> NamespacePrefix(pugi::xml_node root,
                                            std::initializer_list<std::string_view> uris);
+// How the attributes of the namespace are spelt: as its elements are, but never without a prefix,
+// for an attribute without one is in no namespace.
+std::optional<std::string> AttributePrefix(pugi::xml_node root,
+                                           std::initializer_list<std::string_view> uris);
+// A prefix that no name in a part can carry, for a namespace that the part does not bind.
+inline constexpr std::string_view kUnboundPrefix = "\x01:";
+// The URI that the root binds the prefix ("" for the default namespace) to; "" for none.
+std::string NamespaceOfPrefix(pugi::xml_node root, std::string_view prefix);
+// Makes the root bind uri to a prefix of its own: usual, or usual with a number after it where
+// the root binds usual to something else. Returns the prefix and its colon.
+std::string DeclarePrefix(pugi::xml_node root, std::string_view uri, std::string_view usual);
 
 // Calls visit(node) for every node below root in document order; for an element, visit returns
 // whether to go into its children. There is no recursion, so no depth of nesting can exhaust the

@@ -11,6 +11,7 @@
 
 #include "akkharin/ascii.h"
 #include "document_error.h"
+#include "shown_text.h"
 
 namespace akkharin::document {
 
@@ -59,7 +60,55 @@ bool StartsLikeZip(std::string_view bytes) {
     return bytes.starts_with("PK\x03\x04");
 }
 
+std::optional<std::uint64_t> Field(std::string_view bytes, std::uint64_t at, int size);
+bool SignatureAt(std::string_view bytes, std::uint64_t at, std::string_view signature);
+
+constexpr std::uint64_t kEndRecord = 22;
+constexpr std::uint64_t kCommentSearched = kEndRecord + 0xFFFF + 20;
+
+// The end record that ends bytes, after which come only its comment: where it is.
+std::optional<std::uint64_t> EndRecordOf(std::string_view bytes) {
+    const std::uint64_t size = bytes.size();
+    const std::uint64_t start = size > kCommentSearched ? size - kCommentSearched : 0;
+    for (std::size_t at = bytes.rfind("PK\x05\x06"); at != std::string_view::npos && at >= start;
+         at = at == 0 ? std::string_view::npos : bytes.rfind("PK\x05\x06", at - 1)) {
+        const std::optional<std::uint64_t> comment = Field(bytes, at + 20, 2);
+        if (comment && at + kEndRecord + *comment == size) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the second archive starts in bytes that are two joined end to end (cat a.zip b.zip): the
+// last end record places its directory as if its archive started there, which is where the first
+// archive's end record and comment end and the second's first entry starts.
+std::optional<std::uint64_t> SecondArchiveStart(std::string_view bytes) {
+    const std::optional<std::uint64_t> endRecord = EndRecordOf(bytes);
+    if (!endRecord) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = *Field(bytes, *endRecord + 12, 4);
+    const std::uint64_t offset = *Field(bytes, *endRecord + 16, 4);
+    if (size > *endRecord || *endRecord - size <= offset) {
+        return std::nullopt;
+    }
+    const std::uint64_t directory = *endRecord - size;
+    const std::uint64_t start = directory - offset;
+    if (!SignatureAt(bytes, start, "PK\x03\x04") || !SignatureAt(bytes, directory, "PK\x01\x02") ||
+        !EndRecordOf(bytes.substr(0, static_cast<std::size_t>(start)))) {
+        return std::nullopt;
+    }
+    return start;
+}
+
 std::string OpenFailure(std::string_view bytes, int code) {
+    if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS || code == ZIP_ER_EOF) {
+        if (const std::optional<std::uint64_t> second = SecondArchiveStart(bytes)) {
+            return "is refused: it is two ZIP archives joined end to end, the second from byte " +
+                   std::to_string(*second) + "; a document is one archive";
+        }
+    }
     switch (code) {
         case ZIP_ER_NOZIP:
             return StartsLikeZip(bytes) ? "is cut short or damaged: its ZIP directory is missing"
@@ -76,10 +125,8 @@ std::string OpenFailure(std::string_view bytes, int code) {
 // each place that holds its signature, from the end back) and its comment of commentLength
 // bytes. libzip itself looks for the record only this far back.
 std::vector<std::uint64_t> ArchiveEnds(std::string_view bytes, std::uint64_t commentLength) {
-    constexpr std::uint64_t kEndRecord = 22;
-    constexpr std::uint64_t kSearched = kEndRecord + 0xFFFF + 20;
     const std::uint64_t size = bytes.size();
-    const std::uint64_t start = size > kSearched ? size - kSearched : 0;
+    const std::uint64_t start = size > kCommentSearched ? size - kCommentSearched : 0;
     const std::string_view tail = bytes.substr(static_cast<std::size_t>(start));
     std::vector<std::uint64_t> ends;
     for (std::size_t at = tail.rfind("PK\x05\x06"); at != std::string_view::npos;
@@ -145,7 +192,6 @@ struct Directory {
 };
 
 std::optional<Directory> DirectoryOf(std::string_view bytes, std::uint64_t commentLength) {
-    constexpr std::uint64_t kEndRecord = 22;
     constexpr std::uint64_t kLocator = 20;
     if (bytes.size() < kEndRecord + commentLength) {
         return std::nullopt;
@@ -568,18 +614,18 @@ void ZipPackage::IndexNames(const std::vector<std::string_view>& recordNames) {
         const std::string name = Name(i);
         const std::string_view raw = recordNames[static_cast<std::size_t>(i)];
         if (AsciiSkeleton(raw) != AsciiSkeleton(name)) {
-            throw DocumentError("is refused: its entry named " + std::string(raw) + " is named " +
-                                name + " by its Info-ZIP Unicode path field");
+            throw DocumentError("is refused: its entry named " + ShownText(raw) + " is named " +
+                                ShownText(name) + " by its Info-ZIP Unicode path field");
         }
         const auto [found, added] = m_byLowerName.emplace(AsciiLowered(name), i);
         if (added) {
             continue;
         }
         const std::string other = Name(found->second);
-        throw DocumentError("is refused: it holds two entries named " + other +
-                            (other == name
-                                 ? std::string()
-                                 : " and " + name + ", which differ only in letter case"));
+        throw DocumentError(
+            "is refused: it holds two entries named " + ShownText(other) +
+            (other == name ? std::string()
+                           : " and " + ShownText(name) + ", which differ only in letter case"));
     }
 }
 

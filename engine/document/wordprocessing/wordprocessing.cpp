@@ -157,10 +157,14 @@ std::optional<std::string> TargetOf(const std::vector<Relationship>& relationshi
 
 // ---- Names ----
 
-// The element and attribute names of WordprocessingML as one part spells them.
+// The element and attribute names of WordprocessingML as one part spells them: its elements with
+// the prefix w (empty where the part makes WordprocessingML its default namespace), its attributes
+// with a, which an attribute always needs.
 struct WordNames {
-    explicit WordNames(const std::string& w)
-        : p(w + "p"),
+    WordNames(const std::string& w, const std::string& a)
+        : elementPrefix(w),
+          attributePrefix(a),
+          p(w + "p"),
           r(w + "r"),
           t(w + "t"),
           delText(w + "delText"),
@@ -183,50 +187,80 @@ struct WordNames {
           style(w + "style"),
           docDefaults(w + "docDefaults"),
           rPrDefault(w + "rPrDefault"),
-          val(w + "val"),
           font(w + "font"),
-          character(w + "char"),
-          hint(w + "hint"),
-          styleId(w + "styleId"),
-          type(w + "type"),
-          isDefault(w + "default"),
           basedOn(w + "basedOn"),
           sdt(w + "sdt"),
           sdtPr(w + "sdtPr"),
           sdtContent(w + "sdtContent"),
           dataBinding(w + "dataBinding"),
           plainText(w + "text"),
-          xpath(w + "xpath"),
-          prefixMappings(w + "prefixMappings"),
-          storeItemID(w + "storeItemID"),
           fldChar(w + "fldChar"),
-          fldCharType(w + "fldCharType"),
           instrText(w + "instrText"),
           ffData(w + "ffData"),
           textInput(w + "textInput"),
           formDefault(w + "default"),
           tblStylePr(w + "tblStylePr"),
           fldSimple(w + "fldSimple"),
-          instr(w + "instr"),
-          slot{w + "ascii", w + "hAnsi", w + "eastAsia", w + "cs"},
-          slotTheme{w + "asciiTheme", w + "hAnsiTheme", w + "eastAsiaTheme", w + "cstheme"} {}
+          val(a + "val"),
+          nameAttribute(a + "name"),
+          fontAttribute(a + "font"),
+          character(a + "char"),
+          hint(a + "hint"),
+          styleId(a + "styleId"),
+          type(a + "type"),
+          isDefault(a + "default"),
+          xpath(a + "xpath"),
+          prefixMappings(a + "prefixMappings"),
+          storeItemID(a + "storeItemID"),
+          fldCharType(a + "fldCharType"),
+          instr(a + "instr"),
+          bidi(a + "bidi"),
+          slot{a + "ascii", a + "hAnsi", a + "eastAsia", a + "cs"},
+          slotTheme{a + "asciiTheme", a + "hAnsiTheme", a + "eastAsiaTheme", a + "cstheme"} {}
 
+    std::string elementPrefix, attributePrefix;
+    // Elements.
     std::string p, r, t, delText, sym, rPr, pPr, rFonts, rStyle, pStyle, rtl, cs, lang;
     std::string ruby, rt, rubyBase, charset, name;
     std::string lastRenderedPageBreak, softHyphen;
-    std::string style, docDefaults, rPrDefault;
-    std::string val, font, character, hint, styleId, type, isDefault, basedOn;
-    std::string sdt, sdtPr, sdtContent, dataBinding, plainText, xpath, prefixMappings, storeItemID;
-    std::string fldChar, fldCharType, instrText, ffData, textInput, formDefault, tblStylePr;
-    std::string fldSimple, instr;
+    std::string style, docDefaults, rPrDefault, font, basedOn;
+    std::string sdt, sdtPr, sdtContent, dataBinding, plainText;
+    std::string fldChar, instrText, ffData, textInput, formDefault, tblStylePr, fldSimple;
+    // Attributes.
+    std::string val, nameAttribute, fontAttribute, character, hint, styleId, type, isDefault;
+    std::string xpath, prefixMappings, storeItemID, fldCharType, instr, bidi;
     std::array<std::string, kSlotCount> slot;
     std::array<std::string, kSlotCount> slotTheme;
 };
 
+const std::initializer_list<std::string_view> kWordNamespaceList = {kWordNamespaces[0],
+                                                                    kWordNamespaces[1]};
+
+// The names of a part that is only read; nothing for a part that is not WordprocessingML. Where
+// the part binds WordprocessingML to no prefix, none of its attributes can be in it.
 std::optional<WordNames> WordNamesOf(const XmlPart& part) {
-    const std::optional<std::string> prefix =
-        NamespacePrefix(part.root(), {kWordNamespaces[0], kWordNamespaces[1]});
-    return prefix ? std::optional<WordNames>(std::in_place, *prefix) : std::nullopt;
+    const std::optional<std::string> prefix = NamespacePrefix(part.root(), kWordNamespaceList);
+    if (!prefix) {
+        return std::nullopt;
+    }
+    return std::optional<WordNames>(
+        std::in_place, *prefix,
+        AttributePrefix(part.root(), kWordNamespaceList).value_or(std::string(kUnboundPrefix)));
+}
+
+// The names of a part that is edited, whose root is made to bind WordprocessingML to a prefix for
+// the attributes that editing writes, if it binds it to none.
+std::optional<WordNames> EditedWordNamesOf(XmlPart& part) {
+    const std::optional<std::string> prefix = NamespacePrefix(part.root(), kWordNamespaceList);
+    if (!prefix) {
+        return std::nullopt;
+    }
+    std::optional<std::string> attributes = AttributePrefix(part.root(), kWordNamespaceList);
+    if (!attributes) {
+        pugi::xml_node root = part.root();
+        attributes = DeclarePrefix(root, NamespaceOfPrefix(root, ""), "w");
+    }
+    return std::optional<WordNames>(std::in_place, *prefix, *attributes);
 }
 
 // ---- Fonts ----
@@ -349,7 +383,7 @@ class FontTable {
             const pugi::xml_attribute charset =
                 font.child(names->charset.c_str()).attribute(names->val.c_str());
             if (charset) {
-                m_charsets[AsciiLowered(font.attribute(names->name.c_str()).value())] =
+                m_charsets[AsciiLowered(font.attribute(names->nameAttribute.c_str()).value())] =
                     AsciiLowered(charset.value());
             }
         }
@@ -1213,7 +1247,7 @@ class StoryConverter {
             return {U"\uFFFD", {nullptr}};
         }
         return {std::u32string(1, code < 0x100 ? 0xF000 + code : code),
-                {m_conversion.SourceOf(sym.attribute(w.font.c_str()).value())}};
+                {m_conversion.SourceOf(sym.attribute(w.fontAttribute.c_str()).value())}};
     }
 
     void SetText(pugi::xml_node element, std::u32string_view text) const {
@@ -1291,7 +1325,7 @@ class StoryConverter {
     // the schema puts them in w:rPr (w:cs before w:em, w:lang, w:eastAsianLayout, w:specVanish
     // and w:oMath; w:lang before the last three).
     void MarkComplexScript(pugi::xml_node rPr, const ScriptTable& script) const {
-        const std::string prefix = w.cs.substr(0, w.cs.size() - 2);
+        const std::string& prefix = w.elementPrefix;
         auto before = [&](std::initializer_list<const char*> names) {
             for (const pugi::xml_node child : rPr.children()) {
                 for (const char* name : names) {
@@ -1313,10 +1347,9 @@ class StoryConverter {
             lang = next ? rPr.insert_child_before(w.lang.c_str(), next)
                         : rPr.append_child(w.lang.c_str());
         }
-        const std::string bidi = prefix + "bidi";
-        pugi::xml_attribute mark = lang.attribute(bidi.c_str());
+        pugi::xml_attribute mark = lang.attribute(w.bidi.c_str());
         if (!mark) {
-            mark = lang.append_attribute(bidi.c_str());
+            mark = lang.append_attribute(w.bidi.c_str());
         }
         mark.set_value(std::string(script.language).c_str());
     }
@@ -1606,7 +1639,7 @@ class Wordprocessing final : public PackageFormat {
         const auto convert = [&](std::uint64_t index, PartFormatting& with) {
             const std::string name = package.Name(index);
             XmlPart part(name, package.Read(index));
-            const std::optional<WordNames> names = WordNamesOf(part);
+            const std::optional<WordNames> names = EditedWordNamesOf(part);
             if (!names) {
                 if (index == *mainIndex) {
                     throw DocumentError("is not a Word document: " + name +
