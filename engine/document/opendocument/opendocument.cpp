@@ -1,6 +1,7 @@
 #include "opendocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -86,6 +87,9 @@ struct OdfNames {
         fontCharset = styleA + "font-charset";
         svgFontFamily = svg + "font-family";
         foFontFamily = fo + "font-family";
+        look = {fo + "font-size", fo + "font-weight", fo + "font-style"};
+        lookComplex = {styleA + "font-size-complex", styleA + "font-weight-complex",
+                       styleA + "font-style-complex"};
         p = text + "p";
         h = text + "h";
         span = text + "span";
@@ -105,6 +109,8 @@ struct OdfNames {
     std::string parentStyleName, fontName, fontCharset, svgFontFamily, foFontFamily;
     std::string p, h, span, a, meta, ruby, rubyBase, rubyText, textStyleName, textName, textPrefix;
     std::string stylePrefix;  // of attributes
+    // The size, weight and slant of text, and of text in a complex script.
+    std::array<std::string, 3> look, lookComplex;
 };
 
 // The document's properties (meta.xml), read the first time a field asks for one. Each property
@@ -697,6 +703,38 @@ void LeaveEmbedded(const XmlPart& manifest, ProblemLog& problems) {
     }
 }
 
+// Into a script that word processors show in the complex text font, that text takes its size,
+// weight and slant from the properties for complex text: each style of the part that gives one
+// for Western text gives the same for complex text, unless it gives that already. Returns whether
+// the part changed.
+bool AddComplexTwins(XmlPart& part) {
+    pugi::xml_node root = part.root();
+    std::vector<pugi::xml_node> properties;
+    const std::string textProperties = OdfNames(root).textProperties;
+    VisitNodes(root, [&](pugi::xml_node node) {
+        if (IsNamed(node, textProperties)) {
+            properties.push_back(node);
+        }
+        return node.type() == pugi::node_element;
+    });
+    if (properties.empty()) {
+        return false;
+    }
+    Declare(root, kStyleNamespace, "style");
+    const OdfNames names(root);
+    bool changed = false;
+    for (pugi::xml_node node : properties) {
+        for (std::size_t k = 0; k < names.look.size(); ++k) {
+            const pugi::xml_attribute western = node.attribute(names.look[k].c_str());
+            if (western && !node.attribute(names.lookComplex[k].c_str())) {
+                node.append_attribute(names.lookComplex[k].c_str()) = western.value();
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
 class OpenDocument final : public PackageFormat {
     void ConvertParts(ZipPackage& package, const DocumentConversion& conversion,
                       ProblemLog& problems, ChangedParts& changed) const override {
@@ -740,10 +778,20 @@ class OpenDocument final : public PackageFormat {
         fonts.ReadFontFaces(content);
 
         MetaData meta(package);
-        if (PartConverter(content, fonts, conversion, problems, meta).Convert()) {
+        bool contentChanged = PartConverter(content, fonts, conversion, problems, meta).Convert();
+        bool stylesChanged =
+            styles && PartConverter(*styles, fonts, conversion, problems, meta).Convert();
+        if (const ScriptTable* const script = conversion.to().script;
+            script && script->complexScript && (contentChanged || stylesChanged)) {
+            contentChanged = AddComplexTwins(content) || contentChanged;
+            if (styles) {
+                stylesChanged = AddComplexTwins(*styles) || stylesChanged;
+            }
+        }
+        if (contentChanged) {
             changed.Put(*contentIndex, content);
         }
-        if (styles && PartConverter(*styles, fonts, conversion, problems, meta).Convert()) {
+        if (stylesChanged) {
             changed.Put(*stylesIndex, *styles);
         }
         meta.AddChanged(changed);

@@ -157,6 +157,10 @@ std::optional<std::string> TargetOf(const std::vector<Relationship>& relationshi
 
 // ---- Names ----
 
+// The properties of a run's look that have a twin for complex script (w:sz and w:szCs): Word
+// draws text marked w:cs with the twins alone.
+constexpr std::size_t kLookCount = 3;
+
 // The element and attribute names of WordprocessingML as one part spells them: its elements with
 // the prefix w (empty where the part makes WordprocessingML its default namespace), its attributes
 // with a, which an attribute always needs.
@@ -201,6 +205,8 @@ struct WordNames {
           formDefault(w + "default"),
           tblStylePr(w + "tblStylePr"),
           fldSimple(w + "fldSimple"),
+          look{w + "sz", w + "b", w + "i"},
+          lookTwin{w + "szCs", w + "bCs", w + "iCs"},
           val(a + "val"),
           nameAttribute(a + "name"),
           fontAttribute(a + "font"),
@@ -226,6 +232,8 @@ struct WordNames {
     std::string style, docDefaults, rPrDefault, font, basedOn;
     std::string sdt, sdtPr, sdtContent, dataBinding, plainText;
     std::string fldChar, instrText, ffData, textInput, formDefault, tblStylePr, fldSimple;
+    std::array<std::string, kLookCount> look;      // size, bold, italic
+    std::array<std::string, kLookCount> lookTwin;  // the same for complex script
     // Attributes.
     std::string val, nameAttribute, fontAttribute, character, hint, styleId, type, isDefault;
     std::string xpath, prefixMappings, storeItemID, fldCharType, instr, bidi;
@@ -315,7 +323,15 @@ bool OnOff(pugi::xml_node toggle, const WordNames& w) {
 // The fonts that one level of formatting (a run's own properties, a style, the defaults) gives,
 // each slot unset where the level says nothing.
 struct RunFonts {
+    // A property of the look and its twin as a level gives them: the property's w:val, "" where
+    // it has none, and whether the twin is there.
+    struct Look {
+        std::optional<std::string> value;
+        bool twin = false;
+    };
+
     std::array<std::optional<std::string>, kSlotCount> names;
+    std::array<Look, kLookCount> look;
     std::optional<bool> complex;                  // set as complex script, by w:cs or w:rtl
     std::optional<bool> eastAsiaHint;             // w:rFonts w:hint
     std::optional<std::string> eastAsiaLanguage;  // w:lang w:eastAsia
@@ -334,6 +350,11 @@ struct RunFonts {
         }
         if (!eastAsiaLanguage) {
             eastAsiaLanguage = from.eastAsiaLanguage;
+        }
+        for (std::size_t k = 0; k < kLookCount; ++k) {
+            if (!look[k].value && !look[k].twin) {
+                look[k] = from.look[k];
+            }
         }
     }
 };
@@ -364,6 +385,12 @@ RunFonts ReadRunFonts(pugi::xml_node rPr, const WordNames& w, const ThemeFonts& 
         if (const pugi::xml_node node = rPr.child(toggle->c_str())) {
             fonts.complex = fonts.complex.value_or(false) || OnOff(node, w);
         }
+    }
+    for (std::size_t k = 0; k < kLookCount; ++k) {
+        if (const pugi::xml_node property = rPr.child(w.look[k].c_str())) {
+            fonts.look[k].value = property.attribute(w.val.c_str()).value();
+        }
+        fonts.look[k].twin = rPr.child(w.lookTwin[k].c_str());
     }
     return fonts;
 }
@@ -1354,7 +1381,7 @@ class StoryConverter {
         mark.set_value(std::string(script.language).c_str());
     }
 
-    void SetFonts(pugi::xml_node run, const Slots& slots) const {
+    void SetFonts(pugi::xml_node run, const RunInfo& info, const Slots& slots) const {
         if (std::none_of(std::begin(slots), std::end(slots), [](bool set) { return set; })) {
             return;
         }
@@ -1382,7 +1409,88 @@ class StoryConverter {
         }
         if (const ScriptTable* const script = IntoComplexScript()) {
             MarkComplexScript(rPr, *script);
+            AddComplexTwins(rPr, info.fonts);
         }
+    }
+
+    // The look of a run marked w:cs is the twins': each property that the run has, itself or by
+    // its styles, gets its twin beside it in the run, unless the twin is there at the same level
+    // or one nearer the run.
+    void AddComplexTwins(pugi::xml_node rPr, const RunFonts& fonts) const {
+        for (std::size_t k = 0; k < kLookCount; ++k) {
+            const RunFonts::Look& look = fonts.look[k];
+            if (!look.value || look.twin) {
+                continue;
+            }
+            pugi::xml_node twin = InsertRunProperty(rPr, w.lookTwin[k]);
+            if (!look.value->empty()) {
+                twin.append_attribute(w.val.c_str()) = look.value->c_str();
+            }
+        }
+    }
+
+    // A new property of a run, where the schema's sequence of w:rPr puts it: after the last of the
+    // properties that come before it.
+    pugi::xml_node InsertRunProperty(pugi::xml_node rPr, const std::string& name) const {
+        static constexpr std::string_view kOrder[] = {"rStyle",
+                                                      "rFonts",
+                                                      "b",
+                                                      "bCs",
+                                                      "i",
+                                                      "iCs",
+                                                      "caps",
+                                                      "smallCaps",
+                                                      "strike",
+                                                      "dstrike",
+                                                      "outline",
+                                                      "shadow",
+                                                      "emboss",
+                                                      "imprint",
+                                                      "noProof",
+                                                      "snapToGrid",
+                                                      "vanish",
+                                                      "webHidden",
+                                                      "color",
+                                                      "spacing",
+                                                      "w",
+                                                      "kern",
+                                                      "position",
+                                                      "sz",
+                                                      "szCs",
+                                                      "highlight",
+                                                      "u",
+                                                      "effect",
+                                                      "bdr",
+                                                      "shd",
+                                                      "fitText",
+                                                      "vertAlign",
+                                                      "rtl",
+                                                      "cs",
+                                                      "em",
+                                                      "lang",
+                                                      "eastAsianLayout",
+                                                      "specVanish",
+                                                      "oMath"};
+        const auto placeOf = [&](std::string_view element) -> std::optional<std::size_t> {
+            if (!element.starts_with(w.elementPrefix)) {
+                return std::nullopt;
+            }
+            element.remove_prefix(w.elementPrefix.size());
+            const auto found = std::find(std::begin(kOrder), std::end(kOrder), element);
+            return found == std::end(kOrder)
+                       ? std::nullopt
+                       : std::optional<std::size_t>(found - std::begin(kOrder));
+        };
+        const std::size_t place = placeOf(name).value_or(std::size(kOrder));
+        pugi::xml_node after;
+        for (const pugi::xml_node child : rPr.children()) {
+            const std::optional<std::size_t> at = placeOf(child.name());
+            if (at && *at < place) {
+                after = child;
+            }
+        }
+        return after ? rPr.insert_child_after(name.c_str(), after)
+                     : rPr.prepend_child(name.c_str());
     }
 
     // A converted w:sym becomes text in the run's new font.
@@ -1443,7 +1551,8 @@ class StoryConverter {
                 }
                 SetText(TextElementFor(m_holders[i].element), texts[i - first]);
             }
-            SetFonts(run, SlotsFor(m_runs[m_holders[first].runIndex], all));
+            const RunInfo& info = m_runs[m_holders[first].runIndex];
+            SetFonts(run, info, SlotsFor(info, all));
             return;
         }
         SplitRun(run, first, end, results);
@@ -1513,7 +1622,7 @@ class StoryConverter {
         parent.remove_child(run);
         const RunInfo& info = m_runs[m_holders[first].runIndex];
         for (const auto& [node, text] : converted) {
-            SetFonts(node, SlotsFor(info, text));
+            SetFonts(node, info, SlotsFor(info, text));
         }
     }
 
