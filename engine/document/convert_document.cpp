@@ -140,7 +140,7 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     try {
         return ConvertWithin(format, input, output, options);
     } catch (const DocumentError& error) {
-        throw DocumentError(ShownMessage(error.what()));
+        throw DocumentError(error.kind(), ShownMessage(error.what()), error.place());
     }
 }
 
