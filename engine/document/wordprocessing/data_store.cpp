@@ -50,6 +50,87 @@ std::optional<std::string> MappedNamespace(std::string_view mappings, std::strin
     return std::nullopt;
 }
 
+// One step of a path as Word writes it ("ns0:title[1]", "@ns1:id"): an element's name and its
+// position among the elements of that name, or an attribute's name, each with its namespace.
+struct Step {
+    bool attribute = false;
+    std::size_t position = 1;
+    std::string_view local;
+    std::string uri;
+};
+
+// The step, its prefix looked up in the mappings; nothing for a step of any other form, or an
+// attribute that is not the last step.
+std::optional<Step> ParseStep(std::string_view step, bool last, std::string_view mappings) {
+    Step parsed;
+    parsed.attribute = step.starts_with('@');
+    if (parsed.attribute) {
+        if (!last) {
+            return std::nullopt;
+        }
+        step.remove_prefix(1);
+    }
+    if (const std::size_t open = step.find('['); open != std::string_view::npos) {
+        const std::string_view predicate = step.substr(open);
+        step = step.substr(0, open);
+        if (predicate.size() < 3 || predicate.back() != ']' || parsed.attribute) {
+            return std::nullopt;
+        }
+        parsed.position = 0;
+        for (const char c : predicate.substr(1, predicate.size() - 2)) {
+            if (c < '0' || c > '9' || parsed.position > 100000000) {
+                return std::nullopt;
+            }
+            parsed.position = parsed.position * 10 + static_cast<std::size_t>(c - '0');
+        }
+    }
+    const std::size_t colon = step.find(':');
+    if (step.empty() || LocalName(step).empty() ||
+        LocalName(step).find_first_of(":*()@[]=") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (colon != std::string_view::npos) {
+        const std::optional<std::string> mapped = MappedNamespace(mappings, step.substr(0, colon));
+        if (!mapped) {
+            return std::nullopt;
+        }
+        parsed.uri = *mapped;
+    }
+    parsed.local = LocalName(step);
+    return parsed;
+}
+
+pugi::xml_attribute AttributeAt(pugi::xml_node element, const Step& step) {
+    for (const pugi::xml_attribute a : element.attributes()) {
+        const std::string_view name = a.name();
+        if (!name.starts_with("xmlns") && LocalName(name) == step.local &&
+            NamespaceOf(element, name, true) == step.uri) {
+            return a;
+        }
+    }
+    return {};
+}
+
+pugi::xml_node ChildAt(pugi::xml_node element, const Step& step) {
+    std::size_t seen = 0;
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() == pugi::node_element && LocalName(child.name()) == step.local &&
+            NamespaceOf(child, child.name(), false) == step.uri && ++seen == step.position) {
+            return child;
+        }
+    }
+    return {};
+}
+
+bool HoldsElements(pugi::xml_node element) {
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() == pugi::node_element) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // The node that a content control's w:xpath selects in its data. Word writes a path of steps
@@ -73,74 +154,23 @@ BoundNode SelectBound(pugi::xml_node document, std::string_view xpath, std::stri
     xpath.remove_prefix(1);
     while (true) {
         const std::size_t slash = xpath.find('/');
-        std::string_view step = xpath.substr(0, slash);
         const bool last = slash == std::string_view::npos;
-        const bool attribute = step.starts_with('@');
-        if (attribute) {
-            if (!last) {
-                return {};
-            }
-            step.remove_prefix(1);
-        }
-        std::size_t position = 1;
-        if (const std::size_t open = step.find('['); open != std::string_view::npos) {
-            const std::string_view predicate = step.substr(open);
-            step = step.substr(0, open);
-            if (predicate.size() < 3 || predicate.back() != ']' || attribute) {
-                return {};
-            }
-            position = 0;
-            for (const char c : predicate.substr(1, predicate.size() - 2)) {
-                if (c < '0' || c > '9' || position > 100000000) {
-                    return {};
-                }
-                position = position * 10 + static_cast<std::size_t>(c - '0');
-            }
-        }
-        const std::size_t colon = step.find(':');
-        if (step.empty() || LocalName(step).empty() ||
-            LocalName(step).find_first_of(":*()@[]=") != std::string_view::npos) {
+        const std::optional<Step> step = ParseStep(xpath.substr(0, slash), last, mappings);
+        if (!step) {
             return {};
         }
-        std::string uri;
-        if (colon != std::string_view::npos) {
-            const std::optional<std::string> mapped =
-                MappedNamespace(mappings, step.substr(0, colon));
-            if (!mapped) {
-                return {};
-            }
-            uri = *mapped;
-        }
-        const std::string_view local = LocalName(step);
         unsupported = false;
-        if (attribute) {
-            for (const pugi::xml_attribute a : current.attributes()) {
-                const std::string_view name = a.name();
-                if (!name.starts_with("xmlns") && LocalName(name) == local &&
-                    NamespaceOf(current, name, true) == uri) {
-                    return {{}, a};
-                }
-            }
-            return {};
+        if (step->attribute) {
+            return {{}, AttributeAt(current, *step)};
         }
-        pugi::xml_node found;
-        std::size_t seen = 0;
-        for (const pugi::xml_node child : current.children()) {
-            if (child.type() == pugi::node_element && LocalName(child.name()) == local &&
-                NamespaceOf(child, child.name(), false) == uri && ++seen == position) {
-                found = child;
-                break;
-            }
-        }
+        const pugi::xml_node found = ChildAt(current, *step);
         if (!found) {
             return {};
         }
         if (last) {
-            for (const pugi::xml_node child : found.children()) {
-                if (child.type() == pugi::node_element) {
-                    unsupported = true;  // bound to an element that holds more than text
-                    return {};
-                }
+            if (HoldsElements(found)) {
+                unsupported = true;  // bound to an element that holds more than text
+                return {};
             }
             return {found, {}};
         }

@@ -92,6 +92,47 @@ void LeaveEmbedded(ZipPackage& package, const XmlPart& part, ProblemLog& problem
     }
 }
 
+// Which text is converted may depend on a font that only a table style gives it, which is not
+// read for the text in tables: such a style is named.
+void LeaveTableStyleFonts(const PartFormatting& formatting,
+                          const std::vector<Relationship>& relationships,
+                          const DocumentConversion& conversion, ProblemLog& problems) {
+    if (!conversion.ByFont()) {
+        return;
+    }
+    for (const WordStyles::TableFonts& table : formatting.styles.tableFonts()) {
+        if (std::any_of(table.fonts.begin(), table.fonts.end(), [&](const std::string& f) {
+                return conversion.SourceOf(f, formatting.fonts.IsSymbol(f)) != nullptr;
+            })) {
+            problems.Leave("the fonts of the table style " + table.style + " in " +
+                           TargetOf(relationships, "styles").value_or("word/styles.xml"));
+        }
+    }
+}
+
+// The story parts of the package: the main document first, then those its relationships lead
+// to, each once.
+struct Stories {
+    std::vector<std::uint64_t> inOrder;
+    std::unordered_set<std::uint64_t> all;  // for a package of many parts
+};
+
+Stories StoriesOf(ZipPackage& package, std::uint64_t main,
+                  const std::vector<Relationship>& relationships) {
+    Stories stories{{main}, {main}};
+    for (const Relationship& relationship : relationships) {
+        if (std::find(std::begin(kStoryTypes), std::end(kStoryTypes), relationship.type) ==
+            std::end(kStoryTypes)) {
+            continue;
+        }
+        const std::optional<std::uint64_t> index = package.Find(relationship.target, true);
+        if (index && stories.all.insert(*index).second) {
+            stories.inOrder.push_back(*index);
+        }
+    }
+    return stories;
+}
+
 class Wordprocessing final : public PackageFormat {
     void ConvertParts(ZipPackage& package, const DocumentConversion& conversion,
                       ProblemLog& problems, ChangedParts& changed) const override {
@@ -107,30 +148,8 @@ class Wordprocessing final : public PackageFormat {
         DataStore store(package, ReadRelationships(package, ""), relationships);
         PartFormatting formatting;
         ReadFormatting(package, relationships, formatting);
-        // Which text is converted may depend on a font that only a table style gives it.
-        if (conversion.ByFont()) {
-            for (const WordStyles::TableFonts& table : formatting.styles.tableFonts()) {
-                if (std::any_of(table.fonts.begin(), table.fonts.end(), [&](const std::string& f) {
-                        return conversion.SourceOf(f, formatting.fonts.IsSymbol(f)) != nullptr;
-                    })) {
-                    problems.Leave("the fonts of the table style " + table.style + " in " +
-                                   TargetOf(relationships, "styles").value_or("word/styles.xml"));
-                }
-            }
-        }
-
-        std::vector<std::uint64_t> stories{*mainIndex};
-        std::unordered_set<std::uint64_t> isStory{*mainIndex};  // for a package of many parts
-        for (const Relationship& relationship : relationships) {
-            if (std::find(std::begin(kStoryTypes), std::end(kStoryTypes), relationship.type) ==
-                std::end(kStoryTypes)) {
-                continue;
-            }
-            const std::optional<std::uint64_t> index = package.Find(relationship.target, true);
-            if (index && isStory.insert(*index).second) {
-                stories.push_back(*index);
-            }
-        }
+        LeaveTableStyleFonts(formatting, relationships, conversion, problems);
+        const Stories stories = StoriesOf(package, *mainIndex, relationships);
 
         const auto convert = [&](std::uint64_t index, PartFormatting& with) {
             const std::string name = package.Name(index);
@@ -149,7 +168,7 @@ class Wordprocessing final : public PackageFormat {
             }
             LeaveEmbedded(package, part, problems);
         };
-        for (const std::uint64_t index : stories) {
+        for (const std::uint64_t index : stories.inOrder) {
             convert(index, formatting);
         }
 
@@ -158,7 +177,7 @@ class Wordprocessing final : public PackageFormat {
         if (const std::optional<std::string> glossary =
                 TargetOf(relationships, "glossaryDocument")) {
             const std::optional<std::uint64_t> index = package.Find(*glossary, true);
-            if (index && !isStory.contains(*index)) {
+            if (index && !stories.all.contains(*index)) {
                 PartFormatting own = formatting;
                 ReadFormatting(package, ReadRelationships(package, *glossary), own);
                 convert(*index, own);
