@@ -1,0 +1,35 @@
+#pragma once
+
+// Whether a text is Pali at all, from the shape of its words as a scheme reads them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "unicode_text.h"
+
+namespace akkharin::detection {
+
+// The words of the first 64 KiB tell as well as those of a megabyte, in a tenth of the time.
+constexpr std::size_t kWordSample = 64 << 10;
+
+struct WordEvidence {
+    std::size_t words = 0;   // of two letters or more
+    std::size_t unlike = 0;  // not shaped like a Pali word
+    std::size_t common = 0;  // common words of other languages
+    double logRatio = 0;     // of the words' chance in Pali to that in other languages
+};
+
+// letters: the text as a scheme reads it.
+WordEvidence WeighWords(std::u32string_view letters);
+
+// "41 of 52 words not shaped like Pali, 19 common words of other languages".
+std::string DescribeWords(const WordEvidence& evidence);
+
+// The first character of a letter's UTF-8.
+inline char32_t FirstCharacter(std::string_view utf8) {
+    char32_t character = 0;
+    return DecodeUtf8At(utf8, 0, &character) > 0 ? character : U'\uFFFD';
+}
+
+}  // namespace akkharin::detection
