@@ -44,6 +44,36 @@ std::string AsWindows1252(const std::array<std::size_t, 256>& seen) {
     return MostUsed(counts) + " in Windows-1252";
 }
 
+std::string LackingLetters(const WordEvidence& words) {
+    if (words.lacking.empty()) {
+        return {};
+    }
+    std::vector<std::pair<char32_t, std::size_t>> sorted(words.lacking.begin(),
+                                                         words.lacking.end());
+    std::stable_sort(std::begin(sorted), std::end(sorted),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::size_t total = 0;
+    for (const auto& [letter, count] : sorted) {
+        total += count;
+    }
+    // Sanskrit when its letters are at least half of those Pali does not have.
+    const bool sanskrit = words.sanskrit > 0 && 2 * words.sanskrit >= total;
+    std::string text = sanskrit ? "Sanskrit letters " : "";
+    std::size_t shown = 0;
+    for (const auto& [letter, count] : sorted) {
+        if (shown == 3) {
+            break;
+        }
+        if (sanskrit && !IsSanskritLetter(letter)) {
+            continue;
+        }
+        std::string utf8;
+        AppendUtf8(utf8, letter);
+        text += (shown++ ? " " : "") + Count(utf8, count);
+    }
+    return sanskrit ? text : text + " (letters Pali does not have)";
+}
+
 std::string NotPaliEvidence(std::string prefix, const WordEvidence& words) {
     return (prefix.empty() ? "" : prefix + ", ") + DescribeWords(words);
 }

@@ -23,6 +23,10 @@ std::string MostUsed(const std::map<std::string_view, std::size_t>& counts);
 // shows them.
 std::string AsWindows1252(const std::array<std::size_t, 256>& seen);
 
+// The letters Pali does not have that the words hold, "é×3 è×1 ô×1 (letters Pali does not
+// have)", or for Sanskrit "Sanskrit letters ṣ×3 ḥ×2 ś×1"; empty for none.
+std::string LackingLetters(const WordEvidence& words);
+
 // prefix, then what the words show.
 std::string NotPaliEvidence(std::string prefix, const WordEvidence& words);
 

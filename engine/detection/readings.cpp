@@ -31,25 +31,16 @@ std::vector<const Scheme*> AllBut(const Scheme* scheme) {
     return others;
 }
 
-std::optional<SchemeGuess> ByteOrderMark(std::string_view sample) {
-    SchemeGuess guess;
-    guess.scheme = &UnicodeScheme();
-    guess.sure = true;
-    if (sample.starts_with("\xEF\xBB\xBF")) {
-        guess.evidence = "a UTF-8 byte-order mark";
-    } else if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
-        guess.evidence = "a UTF-16 byte-order mark";
-    } else {
-        return std::nullopt;
-    }
-    return guess;
-}
-
-// Valid UTF-8 past ASCII is Unicode; nothing else is.
-std::optional<SchemeGuess> AsUnicode(std::string_view sample) {
+// The Pali letters of UTF-8 text, and the combining marks of decomposed ones; none when the text
+// is not UTF-8.
+struct UnicodeLetterCount {
     std::map<std::string_view, std::size_t> letters;
-    std::size_t multibyte = 0;
     std::size_t marks = 0;
+    std::size_t beyondAscii = 0;  // characters past ASCII
+};
+
+std::optional<UnicodeLetterCount> CountUnicodeLetters(std::string_view sample) {
+    UnicodeLetterCount count;
     for (std::size_t at = 0; at < sample.size();) {
         if (static_cast<unsigned char>(sample[at]) < 0x80) {
             ++at;
@@ -63,36 +54,51 @@ std::optional<SchemeGuess> AsUnicode(std::string_view sample) {
         if (length == 0) {
             return std::nullopt;
         }
-        ++multibyte;
+        ++count.beyondAscii;
         const std::string_view text = sample.substr(at, static_cast<std::size_t>(length));
         // The combining macron, dot below, dot above and tilde of decomposed Pali letters.
         if (character == 0x0304 || character == 0x0323 || character == 0x0307 ||
             character == 0x0303) {
-            ++marks;
+            ++count.marks;
         }
         for (const Substitution& row : UnicodeScheme().table) {
             if (row.replacement == text) {
-                ++letters[row.replacement];
+                ++count.letters[row.replacement];
                 break;
             }
         }
         if (character == 0x1E41 || character == 0x1E40) {
-            ++letters[text];
+            ++count.letters[text];
         }
         at += static_cast<std::size_t>(length);
     }
-    if (multibyte == 0) {
-        return std::nullopt;
+    return count;
+}
+
+// The text of a UTF-16 sample after its byte-order mark, as UTF-8; a unit cut at the end is left
+// out, a surrogate without its partner is U+FFFD.
+std::string Utf16AsUtf8(std::string_view sample) {
+    const bool little = sample.starts_with("\xFF\xFE");
+    std::string text;
+    text.reserve(sample.size());
+    const auto unit = [&](std::size_t at) -> char32_t {
+        const auto first = static_cast<unsigned char>(sample[at]);
+        const auto second = static_cast<unsigned char>(sample[at + 1]);
+        return little ? static_cast<char32_t>(first | (second << 8))
+                      : static_cast<char32_t>((first << 8) | second);
+    };
+    for (std::size_t at = 2; at + 1 < sample.size(); at += 2) {
+        char32_t c = unit(at);
+        if (c >= 0xD800 && c <= 0xDBFF && at + 3 < sample.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        AppendUtf8(text, c >= 0xD800 && c <= 0xDFFF ? U'\uFFFD' : c);
     }
-    SchemeGuess guess;
-    guess.scheme = &UnicodeScheme();
-    guess.sure = !letters.empty() || marks > 0;
-    guess.evidence = MostUsed(letters);
-    if (marks > 0) {
-        guess.evidence += (guess.evidence.empty() ? "" : " ") + Count("combining marks", marks);
-    }
-    guess.evidence += guess.sure ? ", valid UTF-8" : "valid UTF-8 without Pali letters";
-    return guess;
+    return text;
 }
 
 // The text as the typed scheme reads it: its patterns as the letters they stand for, and any
@@ -162,6 +168,45 @@ SchemeGuess AsTyped(std::string_view text) {
     const bool ascii = std::none_of(std::begin(text), std::end(text),
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     guess.evidence = MostUsed(patterns) + ", " + (ascii ? "ASCII only" : DescribeWords(words));
+    return guess;
+}
+
+// Text in Unicode (UTF-8, or UTF-16 read as UTF-8; form says which): Pali letters in Unicode,
+// typed Pali among punctuation past ASCII, plain ASCII, or no Pali at all, by the letters Pali
+// does not have and the shape of its words.
+SchemeGuess AsUnicodeText(std::string_view text, const UnicodeLetterCount& count,
+                          std::string_view form) {
+    const bool utf16 = form == "UTF-16";
+    const bool paliLetters = !count.letters.empty() || count.marks > 0;
+    if (!paliLetters && !utf16) {
+        SchemeGuess typed = AsTyped(text);
+        if (typed.alike.empty()) {
+            return typed;  // typed patterns: typed Pali, or a stray one in another language
+        }
+    }
+    const WordEvidence words = WeighWords(UnicodeLetters(text.substr(0, kWordSample)));
+    if (words.logRatio <= -kLikelyMargin) {
+        return NotPali(NotPaliEvidence(LackingLetters(words), words) + (utf16 ? ", in UTF-16" : ""),
+                       words);
+    }
+    SchemeGuess guess;
+    if (count.beyondAscii == 0 && !utf16) {
+        // Every scheme reads plain ASCII as it stands.
+        guess.scheme = &TypedScheme();
+        guess.sure = true;
+        guess.alike = AllBut(&TypedScheme());
+        guess.evidence = "ASCII without typed patterns, which every scheme reads the same";
+        return guess;
+    }
+    guess.scheme = &UnicodeScheme();
+    guess.sure = paliLetters;
+    guess.evidence = MostUsed(count.letters);
+    if (count.marks > 0) {
+        guess.evidence +=
+            (guess.evidence.empty() ? "" : " ") + Count("combining marks", count.marks);
+    }
+    const std::string valid = utf16 ? "UTF-16" : "valid UTF-8";
+    guess.evidence += paliLetters ? ", " + valid : valid + " without Pali letters";
     return guess;
 }
 
@@ -244,25 +289,32 @@ SchemeGuess AsFont(std::string_view sample) {
 }  // namespace
 
 SchemeGuess DetectScheme(std::string_view sample) {
+    if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
+        // A UTF-16 file is weighed by its text, as UTF-8 would be: the mark alone says only that
+        // it is Unicode text, in whatever language.
+        const std::string text = Utf16AsUtf8(sample);
+        if (std::optional<SchemeGuess> guess = DetectScript(text)) {
+            guess->evidence += ", in UTF-16";
+            return *guess;
+        }
+        if (const std::optional<UnicodeLetterCount> count = CountUnicodeLetters(text)) {
+            return AsUnicodeText(text, *count, "UTF-16");
+        }
+    }
     if (std::optional<SchemeGuess> guess = DetectScript(sample)) {  // Sinhala, Thai, ...
         return *guess;
     }
-    if (std::optional<SchemeGuess> guess = ByteOrderMark(sample)) {
-        return *guess;
-    }
-    if (std::none_of(std::begin(sample), std::end(sample),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        return AsTyped(sample);
-    }
-    if (std::optional<SchemeGuess> guess = AsUnicode(sample)) {
-        return *guess;
+    const std::string_view text = sample.starts_with("\xEF\xBB\xBF") ? sample.substr(3) : sample;
+    if (const std::optional<UnicodeLetterCount> count = CountUnicodeLetters(text)) {
+        return AsUnicodeText(text, *count, "UTF-8");
     }
     return AsFont(sample);
 }
 
 SchemeGuess DetectTypedText(std::string_view text) {
     SchemeGuess guess;
-    if (std::optional<SchemeGuess> unicode = AsUnicode(text); unicode && unicode->sure) {
+    if (const std::optional<UnicodeLetterCount> count = CountUnicodeLetters(text);
+        count && (!count->letters.empty() || count->marks > 0)) {
         return guess;  // its Pali is in Unicode already
     }
     guess = AsTyped(text);

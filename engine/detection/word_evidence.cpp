@@ -22,26 +22,72 @@ struct WordChance {
 constexpr WordChance kPaliShaped = {0.92, 0.25};
 constexpr WordChance kUnlikePali = {0.08, 0.45};
 constexpr WordChance kCommonWord = {0.0005, 0.3};
+// A word with a letter that Pali does not have (é, ü, ś, ō): in Pali a name, a misprint or a
+// word of a note; in the languages that have such letters a good part of their words.
+constexpr WordChance kLetterPaliLacks = {0.003, 0.3};
 
-// Short words of English, German, French, Swedish, Spanish, Italian, Portuguese and Indonesian
-// that are no Pali word (checked against the labelled Pali; "la" is a syllable of its alphabet).
+// Short words of English, German, French, Swedish, Spanish, Italian, Portuguese, Indonesian,
+// Dutch, Swahili, Hawaiian and of Japanese in Roman letters that are no Pali word (checked against
+// the labelled Pali and the editions of tests/detection; "la", "ka", "ga" and "ya" are syllables
+// of its alphabet, and "te", "me", "no", "na", "ko" and "he" are Pali words).
 constexpr std::string_view kCommonWords[] = {
-    "the",   "and",   "of",     "to",    "is",   "that",  "for",   "with", "was",  "are",   "not",
-    "but",   "from",  "this",   "have",  "in",   "it",    "you",   "he",   "be",   "by",    "at",
-    "or",    "an",    "his",    "her",   "they", "we",    "were",  "had",  "has",  "their", "which",
-    "would", "there", "been",   "what",  "can",  "will",  "der",   "die",  "das",  "und",   "ist",
-    "nicht", "mit",   "den",    "dem",   "ein",  "eine",  "einen", "zu",   "von",  "auf",   "sich",
-    "ich",   "sie",   "es",     "wir",   "des",  "im",    "bei",   "auch", "als",  "noch",  "nach",
-    "wie",   "aus",   "oder",   "sind",  "wird", "les",   "et",    "est",  "du",   "un",    "une",
-    "que",   "qui",   "dans",   "pour",  "pas",  "sur",   "au",    "avec", "il",   "elle",  "nous",
-    "vous",  "par",   "ou",     "och",   "att",  "det",   "som",   "ett",  "av",   "jag",   "har",
-    "inte",  "med",   "var",    "till",  "om",   "han",   "hon",   "kan",  "la",   "el",    "de",
-    "en",    "los",   "las",    "por",   "con",  "del",   "una",   "para", "como", "di",    "che",
-    "per",   "non",   "sono",   "della", "le",   "uma",   "os",    "com",  "do",   "yang",  "dan",
-    "ini",   "itu",   "dengan", "untuk", "dari", "tidak", "akan",
+    "the",   "and",   "of",    "to",     "is",     "that",    "for",  "with",    "was",   "are",
+    "not",   "but",   "from",  "this",   "have",   "in",      "it",   "you",     "he",    "be",
+    "by",    "at",    "or",    "an",     "his",    "her",     "they", "we",      "were",  "had",
+    "has",   "their", "which", "would",  "there",  "been",    "what", "can",     "will",  "der",
+    "die",   "das",   "und",   "ist",    "nicht",  "mit",     "den",  "dem",     "ein",   "eine",
+    "einen", "zu",    "von",   "auf",    "sich",   "ich",     "sie",  "es",      "wir",   "des",
+    "im",    "bei",   "auch",  "als",    "noch",   "nach",    "wie",  "aus",     "oder",  "sind",
+    "wird",  "les",   "et",    "est",    "du",     "un",      "une",  "que",     "qui",   "dans",
+    "pour",  "pas",   "sur",   "au",     "avec",   "il",      "elle", "nous",    "vous",  "par",
+    "ou",    "och",   "att",   "det",    "som",    "ett",     "av",   "jag",     "har",   "inte",
+    "med",   "var",   "till",  "om",     "han",    "hon",     "kan",  "la",      "el",    "de",
+    "en",    "los",   "las",   "por",    "con",    "del",     "una",  "para",    "como",  "di",
+    "che",   "per",   "non",   "sono",   "della",  "le",      "uma",  "os",      "com",   "do",
+    "yang",  "dan",   "ini",   "itu",    "dengan", "untuk",   "dari", "tidak",   "akan",  "het",
+    "een",   "van",   "zijn",  "voor",   "niet",   "ook",     "maar", "wordt",   "zich",  "kwa",
+    "za",    "wa",    "ni",    "katika", "kama",   "hii",     "ke",   "ua",      "ia",    "kekahi",
+    "nga",   "hoki",  "ana",   "whai",   "desu",   "deshita", "masu", "mashita", "imasu", "wo",
+    "kara",  "made",  "se",    "je",     "jsou",   "pro",     "ze",
 };
 
-enum class Sound { vowel, niggahita, consonant, foreign, none };
+// The letters of Sanskrit in Roman letters (IAST) that Pali does not have: what tells Sanskrit,
+// which has every letter of Pali beside them.
+struct SanskritLetter {
+    char32_t small;
+    char32_t capital;
+};
+constexpr SanskritLetter kSanskritLetters[] = {
+    {0x015B, 0x015A},  // ś
+    {0x1E63, 0x1E62},  // ṣ
+    {0x1E5B, 0x1E5A},  // ṛ
+    {0x1E5D, 0x1E5C},  // ṝ
+    {0x1E39, 0x1E38},  // ḹ
+    {0x1E25, 0x1E24},  // ḥ
+};
+
+// The Pali letters that decomposed text writes as a letter and a combining mark, and the letter
+// they make: the long vowels, the letters with a dot below or above, and ñ.
+struct Composed {
+    char32_t base;
+    char32_t mark;
+    char32_t letter;
+};
+constexpr Composed kComposed[] = {
+    {U'a', 0x0304, 0x0101}, {U'A', 0x0304, 0x0100}, {U'i', 0x0304, 0x012B}, {U'I', 0x0304, 0x012A},
+    {U'u', 0x0304, 0x016B}, {U'U', 0x0304, 0x016A}, {U'm', 0x0323, 0x1E43}, {U'M', 0x0323, 0x1E42},
+    {U'm', 0x0307, 0x1E41}, {U'M', 0x0307, 0x1E40}, {U't', 0x0323, 0x1E6D}, {U'T', 0x0323, 0x1E6C},
+    {U'd', 0x0323, 0x1E0D}, {U'D', 0x0323, 0x1E0C}, {U'n', 0x0323, 0x1E47}, {U'N', 0x0323, 0x1E46},
+    {U'n', 0x0307, 0x1E45}, {U'N', 0x0307, 0x1E44}, {U'l', 0x0323, 0x1E37}, {U'L', 0x0323, 0x1E36},
+    {U'n', 0x0303, 0x00F1}, {U'N', 0x0303, 0x00D1},
+};
+
+// The ʻokina of Hawaiian and the other modifier letters are letters Pali does not have.
+constexpr char32_t kOkina = 0x02BB;
+
+// foreign: one of the Roman letters Pali does not have (f, q, w, x, z); lacking: any other letter
+// that Pali does not have (é, ü, ś, ō, a letter with a combining mark that is not Pali's).
+enum class Sound { vowel, niggahita, consonant, foreign, lacking, none };
 
 // What a character is in a word: a Pali vowel, the niggahita, a Pali consonant, a letter Pali does
 // not have, or no letter (which ends the word: a space, punctuation, a digit).
@@ -89,8 +135,9 @@ Sound SoundOf(char32_t c) {
     }
     // The letters of Latin, Greek and Cyrillic scripts; the rest is punctuation and symbols here.
     const bool letter = (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
-                        (c >= 0x370 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1EFF);
-    return letter ? Sound::foreign : Sound::none;
+                        (c >= 0x370 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1EFF) ||
+                        (c >= 0x0300 && c <= 0x036F) || c == kOkina;
+    return letter ? Sound::lacking : Sound::none;
 }
 
 bool IsCapital(char32_t c) {
@@ -133,13 +180,21 @@ bool PaliShaped(std::u32string_view word) {
     }
     for (std::size_t i = 0; i < word.size(); ++i) {
         const Sound sound = SoundOf(word[i]);
-        if (sound == Sound::foreign) {
+        if (sound == Sound::foreign || sound == Sound::lacking) {
             return false;
         }
         if (i > 0 && sound == Sound::vowel && SoundOf(word[i - 1]) == Sound::vowel) {
             return false;
         }
         if (i > 0 && IsCapital(word[i]) && !IsCapital(word[i - 1])) {
+            return false;
+        }
+        // Where Sanskrit has r or ks before a consonant, Pali doubles the consonant (dharma,
+        // dhamma; bhikṣu, bhikkhu).
+        if (i > 0 && sound == Sound::consonant && (word[i - 1] | 0x20) == U'r') {
+            return false;
+        }
+        if (i > 0 && (word[i] | 0x20) == U's' && (word[i - 1] | 0x20) == U'k') {
             return false;
         }
     }
@@ -159,7 +214,13 @@ WordEvidence WeighWords(std::u32string_view letters) {
             continue;
         }
         std::size_t end = at;
+        bool lacking = false;
         while (end < letters.size() && SoundOf(letters[end]) != Sound::none) {
+            if (SoundOf(letters[end]) == Sound::lacking) {
+                lacking = true;
+                ++evidence.lacking[letters[end]];
+                evidence.sanskrit += IsSanskritLetter(letters[end]) ? 1 : 0;
+            }
             ++end;
         }
         const std::u32string_view word = letters.substr(at, end - at);
@@ -172,6 +233,9 @@ WordEvidence WeighWords(std::u32string_view letters) {
             ++evidence.common;
             ++evidence.unlike;
             add(kCommonWord);
+        } else if (lacking) {
+            ++evidence.unlike;
+            add(kLetterPaliLacks);
         } else if (PaliShaped(word)) {
             add(kPaliShaped);
         } else {
@@ -180,6 +244,58 @@ WordEvidence WeighWords(std::u32string_view letters) {
         }
     }
     return evidence;
+}
+
+std::u32string UnicodeLetters(std::string_view utf8) {
+    std::u32string letters;
+    letters.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t c = 0;
+        const int length = DecodeUtf8At(utf8, at, &c);
+        if (length <= 0) {
+            break;  // a character cut at the end of the sample
+        }
+        at += static_cast<std::size_t>(length);
+        if (!letters.empty() && c >= 0x0300 && c <= 0x036F) {
+            const auto composed = std::find_if(
+                std::begin(kComposed), std::end(kComposed),
+                [&](const Composed& row) { return row.base == letters.back() && row.mark == c; });
+            if (composed != std::end(kComposed)) {
+                letters.back() = composed->letter;
+                continue;
+            }
+        }
+        letters += c;
+    }
+    return letters;
+}
+
+bool IsSanskritLetter(char32_t c) {
+    return std::any_of(
+        std::begin(kSanskritLetters), std::end(kSanskritLetters),
+        [c](const SanskritLetter& row) { return row.small == c || row.capital == c; });
+}
+
+bool CanBePaliWord(std::u32string_view word, bool elided) {
+    for (const char32_t c : word) {
+        const Sound sound = SoundOf(c);
+        if (sound == Sound::foreign || sound == Sound::lacking) {
+            return false;
+        }
+    }
+    if (word.empty() || StartsNoWord(word.front())) {
+        return false;
+    }
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        if (IsCapital(word[i]) && !IsCapital(word[i - 1])) {
+            return false;
+        }
+    }
+    const Sound last = SoundOf(word.back());
+    // The Pali Text Society writes the niggahita before a vowel as m ("karaṇīyam atthakusalena");
+    // a consonant before an apostrophe has lost its vowel ("c' assa", "yāvat' assa").
+    return last == Sound::vowel || last == Sound::niggahita || elided ||
+           (word.size() > 1 && (word.back() == U'm' || word.back() == U'M'));
 }
 
 std::string DescribeWords(const WordEvidence& evidence) {

@@ -3,6 +3,7 @@
 // Whether a text is Pali at all, from the shape of its words as a scheme reads them.
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,14 +15,26 @@ namespace akkharin::detection {
 constexpr std::size_t kWordSample = 64 << 10;
 
 struct WordEvidence {
-    std::size_t words = 0;   // of two letters or more
-    std::size_t unlike = 0;  // not shaped like a Pali word
-    std::size_t common = 0;  // common words of other languages
-    double logRatio = 0;     // of the words' chance in Pali to that in other languages
+    std::size_t words = 0;     // of two letters or more
+    std::size_t unlike = 0;    // not shaped like a Pali word
+    std::size_t common = 0;    // common words of other languages
+    double logRatio = 0;       // of the words' chance in Pali to that in other languages
+    std::size_t sanskrit = 0;  // Sanskrit's letters that Pali does not have (ś ṣ ṛ ḥ)
+    std::map<char32_t, std::size_t> lacking;  // each letter Pali does not have, and how often
 };
 
 // letters: the text as a scheme reads it.
 WordEvidence WeighWords(std::u32string_view letters);
+
+// The letters of UTF-8 text, the Pali letters of decomposed text (a and a combining macron) each
+// one letter.
+std::u32string UnicodeLetters(std::string_view utf8);
+
+bool IsSanskritLetter(char32_t c);
+
+// Whether a word (its letters, with no space or punctuation in it) can be Pali: made of Pali's
+// letters, in the shape of a Pali word. elided: an apostrophe follows it, for a vowel left out.
+bool CanBePaliWord(std::u32string_view word, bool elided);
 
 // "41 of 52 words not shaped like Pali, 19 common words of other languages".
 std::string DescribeWords(const WordEvidence& evidence);
