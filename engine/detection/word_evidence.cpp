@@ -1,6 +1,7 @@
 #include "detection/word_evidence.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -91,7 +92,7 @@ enum class Sound { vowel, niggahita, consonant, foreign, lacking, none };
 
 // What a character is in a word: a Pali vowel, the niggahita, a Pali consonant, a letter Pali does
 // not have, or no letter (which ends the word: a space, punctuation, a digit).
-Sound SoundOf(char32_t c) {
+constexpr Sound SoundOfAny(char32_t c) {
     const char32_t lower = c < 0x80 ? (c | 0x20) : c;
     if (c < 0x80) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
@@ -138,6 +139,29 @@ Sound SoundOf(char32_t c) {
                         (c >= 0x370 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1EFF) ||
                         (c >= 0x0300 && c <= 0x036F) || c == kOkina;
     return letter ? Sound::lacking : Sound::none;
+}
+
+// The same, looked up for the characters Roman text is mostly written in (ASCII to Latin
+// Extended-A, and the letters with dots), since every character of a text is asked about.
+template <char32_t kFirst, std::size_t kCount>
+constexpr std::array<Sound, kCount> SoundsFrom() {
+    std::array<Sound, kCount> sounds{};
+    for (std::size_t i = 0; i < kCount; ++i) {
+        sounds[i] = SoundOfAny(kFirst + static_cast<char32_t>(i));
+    }
+    return sounds;
+}
+constexpr auto kLatinSounds = SoundsFrom<0, 0x180>();
+constexpr auto kDottedSounds = SoundsFrom<0x1E00, 0x100>();
+
+inline Sound SoundOf(char32_t c) {
+    if (c < kLatinSounds.size()) {
+        return kLatinSounds[c];
+    }
+    if (c >= 0x1E00 && c - 0x1E00 < kDottedSounds.size()) {
+        return kDottedSounds[c - 0x1E00];
+    }
+    return SoundOfAny(c);
 }
 
 bool IsCapital(char32_t c) {
@@ -276,25 +300,93 @@ bool IsSanskritLetter(char32_t c) {
         [c](const SanskritLetter& row) { return row.small == c || row.capital == c; });
 }
 
-bool CanBePaliWord(std::u32string_view word, bool elided) {
-    for (const char32_t c : word) {
-        const Sound sound = SoundOf(c);
-        if (sound == Sound::foreign || sound == Sound::lacking) {
-            return false;
+namespace {
+
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0 || c == 0x3000 ||
+           (c >= 0x2000 && c <= 0x200A);
+}
+
+bool IsApostrophe(char32_t c) {
+    return c == U'\'' || c == 0x2019;
+}
+
+// A run of characters between spaces that is an address, not words: a URL or an e-mail address.
+bool IsAddress(std::u32string_view run) {
+    return run.find(U"://") != std::u32string_view::npos ||
+           run.find(U"www.") != std::u32string_view::npos ||
+           (run.find(U'@') != std::u32string_view::npos &&
+            run.find(U'.') != std::u32string_view::npos);
+}
+
+}  // namespace
+
+void FindWordsNotPali(std::u32string_view text,
+                      std::vector<std::pair<std::size_t, std::size_t>>& found) {
+    for (std::size_t at = 0; at < text.size();) {
+        // Most of a Pali text is Pali's letters and spaces: those are passed over at once.
+        if (IsSpace(text[at])) {
+            ++at;
+            continue;
         }
+        std::size_t end = at;
+        bool punctuated = false;  // by what an address holds
+        while (end < text.size() && !IsSpace(text[end])) {
+            punctuated = punctuated || text[end] == U'.' || text[end] == U'@';
+            ++end;
+        }
+        const std::u32string_view run = text.substr(at, end - at);
+        if (punctuated && IsAddress(run)) {
+            found.emplace_back(at, end);
+            at = end;
+            continue;
+        }
+        for (std::size_t i = at; i < end;) {
+            if (SoundOf(text[i]) == Sound::none) {
+                ++i;
+                continue;
+            }
+            std::size_t last = i;
+            while (last < end && SoundOf(text[last]) != Sound::none) {
+                ++last;
+            }
+            const bool elided = last < end && IsApostrophe(text[last]);
+            if (!CanBePaliWord(text.substr(i, last - i), elided)) {
+                found.emplace_back(i, last);
+            }
+            i = last;
+        }
+        at = end;
     }
-    if (word.empty() || StartsNoWord(word.front())) {
+}
+
+bool IsWordLetter(char32_t c) {
+    return SoundOf(c) != Sound::none;
+}
+
+bool CanBePaliWord(std::u32string_view word, bool elided) {
+    // A word may start with any letter here: the alphabet's syllables (ṅa, ṇa, ḷa) are written
+    // too.
+    if (word.empty()) {
         return false;
     }
-    for (std::size_t i = 1; i < word.size(); ++i) {
-        if (IsCapital(word[i]) && !IsCapital(word[i - 1])) {
+    Sound before = Sound::none;
+    bool capitalBefore = true;
+    for (const char32_t c : word) {
+        const Sound sound = SoundOf(c);
+        const bool capital = IsCapital(c);
+        // A letter Pali does not have, a capital after a small letter, or two vowels side by
+        // side, which Pali joins or parts with a consonant ("see", "Kyoto").
+        if (sound == Sound::foreign || sound == Sound::lacking || (capital && !capitalBefore) ||
+            (sound == Sound::vowel && before == Sound::vowel)) {
             return false;
         }
+        before = sound;
+        capitalBefore = capital;
     }
-    const Sound last = SoundOf(word.back());
     // The Pali Text Society writes the niggahita before a vowel as m ("karaṇīyam atthakusalena");
     // a consonant before an apostrophe has lost its vowel ("c' assa", "yāvat' assa").
-    return last == Sound::vowel || last == Sound::niggahita || elided ||
+    return before == Sound::vowel || before == Sound::niggahita || elided ||
            (word.size() > 1 && (word.back() == U'm' || word.back() == U'M'));
 }
 

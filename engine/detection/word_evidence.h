@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "unicode_text.h"
 
@@ -32,9 +34,18 @@ std::u32string UnicodeLetters(std::string_view utf8);
 
 bool IsSanskritLetter(char32_t c);
 
+// Whether a character is a letter of a word (a letter of any alphabet, or a combining mark): the
+// rest (spaces, punctuation, digits) ends a word.
+bool IsWordLetter(char32_t c);
+
 // Whether a word (its letters, with no space or punctuation in it) can be Pali: made of Pali's
 // letters, in the shape of a Pali word. elided: an apostrophe follows it, for a vowel left out.
 bool CanBePaliWord(std::u32string_view word, bool elided);
+
+// The words of text that cannot be Pali, and the addresses (a URL, an e-mail address), each as
+// the [start, end) of its characters in text, appended to found in their order.
+void FindWordsNotPali(std::u32string_view text,
+                      std::vector<std::pair<std::size_t, std::size_t>>& found);
 
 // "41 of 52 words not shaped like Pali, 19 common words of other languages".
 std::string DescribeWords(const WordEvidence& evidence);
