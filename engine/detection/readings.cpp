@@ -286,7 +286,154 @@ SchemeGuess AsFont(std::string_view sample) {
     return guess;
 }
 
+// The characters a paste brings that are no letter of a font's text: dropped from its bytes; and
+// the ligatures a PDF or a word processor made, which are their letters again.
+constexpr char32_t kFormatCharacters[] = {0x200B, 0x200C, 0x200D, 0x2060, 0xFEFF};
+struct Ligature {
+    char32_t character;
+    std::string_view letters;
+};
+constexpr Ligature kLigatures[] = {
+    {0xFB00, "ff"},  {0xFB01, "fi"}, {0xFB02, "fl"}, {0xFB03, "ffi"},
+    {0xFB04, "ffl"}, {0xFB05, "st"}, {0xFB06, "st"},
+};
+// At most this many characters of a paste may be in none of the fonts (a stray one), and this
+// share of the words a font reads may be unlike Pali, for the paste to be read as that font.
+constexpr std::size_t kMostStrays = 1;
+constexpr std::size_t kMostUnlikeInFour = 1;
+
+// How many words (of one letter or more) a short text holds, and how many of them can be Pali.
+struct PasteWords {
+    std::size_t words = 0;
+    std::size_t pali = 0;
+};
+
+PasteWords WeighPasteWords(std::u32string_view letters) {
+    PasteWords counted;
+    for (std::size_t at = 0; at < letters.size();) {
+        if (!IsWordLetter(letters[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < letters.size() && IsWordLetter(letters[end])) {
+            ++end;
+        }
+        const bool elided =
+            end < letters.size() && (letters[end] == U'\'' || letters[end] == 0x2019);
+        ++counted.words;
+        counted.pali += CanBePaliWord(letters.substr(at, end - at), elided) ? 1 : 0;
+        at = end;
+    }
+    return counted;
+}
+
+// The bytes a font's text was, when it is pasted as the Windows-1252 characters they show as
+// before the font is applied; none when the text holds Pali letters beyond Windows-1252 (it is
+// Unicode Pali) or more than a stray character that no font has.
+std::optional<std::string> PastedBytes(std::string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    std::size_t strays = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t c = 0;
+        const int length = DecodeUtf8At(utf8, at, &c);
+        if (length <= 0) {
+            break;
+        }
+        at += static_cast<std::size_t>(length);
+        if (const int byte = UnicodeToWindows1252(c); byte >= 0) {
+            bytes.push_back(static_cast<char>(byte));
+            continue;
+        }
+        if (std::find(std::begin(kFormatCharacters), std::end(kFormatCharacters), c) !=
+            std::end(kFormatCharacters)) {
+            continue;
+        }
+        const auto ligature = std::find_if(std::begin(kLigatures), std::end(kLigatures),
+                                           [c](const Ligature& row) { return row.character == c; });
+        if (ligature != std::end(kLigatures)) {
+            bytes += ligature->letters;
+            continue;
+        }
+        std::string text;
+        AppendUtf8(text, c);
+        const bool paliLetter =
+            std::any_of(std::begin(UnicodeScheme().table), std::end(UnicodeScheme().table),
+                        [&](const Substitution& row) { return row.replacement == text; });
+        if (paliLetter || c == 0x1E41 || c == 0x1E40 || ++strays > kMostStrays) {
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
+
+SchemeGuess DetectPastedText(std::string_view text) {
+    SchemeGuess unicode = DetectScheme(text);
+    if (unicode.scheme != nullptr && unicode.scheme->IsScript()) {
+        return unicode;
+    }
+    const std::optional<std::string> bytes = PastedBytes(text);
+    if (!bytes || std::none_of(bytes->begin(), bytes->end(),
+                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return unicode;
+    }
+    std::array<std::size_t, 256> seen{};
+    for (const char c : *bytes) {
+        ++seen[static_cast<unsigned char>(c)];
+    }
+    // The fonts in which the bytes read as Pali, every word or nearly shaped like a Pali word,
+    // the likeliest first.
+    struct Reading {
+        FontScore score;
+        PasteWords words;
+    };
+    std::vector<Reading> readings;
+    for (const FontBytes& font : Fonts()) {
+        const FontScore score = Score(font, *bytes);
+        const PasteWords words = WeighPasteWords(FontLetters(font, *bytes));
+        if (score.letters > 0 && words.words > 0 &&
+            4 * (words.words - words.pali) <= kMostUnlikeInFour * words.words) {
+            readings.push_back({score, words});
+        }
+    }
+    if (readings.empty()) {
+        return unicode;
+    }
+    std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
+        return a.score.logChance > b.score.logChance;
+    });
+    const FontBytes& best = *readings.front().score.font;
+    SchemeGuess guess;
+    guess.scheme = best.scheme;
+    guess.windows1252 = true;
+    std::map<std::string_view, std::size_t> letters;
+    for (std::size_t byte = 0x80; byte < 256; ++byte) {
+        if (seen[byte] > 0 && best.letters[byte]) {
+            letters[best.letters[byte]->unicode] += seen[byte];
+        }
+    }
+    const PasteWords& words = readings.front().words;
+    guess.evidence = MostUsed(letters) + " as the font's bytes in Windows-1252, " +
+                     std::to_string(words.pali) + " of " + std::to_string(words.words) +
+                     (words.words == 1 ? " word" : " words") + " shaped like Pali";
+    for (const FontBytes& font : Fonts()) {
+        if (&font != &best && ReadAlike(best, font, seen)) {
+            guess.alike.push_back(font.scheme);
+        }
+    }
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        if (!ReadAlike(best, *readings[i].score.font, seen)) {
+            guess.rivals.push_back(readings[i].score.font->scheme);
+        }
+    }
+    guess.rivals.push_back(&UnicodeScheme());
+    return guess;
+}
+
+namespace {}  // namespace
 
 SchemeGuess DetectScheme(std::string_view sample) {
     if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
