@@ -53,7 +53,8 @@ namespace {
 // One conversion of the document, by the options as they stand; problems may keep its text.
 DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
                            const DocumentOptions& options, ProblemLog& problems) {
-    const DocumentConversion conversion(
+    DocumentReport report;
+    DocumentConversion conversion(
         options.from, *options.to, options.conversion,
         options.to->IsFont() ? std::string(options.to->displayName)
         : options.to->IsScript()
@@ -61,7 +62,7 @@ DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input,
                                           : options.scriptFont)
             : options.unicodeFont,
         options.onlyFont, options.sources);
-    DocumentReport report;
+    conversion.TellLeftInRoman(&report.leftInRoman);
     try {
         format.Convert(input, output, conversion, problems);
     } catch (const UnknownCharacter& unknown) {

@@ -113,6 +113,9 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
     if (report.replaced > 0) {
         say(ReplacedMessage(name, report.replaced, *options.to));
     }
+    if (report.leftInRoman.words > 0) {
+        say(name + ": " + LeftInRomanMessage(report.leftInRoman));
+    }
     if (options.sources == SourceFonts::any) {
         if (report.readAsTyped) {
             say(name + ": no text is in one of the fonts; read as " +

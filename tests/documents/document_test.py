@@ -839,7 +839,11 @@ class Scripts(ConverterTest):
                 self.assertIn("NotoSansSinhala-Bold", fonts)
 
     def test_typed_text_into_myanmar_in_the_font_asked_for(self):
-        self.assertConverted("typed-myanmar.docx")
+        # The Arial run's name is no Pali: it stays as it is, and is told.
+        result = RESULTS["typed-myanmar.docx"]
+        self.assertEqual(result.returncode, 0)
+        self.assertRegex(result.stderr, r"^akkharin-convert: .*typed\.docx: 1 word is not Pali and "
+                                        r"was left in Roman \(Arial\)\n$")
         document = docx.Document(path("out", "typed-myanmar.docx"))
         run = document.paragraphs[0].runs[0]
         self.assertEqual(run.text, "အာနန္ဒ")
@@ -886,7 +890,7 @@ class AsLibreOfficeShowsIt(unittest.TestCase):
                                "ආනන්ද ආ\uF0E0\nටීකා\nපිටක\n\u0152 cell\n",
         "stories-thai.docx": "ภควา 1i อาํ ทาน\n\nธมฺมํ\n\u0152 stays\n",
         "stories-sinhala.odt": "භගවා 1i ආං දාන\n\nධම්මං\n\u0152 stays\n",
-        "typed-myanmar.docx": "အာနန္ဒ\nဘဂဝါ ပိဋက ဉာဏ\nအရိအလ် သာ\n",
+        "typed-myanmar.docx": "အာနန္ဒ\nဘဂဝါ ပိဋက ဉာဏ\nArial သာ\n",  # Arial is not Pali
     }
 
     def test_every_output_opens_with_its_text(self):
