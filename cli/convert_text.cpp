@@ -18,10 +18,10 @@ class InputSource : public ByteSource {
     InputSource(InputFile& file, OutputFile& output, Progress& progress)
         : m_file(file), m_output(output), m_progress(progress) {
         struct stat status {};
-        m_mayWait = ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode);
+        m_live = ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode);
     }
     std::size_t Read(std::span<char> buffer) override {
-        if (m_mayWait) {
+        if (m_live) {
             pollfd ready{m_file.fd(), POLLIN, 0};
             if (::poll(&ready, 1, 0) == 0) {
                 m_output.WriteOut();
@@ -31,12 +31,15 @@ class InputSource : public ByteSource {
         m_progress.Read(n);
         return n;
     }
+    // Only a regular file is read ahead to tell a binary file: a pipe or a terminal is not waited
+    // for, and a conversion from it goes on as the bytes come.
+    bool Live() const override { return m_live; }
 
   private:
     InputFile& m_file;
     OutputFile& m_output;
     Progress& m_progress;
-    bool m_mayWait = false;
+    bool m_live = false;
 };
 
 class OutputSink : public ByteSink {
@@ -53,10 +56,10 @@ class OutputSink : public ByteSink {
 }  // namespace
 
 void ConvertText(InputFile& input, OutputFile& output, const akkharin::Options& options,
-                 Progress& progress, std::string_view sample) {
+                 Progress& progress) {
     InputSource source(input, output, progress);
     OutputSink sink(output);
-    akkharin::ConvertText(source, sink, options, input.name(), Complain, sample);
+    akkharin::ConvertText(source, sink, options, input.name(), Complain);
 }
 
 }  // namespace akkharin::cli

@@ -43,6 +43,10 @@ constexpr int kUsageFailure = 2;
 // What --help, --version and the lists print; a full disk or a closed pipe must not pass for
 // success.
 int Print(const std::string& text) {
+    if (WasClosedAtStart(STDOUT_FILENO)) {
+        Complain("cannot write standard output: " + SystemReason(EBADF));
+        return kFileFailure;
+    }
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Complain(IsDiskFull(errno) ? DiskFullMessage("standard output")
@@ -99,22 +103,6 @@ void RequireRegularFile(const std::string& path) {
     }
 }
 
-// Any bytes are read as text, as the Windows program reads them, but a file that begins as a
-// binary format does is told: it is likely in the wrong place, or a document under a text name.
-// What is looked at first: with --from auto the bytes that decide the scheme, else those that tell
-// a binary file, of a regular file only: a pipe or a terminal is not waited for, and a conversion
-// from it goes on as the bytes come.
-std::string_view SampleOf(InputFile& input, const akkharin::Options& options) {
-    if (options.sourceName() == "auto") {
-        return input.Peek(kTextSampleSize);
-    }
-    struct stat status {};
-    if (::fstat(input.fd(), &status) == 0 && S_ISREG(status.st_mode)) {
-        return input.Peek(kSignatureSize);
-    }
-    return {};
-}
-
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
 // the fonts its text names: leedsbit×412 csx×56".
 std::string DocumentFonts(const std::string& path, const DocumentType& type) {
@@ -136,10 +124,10 @@ int Detect(const cli::Options& options) {
                 continue;
             }
             if (format.old != nullptr) {
-                std::printf(
-                    "%s: %s, which --detect does not open; --from auto converts it "
-                    "through LibreOffice, each of the fonts by its own table\n",
-                    ShownName(file).c_str(), std::string(format.old->name).c_str());
+                std::printf("%s\n",
+                            DetectionLine(DetectSchemeOfBytes({}, file, FrontEnd::commandLine),
+                                          ShownName(file))
+                                .c_str());
                 continue;
             }
             InputFile input(file);
@@ -235,8 +223,7 @@ Outcome Convert(const cli::Options& options, const Job& job, Progress& progress)
         if (document != nullptr) {
             ConvertDocumentJob(*document, input, output, options.conversion, input.name(), say);
         } else {
-            ConvertText(input, output, options.conversion, progress,
-                        SampleOf(input, options.conversion));
+            ConvertText(input, output, options.conversion, progress);
         }
         output.Commit();  // on a failure, the new file is removed with output
     });
@@ -308,7 +295,7 @@ int main(int argc, char** argv) {
         case Action::help:
             return Print(HelpText());
         case Action::version:
-            return Print("akkharin-convert " AKKHARIN_VERSION "\n");
+            return Print("akkharin-convert " + std::string(VersionString()) + "\n");
         case Action::listFonts:
             return Print(FontList());
         case Action::listSchemes:
@@ -364,6 +351,9 @@ int main(int argc, char** argv) {
                 jobs[i]);  // all through one run of LibreOffice, after the others
             continue;
         }
+        if (jobs.size() > 1) {
+            SayOnSignal(StoppedDuring(jobs, i));
+        }
         switch (Convert(options, jobs[i], progress)) {
             case Outcome::converted:
                 ++converted;
@@ -377,6 +367,7 @@ int main(int argc, char** argv) {
         }
         progress.FileDone(sizes[i]);
     }
+    ForgetSayOnSignal();  // the old documents say their own
     const std::size_t oldFailed = ConvertOldDocuments(options.conversion, oldDocuments, progress);
     converted += oldDocuments.size() - oldFailed;
     failed += oldFailed;

@@ -250,6 +250,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 break;
             case kSinhalaZwj:
                 values.sinhalaZwj = one.sinhalaZwj = value;
+                one.target = "sinhala";  // alone, with the target it is for; the rest together
                 break;
             case kLineEnd:
                 values.lineEnd = one.lineEnd = value;

@@ -5,6 +5,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,21 @@ py::exception<akkharin::Error>* conversionError = nullptr;
 // What messages call an input that has no name of its own.
 constexpr const char* kUnnamedText = "text";
 
+// Why a str has no UTF-8: a surrogate not in a pair, which no file's text can hold.
+std::string LoneSurrogate(const py::object& text) {
+    const Py_ssize_t length = PyUnicode_GetLength(text.ptr());
+    for (Py_ssize_t i = 0; i < length; ++i) {
+        const Py_UCS4 c = PyUnicode_ReadChar(text.ptr(), i);
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
+            return std::string(kUnnamedText) + ": character " + std::to_string(i + 1) + " is U+" +
+                   code + ", half of a surrogate pair without the other, which is no character";
+        }
+    }
+    return std::string(kUnnamedText) + " cannot be written as UTF-8";
+}
+
 // The bytes of a conversion's input, held for as long as the conversion runs without the lock:
 // bytes are immutable and borrowed; a str is its UTF-8; any other buffer (bytearray, memoryview)
 // is copied, since another thread could change it meanwhile.
@@ -38,7 +55,13 @@ class InputBytes {
             if (!textAllowed) {
                 throw py::type_error("a font's text is bytes, not str");
             }
-            m_copy = data.cast<std::string>();
+            Py_ssize_t size = 0;
+            const char* const utf8 = PyUnicode_AsUTF8AndSize(data.ptr(), &size);
+            if (utf8 == nullptr) {
+                PyErr_Clear();
+                throw akkharin::Error(LoneSurrogate(data));
+            }
+            m_copy.assign(utf8, static_cast<std::size_t>(size));
             m_view = m_copy;
         } else if (PyObject_CheckBuffer(data.ptr())) {
             const py::buffer_info info = py::reinterpret_borrow<py::buffer>(data).request();
@@ -146,7 +169,10 @@ PYBIND11_MODULE(akkharin, module) {
         new py::exception<akkharin::Error>(module, "ConversionError", PyExc_ValueError);
     conversionError->doc() =
         "A conversion that cannot be done: the message is the engine's; warnings holds what was "
-        "said before the failure.";
+        "said before the failure, kind what went wrong ('unknown-character', 'bad-option' ...), "
+        "and line, column, part, paragraph, character (a code point) and option where it was, "
+        "or None.";
+    module.attr("__version__") = akkharin::VersionString();
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure) {
@@ -155,6 +181,22 @@ PYBIND11_MODULE(akkharin, module) {
         } catch (const akkharin::Error& error) {
             py::object instance = py::handle(conversionError->ptr())(error.what());
             instance.attr("warnings") = py::cast(error.warnings());
+            // What a program branches on; a place not known is None.
+            const akkharin::ErrorPlace& place = error.place();
+            const auto known = [](std::size_t number) {
+                return number == 0 ? py::none() : py::object(py::int_(number));
+            };
+            instance.attr("kind") = py::str(std::string(akkharin::ErrorKindName(error.kind())));
+            instance.attr("line") = known(place.line);
+            instance.attr("column") = known(place.column);
+            instance.attr("part") =
+                place.part.empty() ? py::none() : py::object(py::str(place.part));
+            instance.attr("paragraph") = known(place.paragraph);
+            instance.attr("character") =
+                place.character ? py::object(py::int_(static_cast<std::uint32_t>(*place.character)))
+                                : py::none();
+            instance.attr("option") =
+                place.option.empty() ? py::none() : py::object(py::str(place.option));
             PyErr_SetObject(conversionError->ptr(), instance.ptr());
         }
     });

@@ -80,9 +80,23 @@ val Returned(const std::string& doing, const Job& job) {
     } catch (const Error& error) {
         failure.set("error", std::string(error.what()));
         failure.set("warnings", Strings(error.warnings()));
+        failure.set("kind", std::string(ErrorKindName(error.kind())));
+        // Where it was, as far as it is known: each a number or a string, or null.
+        const ErrorPlace& place = error.place();
+        const auto known = [](std::size_t number) {
+            return number == 0 ? val::null() : val(static_cast<double>(number));
+        };
+        failure.set("line", known(place.line));
+        failure.set("column", known(place.column));
+        failure.set("part", place.part.empty() ? val::null() : val(place.part));
+        failure.set("paragraph", known(place.paragraph));
+        failure.set("character",
+                    place.character ? val(static_cast<double>(*place.character)) : val::null());
+        failure.set("option", place.option.empty() ? val::null() : val(place.option));
     } catch (const std::bad_alloc&) {
         failure.set("error", "out of memory while " + doing);
         failure.set("warnings", val::array());
+        failure.set("kind", std::string(ErrorKindName(ErrorKind::outOfMemory)));
     }
     return failure;
 }
@@ -133,6 +147,20 @@ val Detect(const std::string& bytes) {
     return result;
 }
 
+// The same for text typed or pasted into the page, which may be a font's bytes as the
+// Windows-1252 characters they show as: windows1252 says so.
+val DetectPasted(const std::string& text) {
+    const TextGuess guess = GuessPastedText(text);
+    val result = val::object();
+    result.set("scheme", guess.scheme ? val(*guess.scheme) : val::null());
+    result.set("sure", guess.sure);
+    result.set("alike", Strings(guess.alike));
+    result.set("rivals", Strings(guess.rivals));
+    result.set("evidence", guess.evidence);
+    result.set("windows1252", guess.windows1252);
+    return result;
+}
+
 // The kind of binary file that bytes begin as ("PDF", "ZIP", "OLE": an old Word or Excel file),
 // or "" for none: a page that is given one refuses it rather than read its bytes as text.
 std::string BinarySignature(const std::string& start) {
@@ -161,6 +189,10 @@ val SchemeList() {
     return list;
 }
 
+std::string VersionText() {
+    return VersionString();
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(akkharin) {
@@ -169,6 +201,8 @@ EMSCRIPTEN_BINDINGS(akkharin) {
     emscripten::function("convertDocument", &ConvertDocumentBytes);
     emscripten::function("zip", &Zip);
     emscripten::function("detect", &Detect);
+    emscripten::function("detectPasted", &DetectPasted);
     emscripten::function("binarySignature", &BinarySignature);
     emscripten::function("documentExtensions", &DocumentExtensionArray);
+    emscripten::function("version", &VersionText);
 }

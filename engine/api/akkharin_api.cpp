@@ -47,20 +47,33 @@ ControlNames ControlNamesOf(const OptionValues& values, FrontEnd frontEnd) {
     return names;
 }
 
-const Scheme& SchemeNamed(const std::optional<std::string>& value, const Scheme& fallback,
-                          FrontEnd frontEnd) {
+// Options that make no sense, told of the option as a program names it.
+Error BadOption(Control control, const std::string& message) {
+    return Error(ErrorKind::badOption, message, ErrorPlace::OfOption(OptionOf(control)));
+}
+
+const Scheme& SchemeNamed(Control control, const std::optional<std::string>& value,
+                          const Scheme& fallback, FrontEnd frontEnd) {
     if (!value) {
         return fallback;
     }
     const Scheme* const scheme = FindAnyScheme(*value);
     if (scheme == nullptr) {
-        throw Error("unknown scheme " + Quoted(*value) + " (see " +
-                    NameOf(Control::schemeList, frontEnd) + ")");
+        throw BadOption(control, "unknown scheme " + Quoted(*value) + " (see " +
+                                     NameOf(Control::schemeList, frontEnd) + ")");
     }
     return *scheme;
 }
 
 }  // namespace
+
+int VersionNumber() {
+    return AKKHARIN_VERSION_NUMBER;
+}
+
+const char* VersionString() {
+    return AKKHARIN_VERSION_STRING;
+}
 
 std::vector<SchemeEntry> ListSchemes() {
     std::vector<SchemeEntry> list;
@@ -104,41 +117,46 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     auto checked = std::make_shared<Checked>();
     checked->frontEnd = frontEnd;
     if (values.source != "auto") {
-        checked->source = &SchemeNamed(values.source, TypedScheme(), frontEnd);
+        checked->source = &SchemeNamed(Control::source, values.source, TypedScheme(), frontEnd);
     }
     checked->sourceName = checked->source == nullptr ? "auto" : std::string(checked->source->name);
-    checked->target = &SchemeNamed(values.target, UnicodeScheme(), frontEnd);
+    checked->target = &SchemeNamed(Control::target, values.target, UnicodeScheme(), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
     } else if (values.mDot && values.mDot != "below") {
-        throw Error(NameOf(Control::mDot, frontEnd) + " takes " +
-                    Choices(frontEnd, {"below", "above"}) + ", not " + Quoted(*values.mDot));
+        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) + " takes " +
+                                           Choices(frontEnd, {"below", "above"}) + ", not " +
+                                           Quoted(*values.mDot));
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
     } else if (values.lineEnd == "crlf") {
         checked->lineEnd = LineEnd::crlf;
     } else if (values.lineEnd) {
-        throw Error(NameOf(Control::lineEnd, frontEnd) + " takes " +
-                    Choices(frontEnd, {"crlf", "lf"}) + ", not " + Quoted(*values.lineEnd));
+        throw BadOption(Control::lineEnd, NameOf(Control::lineEnd, frontEnd) + " takes " +
+                                              Choices(frontEnd, {"crlf", "lf"}) + ", not " +
+                                              Quoted(*values.lineEnd));
     }
     checked->conversion.replaceUnknown = values.replaceUnknown;
     if (values.unicodeFont) {
         if (values.unicodeFont->empty()) {
-            throw Error(NameOf(Control::unicodeFont, frontEnd) + " needs a font name");
+            throw BadOption(Control::unicodeFont,
+                            NameOf(Control::unicodeFont, frontEnd) + " needs a font name");
         }
         checked->unicodeFont = *values.unicodeFont;
+        checked->unicodeFontGiven = true;
     }
     if (values.onlyFont) {
         if (values.onlyFont->empty()) {
-            throw Error(NameOf(Control::onlyFont, frontEnd) + " needs a font name");
+            throw BadOption(Control::onlyFont,
+                            NameOf(Control::onlyFont, frontEnd) + " needs a font name");
         }
         checked->onlyFont = *values.onlyFont;
     }
     if (values.allText && (checked->source == nullptr || !checked->source->IsFont())) {
-        throw Error(NameOf(Control::allText, frontEnd) + " needs " +
-                    NameOf(Control::source, frontEnd) + " a font");
+        throw BadOption(Control::allText, NameOf(Control::allText, frontEnd) + " needs " +
+                                              NameOf(Control::source, frontEnd) + " a font");
     }
     checked->allText = values.allText;
     if (values.sinhalaZwj == "none") {
@@ -146,15 +164,31 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     } else if (values.sinhalaZwj == "all") {
         checked->conversion.sinhalaJoins = SinhalaJoins::all;
     } else if (values.sinhalaZwj && values.sinhalaZwj != "common") {
-        throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
-                    Choices(frontEnd, {"none", "common", "all"}) + ", not " +
-                    Quoted(*values.sinhalaZwj));
+        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
+                                                 Choices(frontEnd, {"none", "common", "all"}) +
+                                                 ", not " + Quoted(*values.sinhalaZwj));
     }
     if (values.scriptFont) {
         if (values.scriptFont->empty()) {
-            throw Error(NameOf(Control::scriptFont, frontEnd) + " needs a font name");
+            throw BadOption(Control::scriptFont,
+                            NameOf(Control::scriptFont, frontEnd) + " needs a font name");
         }
         checked->scriptFont = *values.scriptFont;
+    }
+    // A choice that the target has no use for is refused: its user would wait for what never
+    // comes. Front ends that always pass a default (the page's buttons) pass one that changes
+    // nothing, so only another value is refused.
+    const std::string target = WithValue(Control::target, frontEnd, checked->targetName);
+    if (values.mDot == "above" && checked->target->IsScript()) {
+        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) +
+                                           " applies to a Roman target or a font, not to " +
+                                           target);
+    }
+    if (checked->conversion.sinhalaJoins != SinhalaJoins::common &&
+        checked->targetName != "sinhala") {
+        throw BadOption(Control::sinhalaZwj,
+                        NameOf(Control::sinhalaZwj, frontEnd) + " applies to " +
+                            WithValue(Control::target, frontEnd, "sinhala") + ", not to " + target);
     }
     checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);

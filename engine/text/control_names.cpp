@@ -26,6 +26,7 @@ constexpr ControlName kControlNames[] = {
     {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj=",         "sinhalaZwj"},
     {Control::scriptFont,     "--script-font",     "script_font=",         "scriptFont"},
     {Control::schemeList,     "--list-schemes",    "akkharin.schemes()",   "schemes()"},
+    {Control::detect,         "--detect",          "akkharin.detect()",    "detect()"},
 };
 // clang-format on
 
@@ -43,6 +44,35 @@ std::string NameOf(Control control, FrontEnd frontEnd) {
                     return std::string(row.javaScript);
             }
         }
+    }
+    return {};
+}
+
+std::string OptionOf(Control control) {
+    switch (control) {
+        case Control::source:
+            return "source";
+        case Control::target:
+            return "target";
+        case Control::mDot:
+            return "mDot";
+        case Control::lineEnd:
+            return "lineEnd";
+        case Control::replaceUnknown:
+            return "replaceUnknown";
+        case Control::unicodeFont:
+            return "unicodeFont";
+        case Control::onlyFont:
+            return "onlyFont";
+        case Control::allText:
+            return "allText";
+        case Control::sinhalaZwj:
+            return "sinhalaZwj";
+        case Control::scriptFont:
+            return "scriptFont";
+        case Control::schemeList:
+        case Control::detect:
+            break;
     }
     return {};
 }

@@ -78,7 +78,11 @@ class LineConverter {
           m_events(events),
           m_options(options),
           m_damaged(damaged),
-          m_converter(*options.from, *options.to, options.conversion) {}
+          m_converter(*options.from, *options.to, options.conversion) {
+        m_converter.TellLeftInRoman(&m_report.leftInRoman);
+    }
+    LineConverter(const LineConverter&) = delete;
+    LineConverter& operator=(const LineConverter&) = delete;
 
     // How a line ended in the input: the last line may have no line end.
     enum class Ending { none, lf, crlf };
@@ -264,27 +268,9 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     const TextReport& found = lines.report();
     report.replaced = found.replaced;
     report.ambiguous = found.ambiguous;
+    report.leftInRoman = found.leftInRoman;
     report.linesNotUtf8 = decoder.damagedLines();
 }
-
-// The bytes read to tell UTF-16 from UTF-8, given again before the rest of the source.
-class ReadAgain : public ByteSource {
-  public:
-    ReadAgain(std::string_view start, ByteSource& rest) : m_start(start), m_rest(rest) {}
-    std::size_t Read(std::span<char> buffer) override {
-        if (m_start.empty()) {
-            return m_rest.Read(buffer);
-        }
-        const std::size_t count = std::min(buffer.size(), m_start.size());
-        std::copy_n(m_start.data(), count, buffer.data());
-        m_start.remove_prefix(count);
-        return count;
-    }
-
-  private:
-    std::string_view m_start;
-    ByteSource& m_rest;
-};
 
 // The input up to its first 0x1A, where the Windows program stops reading typed text; the rest is
 // read only to be counted, so that the user can be told what was not converted.
@@ -431,6 +417,28 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
 }
 
 }  // namespace
+
+std::size_t ReadStart(ByteSource& source, std::span<char> start) {
+    std::size_t known = 0;
+    while (known < start.size()) {
+        const std::size_t read = source.Read(start.subspan(known));
+        if (read == 0) {
+            break;
+        }
+        known += read;
+    }
+    return known;
+}
+
+std::size_t ReadAgain::Read(std::span<char> buffer) {
+    if (m_start.empty()) {
+        return m_restEnded ? 0 : m_rest.Read(buffer);
+    }
+    const std::size_t count = std::min(buffer.size(), m_start.size());
+    std::copy_n(m_start.data(), count, buffer.data());
+    m_start.remove_prefix(count);
+    return count;
+}
 
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report) {

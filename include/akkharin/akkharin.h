@@ -19,6 +19,7 @@
 #include "akkharin/byte_stream.h"
 #include "akkharin/error.h"
 #include "akkharin/utf8.h"
+#include "akkharin/version.h"
 
 namespace akkharin {
 
@@ -99,15 +100,16 @@ std::optional<std::string> NotTextWarning(std::string_view start, const std::str
 
 // Why options that apply to documents only cannot convert the text named name ("--only-font
 // applies to documents (.docx, ...), not to notes.txt"), or empty.
-std::string DocumentOptionProblem(const Options& options, const std::string& name);
+[[nodiscard]] std::string DocumentOptionProblem(const Options& options, const std::string& name);
 
 // Converts the text from source into sink, a block at a time, as the command line converts a text
-// file: name is what the messages call it ("notes.txt"), each warning is said as it comes. With
-// the source "auto", the scheme is decided from sample, the first kTextSampleSize bytes that
-// source will give (or all of them), and how is said when that was not plain. Throws Error for a
-// text that cannot be converted, and whatever source and sink throw.
+// file: name is what the messages call it ("notes.txt"), each warning is said as it comes. The
+// first bytes are read ahead: with the source "auto", the first kTextSampleSize bytes (or all of
+// them) decide the scheme, and how is said when that was not plain; they, or else the first
+// kSignatureSize bytes of a source that is not Live, tell a binary file. Throws Error for a text
+// that cannot be converted, and whatever source and sink throw.
 void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
-                 const std::string& name, const Say& say, std::string_view sample = {});
+                 const std::string& name, const Say& say);
 
 // A kind of document the engine converts (.docx, .docm, .dotx, .dotm, .odt, .ott), decided once
 // from a file's name and carried: the engine's own.
@@ -122,6 +124,21 @@ const DocumentType* DocumentTypeOfName(std::string_view name);
 // whole input): a Word document or an OpenDocument text by its archive's first entry; null for
 // anything else.
 const DocumentType* DocumentTypeOfStart(std::string_view start);
+
+// The word processors' old formats, which only LibreOffice reads: the command line has it read
+// them; the engine tells them by name, and opens none.
+struct OldDocumentKind {
+    std::string_view extension;  // ".doc", in lower case
+    std::string_view name;       // for messages: "a Word 97-2003 document"
+};
+inline constexpr OldDocumentKind kOldDocumentKinds[] = {
+    {".doc", "a Word 97-2003 document"}, {".dot", "a Word 97-2003 template"},
+    {".rtf", "an RTF document"},         {".wpd", "a WordPerfect document"},
+    {".sxw", "an OpenOffice 1 text"},
+};
+
+// The old kind of document a name gives by its extension in any letter case; null for any other.
+const OldDocumentKind* OldDocumentKindOfName(std::string_view name);
 
 // Every document extension, for messages: .docx, .docm, .dotx, .dotm, .odt, .ott.
 std::vector<std::string> DocumentExtensions();
@@ -170,8 +187,8 @@ Detection DetectText(std::string_view sample, const std::string& name);
 Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
                          FrontEnd frontEnd);
 
-// The scheme of the text or, when name is a document's, the fonts of the document held in input.
-// Throws Error for a document that cannot be read.
+// The scheme of the text or, when name is a document's, the fonts of the document held in input;
+// of an old document, what it is, unopened. Throws Error for a document that cannot be read.
 Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd);
 
 // The line --detect prints for a detection of the file named name.
@@ -188,10 +205,19 @@ struct TextGuess {
     std::vector<std::string> rivals;    // when undecided: the candidates, best first
     std::string evidence;               // "ā×412 ṃ×198, no byte outside the font"
     std::string difference;             // when undecided: "0xF1 is ṭ in csx, ñ in skt-times"
+    // For a paste read as a font: the font's bytes are the Windows-1252 characters of the text,
+    // and rivals the readings that come after it (Unicode last).
+    bool windows1252 = false;
 };
 
 // The guess that the source "auto" takes for the text that input begins (its first MiB decides).
 TextGuess GuessTextScheme(std::string_view input);
+
+// The guess for text typed or pasted into a front end (UTF-8), however short: when its
+// characters are a font's bytes as Windows-1252 shows them ("mahatà bhikkhusaïghena") and read
+// as well-formed Pali in that font, the font, likely, with windows1252 set; else as
+// GuessTextScheme.
+TextGuess GuessPastedText(std::string_view text);
 
 // The short name of the binary file that input begins as ("PDF", "PNG", "JPEG", "ZIP", "OLE",
 // "gzip"), or empty for none: what a front end refuses to read as text.

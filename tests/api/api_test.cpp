@@ -19,6 +19,7 @@ struct RefusalCase {
     std::vector<std::string_view> args;
     OptionValues values;
     std::string python;  // the message with Python's names
+    std::string option;  // as the error names it
     friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -32,42 +33,76 @@ const RefusalCase kRefusals[] = {
     {"UnknownSource",
      {"--from", "sanskrit", "a", "b"},
      With([](OptionValues& v) { v.source = "sanskrit"; }),
-     "unknown scheme 'sanskrit' (see akkharin.schemes())"},
+     "unknown scheme 'sanskrit' (see akkharin.schemes())",
+     "source"},
     {"UnknownTarget",
      {"--to", "x", "a", "b"},
      With([](OptionValues& v) { v.target = "x"; }),
-     "unknown scheme 'x' (see akkharin.schemes())"},
+     "unknown scheme 'x' (see akkharin.schemes())",
+     "target"},
     {"MDot",
      {"--m-dot", "middle", "a", "b"},
      With([](OptionValues& v) { v.mDot = "middle"; }),
-     "m_dot= takes below or above, not 'middle'"},
+     "m_dot= takes below or above, not 'middle'",
+     "mDot"},
     {"LineEnd",
      {"--line-end", "cr", "a", "b"},
      With([](OptionValues& v) { v.lineEnd = "cr"; }),
-     "line_end= takes crlf or lf, not 'cr'"},
+     "line_end= takes crlf or lf, not 'cr'",
+     "lineEnd"},
     {"EmptyUnicodeFont",
      {"--unicode-font=", "a", "b"},
      With([](OptionValues& v) { v.unicodeFont = ""; }),
-     "unicode_font= needs a font name"},
+     "unicode_font= needs a font name",
+     "unicodeFont"},
     {"EmptyOnlyFont",
      {"--only-font=", "a", "b"},
      With([](OptionValues& v) { v.onlyFont = ""; }),
-     "only_font= needs a font name"},
+     "only_font= needs a font name",
+     "onlyFont"},
     {"AllTextFromTyped",
      {"--all-text", "a", "b"},
      With([](OptionValues& v) { v.allText = true; }),
-     "all_text=True needs source= a font"},
+     "all_text=True needs source= a font",
+     "allText"},
     {"EmptyLineEnd",
      {"--line-end=", "a", "b"},
      With([](OptionValues& v) { v.lineEnd = ""; }),
-     "line_end= takes crlf or lf, not ''"},
+     "line_end= takes crlf or lf, not ''",
+     "lineEnd"},
     {"AllTextFromAuto",
      {"--from", "auto", "--all-text", "a", "b"},
      With([](OptionValues& v) {
          v.source = "auto";
          v.allText = true;
      }),
-     "all_text=True needs source= a font"},
+     "all_text=True needs source= a font",
+     "allText"},
+    {"MDotIntoAScript",
+     {"--to", "sinhala", "--m-dot", "above", "a", "b"},
+     With([](OptionValues& v) {
+         v.target = "sinhala";
+         v.mDot = "above";
+     }),
+     "m_dot= applies to a Roman target or a font, not to target=sinhala",
+     "mDot"},
+    {"SinhalaZwjIntoAnotherScript",
+     {"--to", "thai", "--sinhala-zwj", "all", "a", "b"},
+     With([](OptionValues& v) {
+         v.target = "thai";
+         v.sinhalaZwj = "all";
+     }),
+     "sinhala_zwj= applies to target=sinhala, not to target=thai",
+     "sinhalaZwj"},
+    {"SinhalaZwjIntoRoman",
+     {"--from", "sinhala", "--to", "unicode", "--sinhala-zwj=none", "a", "b"},
+     With([](OptionValues& v) {
+         v.source = "sinhala";
+         v.target = "unicode";
+         v.sinhalaZwj = "none";
+     }),
+     "sinhala_zwj= applies to target=sinhala, not to target=unicode",
+     "sinhalaZwj"},
 };
 
 class OptionsRefuse : public ::testing::TestWithParam<RefusalCase> {};
@@ -88,6 +123,8 @@ TEST_P(OptionsRefuse, AsTheCommandLineSaysWithEachFrontEndsNames) {
         FAIL() << "accepted";
     } catch (const Error& error) {
         EXPECT_EQ(error.what(), c.python);
+        EXPECT_EQ(error.kind(), ErrorKind::badOption);
+        EXPECT_EQ(error.place().option, c.option);
     }
 }
 
@@ -218,10 +255,8 @@ TEST_P(TextConversion, StreamsTheSameBytesAndWarningsFromASourceIntoASink) {
     MemorySource source(c.input, 1);
     MemorySink sink;
     std::vector<std::string> warnings;
-    ConvertText(
-        source, sink, OptionsOf(c.source, c.target, c.set), "notes.txt",
-        [&warnings](const std::string& warning) { warnings.push_back(warning); },
-        c.input.substr(0, kTextSampleSize));
+    ConvertText(source, sink, OptionsOf(c.source, c.target, c.set), "notes.txt",
+                [&warnings](const std::string& warning) { warnings.push_back(warning); });
     EXPECT_EQ(sink.bytes(), c.output);
     EXPECT_EQ(warnings, c.warnings);
 }
@@ -259,17 +294,43 @@ TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
 }
 
 TEST(TextConversion, RefusesTheDocumentsOptions) {
-    OptionValues values;
-    values.onlyFont = "Arial";
-    try {
-        ConvertTextToBytes("aa", Options(values, FrontEnd::commandLine), "notes.txt");
-        FAIL() << "converted";
-    } catch (const Error& error) {
-        EXPECT_STREQ(
-            error.what(),
-            "--only-font applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to "
-            "notes.txt");
+    const struct {
+        const char* control;
+        void (*set)(OptionValues&);
+    } cases[] = {
+        {"--only-font", [](OptionValues& v) { v.onlyFont = "Arial"; }},
+        {"--unicode-font", [](OptionValues& v) { v.unicodeFont = "Arial"; }},
+        {"--script-font",
+         [](OptionValues& v) {
+             v.target = "sinhala";
+             v.scriptFont = "Iskoola Pota";
+         }},
+    };
+    for (const auto& c : cases) {
+        try {
+            ConvertTextToBytes("aa", Options(With(c.set), FrontEnd::commandLine), "notes.txt");
+            ADD_FAILURE() << c.control << ": converted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), std::string(c.control) +
+                                        " applies to documents (.docx, .docm, .dotx, .dotm, "
+                                        ".odt, .ott), not to notes.txt");
+        }
     }
+}
+
+// What a target does not use, given the value it has by default, changes nothing and is taken:
+// some front ends always pass one.
+TEST(Options, TakeTheDefaultOfAChoiceTheTargetHasNoUseFor) {
+    OptionValues values;
+    values.target = "thai";
+    values.mDot = "below";
+    values.sinhalaZwj = "common";
+    EXPECT_EQ(
+        ConvertTextToBytes("buddha", Options(values, FrontEnd::javaScript), "t").data,
+        ConvertTextToBytes(
+            "buddha",
+            Options(With([](OptionValues& v) { v.target = "thai"; }), FrontEnd::javaScript), "t")
+            .data);
 }
 
 TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
@@ -290,6 +351,112 @@ TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
             << error.what();
     }
 }
+
+// A Word document whose main part is not well formed on its third line.
+std::string DocumentWithBrokenXml() {
+    return PackFiles({
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override "
+         "PartName=\"/word/document.xml\" "
+         "ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+         "Id=\"r\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+        {"word/document.xml",
+         "<?xml version=\"1.0\"?>\n<w:document "
+         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n"
+         "<w:body><w:p></w:body></w:document>"},
+    });
+}
+
+// A failure as a program sees it: what went wrong and where, beside the words.
+struct FailureCase {
+    const char* name;
+    void (*fail)();
+    ErrorKind kind;
+    ErrorPlace place;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const FailureCase kFailures[] = {
+    {"UnicodeCharacterTheTargetLacks",
+     [] { ConvertTextToBytes("Eva\n ab\xC5\x9F\n", OptionsOf("unicode", "csx"), "x.txt"); },
+     ErrorKind::unknownCharacter, ErrorPlace::InText(2, 4, U'\u015F')},
+    {"FontsByteNamedByItsCharacter",
+     [] { ConvertTextToBytes("a\x84\n", OptionsOf("csx", "leedsbit"), "x.txt"); },
+     ErrorKind::unknownCharacter, ErrorPlace::InText(1, 2, U'\u201E')},
+    {"DamagedByteByItsReading",
+     [] { ConvertTextToBytes("a\xD0\n", OptionsOf("unicode", "skt-times"), "x.txt"); },
+     ErrorKind::unknownCharacter, ErrorPlace::InText(1, 2, U'\u00D0')},
+    {"UndecidedScheme",
+     [] {
+         ConvertTextToBytes(
+             "\xF1\xF1 a\xF1"
+             "a \xF1\n",
+             OptionsOf("auto", "unicode"), "x.txt");
+     },
+     ErrorKind::undecidedScheme,
+     {}},
+    {"NotPali",
+     [] { ConvertTextToBytes("%PDF-1.4 Eva.m\n", OptionsOf("auto", "unicode"), "x.txt"); },
+     ErrorKind::notPali,
+     {}},
+    {"DocumentsOptionForText",
+     [] {
+         ConvertTextToBytes(
+             "a", OptionsOf("ascii", "csx", [](OptionValues& v) { v.onlyFont = "A"; }), "x.txt");
+     },
+     ErrorKind::badOption, ErrorPlace::OfOption("onlyFont")},
+    {"NameOfNoDocument",
+     [] { ConvertDocumentToBytes("PK", "x.txt", OptionsOf("leedsbit", "unicode")); },
+     ErrorKind::notADocument,
+     {}},
+    {"BytesOfNoPackage",
+     [] { ConvertDocumentToBytes("not a package", "x.docx", OptionsOf("leedsbit", "unicode")); },
+     ErrorKind::notADocument,
+     {}},
+    {"PartNotWellFormed",
+     [] {
+         ConvertDocumentToBytes(DocumentWithBrokenXml(), "x.docx",
+                                OptionsOf("leedsbit", "unicode"));
+     },
+     ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
+    {"DetectingAPartNotWellFormed",
+     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", FrontEnd::python); },
+     ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
+    {"TwoFilesOfOneName",
+     [] {
+         PackFiles({{"a.txt", "1"}, {"a.txt", "2"}});
+     },
+     ErrorKind::cannotPack,
+     {}},
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, TellsItsKindAndPlace) {
+    const FailureCase& c = GetParam();
+    try {
+        c.fail();
+        FAIL() << "done";
+    } catch (const Error& error) {
+        EXPECT_EQ(ErrorKindName(error.kind()), ErrorKindName(c.kind)) << error.what();
+        const ErrorPlace& place = error.place();
+        EXPECT_EQ(place.line, c.place.line);
+        EXPECT_EQ(place.column, c.place.column);
+        EXPECT_EQ(place.part, c.place.part);
+        EXPECT_EQ(place.paragraph, c.place.paragraph);
+        EXPECT_EQ(place.character, c.place.character);
+        EXPECT_EQ(place.option, c.place.option);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Failure, ::testing::ValuesIn(kFailures), test::ByCaseName{});
 
 struct DetectionCase {
     const char* name;
