@@ -4,6 +4,7 @@
 
 #include "document_error.h"
 #include "scripts/script_tables.h"
+#include "shown_text.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -40,11 +41,11 @@ void PackageFormat::Convert(std::string_view input, ByteSink& output,
                             const DocumentConversion& conversion, ProblemLog& problems) const {
     ZipPackage package(input);
     CheckRequiredParts(*this, package);
-    const std::map<std::uint64_t, std::string> replaced =
-        ConvertParts(package, conversion, problems);
+    ChangedParts changed;
+    ConvertParts(package, conversion, problems, changed);
     CheckUnreadXml(package);
     XmlMemoryBudget::Check("its XML");
-    package.WriteTo(output, replaced);
+    package.WriteTo(output, changed.bytes());
 }
 
 namespace {
@@ -103,8 +104,10 @@ std::optional<SchemeGuess> TypedReading(const DocumentFormat& format, std::strin
 
 }  // namespace
 
-DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options) {
+namespace {
+
+DocumentReport ConvertWithin(const DocumentFormat& format, std::string_view input, ByteSink& output,
+                             const DocumentOptions& options) {
     CheckFirstBytes(input);
     const XmlMemoryBudget budget(kXmlTreeBudget);
     if (options.sources != SourceFonts::any) {
@@ -129,6 +132,17 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     output.WriteAt(0, byFonts.bytes());
     output.Finish();
     return report;
+}
+
+}  // namespace
+
+DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
+                               ByteSink& output, const DocumentOptions& options) {
+    try {
+        return ConvertWithin(format, input, output, options);
+    } catch (const DocumentError& error) {
+        throw DocumentError(error.kind(), ShownMessage(error.what()), error.place());
+    }
 }
 
 }  // namespace akkharin::document

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "akkharin/byte_stream.h"
+#include "detection/scheme_detection.h"
 #include "document_format.h"
 #include "paragraph_text.h"
-#include "detection/scheme_detection.h"
 
 namespace akkharin::document {
 

@@ -119,6 +119,21 @@ using DocumentType = document::DocumentFormat;
 // The kind of document a name gives by its extension in any letter case; null for text.
 const DocumentType* DocumentTypeOfName(std::string_view name);
 
+// The word processors' old formats, which only LibreOffice reads: the command line has it read
+// them; the engine tells them by name, and opens none.
+struct OldDocumentKind {
+    std::string_view extension;  // ".doc", in lower case
+    std::string_view name;       // for messages: "a Word 97-2003 document"
+};
+inline constexpr OldDocumentKind kOldDocumentKinds[] = {
+    {".doc", "a Word 97-2003 document"}, {".dot", "a Word 97-2003 template"},
+    {".rtf", "an RTF document"},         {".wpd", "a WordPerfect document"},
+    {".sxw", "an OpenOffice 1 text"},
+};
+
+// The old kind of document a name gives by its extension in any letter case; null for any other.
+const OldDocumentKind* OldDocumentKindOfName(std::string_view name);
+
 // Every document extension, for messages: .docx, .docm, .dotx, .dotm, .odt, .ott.
 std::vector<std::string> DocumentExtensions();
 
@@ -166,8 +181,8 @@ Detection DetectText(std::string_view sample, const std::string& name);
 Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
                          FrontEnd frontEnd);
 
-// The scheme of the text or, when name is a document's, the fonts of the document held in input.
-// Throws Error for a document that cannot be read.
+// The scheme of the text or, when name is a document's, the fonts of the document held in input;
+// of an old document, what it is, unopened. Throws Error for a document that cannot be read.
 Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd);
 
 // The line --detect prints for a detection of the file named name.
