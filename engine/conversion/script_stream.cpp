@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/roman_words.h"
 #include "normalization.h"
 #include "thread_room.h"
 #include "unicode_text.h"
@@ -200,7 +201,7 @@ class Lines {
         CodeUnitsView converted = roman;
         if (m_writer) {
             m_converted.clear();
-            m_writer->Write(roman, m_converted, nullptr);
+            WritePaliWords(*m_writer, roman, m_converted, nullptr, m_left);
             converted = m_converted;
         } else if (m_reader) {
             // Into Unicode: the niggahita that the text held in another form too, as in Roman.
@@ -234,6 +235,7 @@ class Lines {
     std::size_t pending() const { return m_used; }
     // The lines found damaged since this was asked last.
     std::size_t TakeDamagedLines() { return std::exchange(m_damagedLines, 0); }
+    LeftInRoman TakeLeftInRoman() { return std::exchange(m_left, {}); }
     // Whether the line converted in pieces so far has held bytes that are not UTF-8.
     bool lineDamaged() const { return m_lineDamaged; }
 
@@ -275,6 +277,7 @@ class Lines {
 
     std::optional<ScriptReader> m_reader;
     std::optional<ScriptWriter> m_writer;
+    LeftInRoman m_left;
     char32_t m_niggahita = 0x1E43;
     char32_t m_capitalNiggahita = 0x1E42;
     CodeUnits m_roman;
@@ -401,6 +404,7 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
     auto tell = [&](Lines& converter) {
         damaged += converter.TakeDamagedLines();
         report.linesNotUtf8 = damaged;
+        report.leftInRoman.Add(converter.TakeLeftInRoman());
     };
 
     std::vector<char> buffer(start.begin(), start.end());

@@ -352,7 +352,9 @@ std::size_t TextConverter::ConvertThroughRoman(CodeUnitsView line, std::size_t l
     AKKHARIN_THREAD_LOCAL std::vector<std::uint32_t> writtenOrigins;
     writtenOrigins.clear();
     if (stages.writer) {
-        stages.writer->Write(roman, out, origins ? &writtenOrigins : nullptr);
+        LeftInRoman untold;
+        WritePaliWords(*stages.writer, roman, out, origins ? &writtenOrigins : nullptr,
+                       m_left ? *m_left : untold);
     } else if (m_to.kind == SchemeKind::unicode) {
         // Into Unicode as Unicode into Unicode goes: the niggahita in its form.
         const std::size_t first = out.size();

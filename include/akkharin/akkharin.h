@@ -199,10 +199,19 @@ struct TextGuess {
     std::vector<std::string> rivals;    // when undecided: the candidates, best first
     std::string evidence;               // "ā×412 ṃ×198, no byte outside the font"
     std::string difference;             // when undecided: "0xF1 is ṭ in csx, ñ in skt-times"
+    // For a paste read as a font: the font's bytes are the Windows-1252 characters of the text,
+    // and rivals the readings that come after it (Unicode last).
+    bool windows1252 = false;
 };
 
 // The guess that the source "auto" takes for the text that input begins (its first MiB decides).
 TextGuess GuessTextScheme(std::string_view input);
+
+// The guess for text typed or pasted into a front end (UTF-8), however short: when its
+// characters are a font's bytes as Windows-1252 shows them ("mahatà bhikkhusaïghena") and read
+// as well-formed Pali in that font, the font, likely, with windows1252 set; else as
+// GuessTextScheme.
+TextGuess GuessPastedText(std::string_view text);
 
 // The short name of the binary file that input begins as ("PDF", "PNG", "JPEG", "ZIP", "OLE",
 // "gzip"), or empty for none: what a front end refuses to read as text.
