@@ -137,6 +137,15 @@ export async function instantiate(settings, moduleSettings) {
       const core_ = coreOptions(options, controls);
       return outcome(core.convertDocument(asBytes(bytes, 'bytes'), name, core_));
     },
+    // The first paragraphs (at most most, 5 if not given) of a document's text, as strings: what
+    // a front end shows of a document before and after its conversion. [] for one that cannot be
+    // read.
+    paragraphs(bytes, name, most = 5) {
+      if (typeof name !== 'string') {
+        throw new TypeError(`a document's name must be a string, not ${describe(name)}`);
+      }
+      return core.paragraphs(asBytes(bytes, 'bytes'), name, Math.max(0, Math.floor(most)));
+    },
     // files: [{ name, bytes }] -> the bytes of one .zip archive that holds them.
     zip(files) {
       const entries = Array.from(files, (file) => ({

@@ -47,6 +47,8 @@ export interface Akkharin {
   binarySignature(bytes: Uint8Array): '' | 'PDF' | 'PNG' | 'JPEG' | 'ZIP' | 'OLE' | 'gzip';
   convertText(bytes: Uint8Array, options?: Options): Result;
   convertDocument(bytes: Uint8Array, name: string, options?: Options): DocumentResult;
+  // The first paragraphs of a document's text (at most most, 5 by default); [] when unreadable.
+  paragraphs(bytes: Uint8Array, name: string, most?: number): string[];
   zip(files: Iterable<{ name: string; bytes: Uint8Array }>): Uint8Array;
 }
 
