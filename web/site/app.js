@@ -1,7 +1,8 @@
 // The page: options, the text box converted as you type, and files; every conversion runs in a
 // worker (worker.js), one for the text box and one for the files, so that the page never freezes.
 const STORAGE_KEY = 'akkharin.options';
-const DEFAULTS = { from: 'auto', to: 'unicode', mDot: 'below', lineEnd: 'crlf', replaceUnknown: false };
+const DEFAULTS = { from: 'auto', to: 'unicode', mDot: 'below', lineEnd: 'crlf', replaceUnknown: false,
+  documentFont: '' };
 // Past this many bytes a result is offered as a download rather than shown in the box, which
 // would take seconds to lay out on every change; a paste past this many characters is held aside
 // and converted as it stands, since a text box that holds it takes seconds for every key (and for
@@ -14,6 +15,7 @@ const fromSelect = $('from');
 const toSelect = $('to');
 const lineEndSelect = $('line-end');
 const replaceUnknownBox = $('replace-unknown');
+const documentFontBox = $('document-font');
 const textBox = $('text');
 const resultBox = $('result');
 const resultNote = $('result-note');
@@ -46,6 +48,7 @@ function currentOptions() {
     mDot: document.querySelector('input[name="mdot"]:checked').value,
     lineEnd: lineEndSelect.value,
     replaceUnknown: replaceUnknownBox.checked,
+    documentFont: documentFontBox.value.trim(),
   };
 }
 
@@ -57,13 +60,25 @@ function saveOptions() {
   }
 }
 
+// The schemes in three groups: what is typed on any keyboard or in Unicode, the old fonts, and the
+// scripts.
+const GROUPS = [
+  ['Typed and Unicode', (scheme) => !scheme.font && !scheme.script],
+  ['Old Pali fonts', (scheme) => scheme.font],
+  ['Scripts', (scheme) => scheme.script],
+];
+
 function fillSelects(saved) {
   const option = (value, label) => new Option(label, value);
   fromSelect.append(option('auto', 'Detect'));
-  for (const scheme of schemes) {
-    const label = scheme.name === 'ascii' ? TYPED : scheme.display;
-    fromSelect.append(option(scheme.name, label));
-    toSelect.append(option(scheme.name, label));
+  for (const [label, belongs] of GROUPS) {
+    for (const select of [fromSelect, toSelect]) {
+      const group = element('optgroup', { label });
+      for (const scheme of schemes.filter(belongs)) {
+        group.append(option(scheme.name, scheme.name === 'ascii' ? TYPED : scheme.display));
+      }
+      select.append(group);
+    }
   }
   const pick = (select, value, fallback) => {
     select.value = [...select.options].some((o) => o.value === value) ? value : fallback;
@@ -74,6 +89,7 @@ function fillSelects(saved) {
   const mDot = document.querySelector(`input[name="mdot"][value="${saved.mDot === 'above' ? 'above' : 'below'}"]`);
   mDot.checked = true;
   replaceUnknownBox.checked = Boolean(saved.replaceUnknown);
+  documentFontBox.value = typeof saved.documentFont === 'string' ? saved.documentFont : '';
 }
 
 function element(tag, attributes = {}, text = '') {
@@ -338,19 +354,6 @@ let fileWorker = null;
 const entries = new Map(); // id -> { file, element, blob, url, from, pending }
 let nextId = 1;
 
-// A file's message without the name shown above it: "thesis.docx:2:4: ..." says "Line 2, column
-// 4: ...", "thesis.docx is not a ZIP archive" says "This file is not a ZIP archive".
-function shortMessage(name, message) {
-  const capital = (text) => text.charAt(0).toUpperCase() + text.slice(1);
-  if (message.startsWith(`${name}:`)) {
-    const rest = message.slice(name.length + 1).trim();
-    const place = /^(\d+):(\d+): (.*)$/s.exec(rest);
-    return place ? `Line ${place[1]}, column ${place[2]}: ${place[3]}` : capital(rest);
-  }
-  if (message.startsWith(`${name} `)) return `This file ${message.slice(name.length + 1)}`;
-  return message;
-}
-
 function releaseEntry(entry) {
   if (entry.url) URL.revokeObjectURL(entry.url);
   entry.url = null;
@@ -404,49 +407,129 @@ function announce(text) {
   fileStatus.textContent = text;
 }
 
-function finish(entry, { parts: pieces, warnings, document: isDocument, converted }) {
+// The name a converted file is downloaded as, so that it is not taken for the original: the
+// target after the name, "monk-leedsbit (Sinhala).docx".
+function convertedName(name, to) {
+  const dot = name.lastIndexOf('.');
+  const target = to === 'ascii' ? 'Typed Pali' : to === 'unicode' ? 'Unicode' : displayOf(to);
+  return dot > 0 ? `${name.slice(0, dot)} (${target})${name.slice(dot)}` : `${name} (${target})`;
+}
+
+// Why nothing in a document was converted, and what to do, by what was asked.
+function nothingToDo(options) {
+  const to = displayOf(options.to);
+  if (options.from === 'auto') {
+    if (isFont(options.to)) {
+      return 'Nothing was converted: no text in it is in one of the old fonts. To write its ' +
+        `Unicode text in ${to}, choose Unicode (UTF-8) in From.`;
+    }
+    if (options.to === 'unicode') {
+      return 'Nothing to do: no text in it is in one of the old fonts, nor typed Pali, so it ' +
+        'is in Unicode already. If it is typed Pali after all (bhagavaa, .thaana), convert it as ' +
+        'typed Pali.';
+    }
+    return `Nothing was converted: no text in it is in one of the old fonts, and its text reads ` +
+      'as neither typed Pali nor Pali in Unicode. Choose in From what it is written in.';
+  }
+  if (isFont(options.from)) {
+    return `Nothing was converted: no text in it is in ${displayOf(options.from)}. Choose Detect ` +
+      'in From to find the fonts it uses.';
+  }
+  return 'Nothing was converted: it holds no text to convert.';
+}
+
+// A converted document's first paragraphs, before and after, each in the font it is shown in,
+// and the words that changed marked.
+function previewOf(preview, options) {
+  const box = element('details', { class: 'preview' });
+  box.append(element('summary', {}, 'Preview: the first paragraphs before and after'));
+  const pairs = preview.before.map((before, k) => [before, preview.after[k] ?? '']);
+  let changed = 0;
+  let words = 0;
+  const table = element('div', { class: 'preview-pairs' });
+  for (const [before, after] of pairs) {
+    const was = before.split(/(\s+)/);
+    const now = after.split(/(\s+)/);
+    const sameShape = was.length === now.length;
+    const shown = element('p', { class: 'after', lang: 'und' });
+    now.forEach((word, k) => {
+      if (/^\s*$/.test(word)) {
+        shown.append(word);
+        return;
+      }
+      ++words;
+      if (!sameShape || was[k] !== word) {
+        ++changed;
+        shown.append(element('mark', {}, word));
+      } else {
+        shown.append(word);
+      }
+    });
+    table.append(element('p', { class: 'before' }, before), shown);
+  }
+  box.append(element('p', { class: 'note' }, `Before (as stored, shown without its old font) and ` +
+    `after (in ${displayOf(options.to)}): ${changed} of ${words} words in these paragraphs changed, ` +
+    'marked. Look for English words that were typed in the Pali font and changed with it.'));
+  if (isFont(options.to)) {
+    box.append(element('p', { class: 'note' }, `The text after is ${displayOf(options.to)}'s ` +
+      'bytes, shown as a word processor shows them before the font is applied.'));
+  }
+  box.append(table);
+  return box;
+}
+
+function finish(entry, { parts: pieces, warnings, document: isDocument, converted, preview }) {
   entry.pending = false;
   const name = entry.file.name;
-  const nothing = isDocument && converted === 0 && currentOptions().from === 'auto' && !entry.from;
-  const shown = warnings.filter((warning) => !(nothing && warning.startsWith(`${name}: converted nothing`)));
+  const options = { ...currentOptions(), ...(entry.from ? { from: entry.from } : {}) };
+  const nothing = isDocument && converted === 0;
+  // Said by the page once, in its words, for a document with nothing converted.
+  const shown = warnings.filter((warning) => !(nothing && warning.kind === 'nothing-converted'));
   const parts = [element('span', { class: 'name' }, name)];
   if (nothing) {
     // The document is as it was: no link to it, and what to do instead.
     parts.push(element('span', { class: 'state nothing' }, 'nothing converted'));
-    parts.push(element('p', { class: 'message' },
-      'No text in it is in one of the old fonts, so nothing was changed. If it is typed Pali ' +
-      '(bhagavaa, .thaana), convert it as typed Pali; if it is already in Unicode (bhagavā), it ' +
-      'needs no converting, or choose a font in To to write it in one.'));
-    const again = element('button', { type: 'button', class: 'small secondary' }, 'Convert it as typed Pali');
-    again.addEventListener('click', () => {
-      entry.from = 'ascii';
-      startConversion(entry);
-    });
-    parts.push(again);
+    parts.push(element('p', { class: 'message' }, nothingToDo(options)));
+    if (options.from === 'auto') {
+      const again = element('button', { type: 'button', class: 'small secondary' }, 'Convert it as typed Pali');
+      again.addEventListener('click', () => {
+        entry.from = 'ascii';
+        startConversion(entry);
+      });
+      parts.push(again);
+    }
     announce(`${name}: nothing converted.`);
   } else {
     entry.blob = new Blob(pieces, { type: 'application/octet-stream' });
     entry.url = URL.createObjectURL(entry.blob);
+    entry.saveAs = convertedName(name, options.to);
     parts.push(element('span', { class: 'state done' }, 'converted'));
-    const link = element('a', { href: entry.url, download: name, class: 'button small download' }, `Download ${name}`);
+    const link = element('a', { href: entry.url, download: entry.saveAs, class: 'button small download' },
+      `Download ${entry.saveAs}`);
     parts.push(link);
-    announce(`${name} converted.`);
+    parts.push(element('p', { class: 'message saved-as' }, `Saved as “${entry.saveAs}”, beside ` +
+      'the original, which stays as it was.'));
+    announce(`${name} converted, to be saved as ${entry.saveAs}.`);
   }
   entry.element.replaceChildren(...parts);
   performance.mark('akkharin:file-done');
   for (const warning of shown) {
-    entry.element.append(element('p', { class: 'message warning' }, shortMessage(name, warning)));
+    entry.element.append(element('p', { class: 'message warning' }, warning.text));
+  }
+  if (!nothing && preview && preview.before.length > 0) {
+    entry.element.append(previewOf(preview, options));
   }
   entry.element.removeAttribute('aria-busy');
   updateButtons();
 }
 
-function fail(entry, message) {
+function fail(entry, message, warnings = []) {
   entry.pending = false;
   entry.element.replaceChildren(
     element('span', { class: 'name' }, entry.file.name),
     element('span', { class: 'state failed' }, 'not converted'),
-    element('p', { class: 'message error', role: 'alert' }, shortMessage(entry.file.name, message)));
+    ...warnings.map((warning) => element('p', { class: 'message warning' }, warning.text)),
+    element('p', { class: 'message error', role: 'alert' }, message));
   performance.mark('akkharin:file-done');
   entry.element.removeAttribute('aria-busy');
   updateButtons();
@@ -458,7 +541,7 @@ let zipId = 0;
 let zipUrl = null;
 function downloadAll() {
   const files = [...entries.values()].filter((entry) => entry.blob)
-    .map((entry) => ({ name: entry.file.name, blob: entry.blob }));
+    .map((entry) => ({ name: entry.saveAs ?? entry.file.name, blob: entry.blob }));
   if (files.length === 0) return;
   zipId = nextId++;
   downloadAllButton.disabled = true;
@@ -499,7 +582,7 @@ function fileOutcome(message) {
       finish(entry, message);
       break;
     case 'failed':
-      fail(entry, message.message);
+      fail(entry, message.message, message.warnings);
       break;
   }
 }
@@ -582,11 +665,17 @@ async function start() {
   fillSelects(loadOptions());
   textWorker = startWorker(textOutcome);
   fileWorker = startWorker(fileOutcome, { type: 'warm' });
-  for (const control of [fromSelect, toSelect, lineEndSelect, replaceUnknownBox,
+  for (const control of [fromSelect, toSelect, lineEndSelect, replaceUnknownBox, documentFontBox,
     ...document.querySelectorAll('input[name="mdot"]')]) {
     control.addEventListener('change', optionsChanged);
   }
   textBox.addEventListener('input', () => scheduleText());
+  // On a phone the keyboard takes half the screen: the Text box goes to its top, so that the
+  // Result below it stays in view while typing.
+  const narrow = window.matchMedia('(max-width: 44rem)');
+  textBox.addEventListener('focus', () => {
+    if (narrow.matches) textBox.closest('.text').scrollIntoView({ block: 'start' });
+  });
   textBox.addEventListener('paste', pasted);
   $('edit-large').addEventListener('click', () => releaseLargeText(true));
   $('clear-large').addEventListener('click', () => releaseLargeText(false));
