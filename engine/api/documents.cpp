@@ -29,8 +29,9 @@ document::DocumentOptions DocumentOptionsOf(const Options::Checked& checked) {
 const document::DocumentFormat& DocumentFormatOf(const std::string& name) {
     const document::DocumentFormat* const format = document::FormatOfName(name);
     if (format == nullptr) {
-        throw Error("cannot convert " + name + ": a document's name ends in one of " +
-                    door::DocumentExtensionList());
+        throw Error(ErrorKind::notADocument, "cannot convert " + name +
+                                                 ": a document's name ends in one of " +
+                                                 door::DocumentExtensionList());
     }
     return *format;
 }
@@ -78,7 +79,7 @@ document::DocumentReport ReportOf(std::string_view input, const DocumentType& ty
     try {
         return document::ConvertDocument(type, input, sink, options);
     } catch (const document::DocumentError& error) {
-        throw Error(name + " " + error.what());
+        throw Error(error.kind(), name + " " + error.what(), error.place());
     }
 }
 
