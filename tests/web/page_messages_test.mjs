@@ -18,13 +18,14 @@ const packageDir = path.join(root, 'build/web/package');
 
 let ak;
 let phrase;
+let phraseFailure;
 let KNOWN_KINDS;
 let schemes;
 
 before(async () => {
   ({ createAkkharin: ak } = await import(pathToFileURL(path.join(packageDir, 'node.js')).href));
   ak = await ak();
-  ({ phrase, KNOWN_KINDS } = await import(pathToFileURL(path.join(site, 'messages.js')).href));
+  ({ phrase, phraseFailure, KNOWN_KINDS } = await import(pathToFileURL(path.join(site, 'messages.js')).href));
   schemes = ak.schemes();
 });
 
@@ -46,12 +47,13 @@ function faults(text) {
 const text = (string) => new TextEncoder().encode(string);
 const latin = (string) => Uint8Array.from(string, (c) => c.charCodeAt(0));
 
-// Each conversion's messages: its warnings, and its failure's with the warnings before it.
+// Each conversion's messages: its warnings, and its failure (the error itself) after the
+// warnings before it.
 function said(convert) {
   try {
     return convert().warnings;
   } catch (error) {
-    return [...(error.warnings ?? []), error.message];
+    return [...(error.warnings ?? []), error];
   }
 }
 
@@ -108,7 +110,7 @@ test('every message the page can show is in its own words, and each kind is met'
   const messages = [];
   for (const [bytes, options] of textCases) {
     for (const message of said(() => ak.convertText(bytes, { ...options, name: 'text' }))) {
-      messages.push({ message, name: 'text' });
+      messages.push({ message, name: 'text', to: options.to });
     }
   }
   const documentCases = [
@@ -125,7 +127,7 @@ test('every message the page can show is in its own words, and each kind is met'
   ];
   for (const [name, options] of documentCases) {
     for (const message of said(() => ak.convertDocument(files[name], name, options))) {
-      messages.push({ message, name, file: true });
+      messages.push({ message, name, file: true, to: options.to });
     }
   }
   for (const [name, bytes] of [['broken.docx', text('not a ZIP archive\n')],
@@ -146,12 +148,15 @@ test('every message the page can show is in its own words, and each kind is met'
 
   const met = new Set();
   const problems = [];
-  for (const { message, name, file } of messages) {
-    const { kind, text: shown } = phrase(message, { name, schemes, file });
-    if (process.env.AKKHARIN_SHOW_MESSAGES) console.log(`${kind}\n  ${message}\n  ${shown}`);
+  // A choice the converter refuses.
+  messages.push({ message: said(() => ak.convertText(text('a'), { mDot: 'sideways' })).at(-1), name: 'text' });
+  for (const { message, name, file, to } of messages) {
+    const { kind, text: shown } = typeof message === 'string' ? phrase(message, { name, schemes, file })
+      : phraseFailure(message, { name, schemes, file, to });
+    if (process.env.AKKHARIN_SHOW_MESSAGES) console.log(`${kind}\n  ${message.message ?? message}\n  ${shown}`);
     met.add(kind);
-    if (kind === 'other') problems.push(`not phrased: ${message}`);
-    for (const fault of faults(shown)) problems.push(`${fault} in "${shown}" (from "${message}")`);
+    if (kind === 'other') problems.push(`not phrased: ${message.message ?? message}`);
+    for (const fault of faults(shown)) problems.push(`${fault} in "${shown}" (from "${message.message ?? message}")`);
   }
   assert.deepEqual(problems, []);
   const unmet = KNOWN_KINDS.filter((kind) => !met.has(kind));

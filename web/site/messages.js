@@ -278,5 +278,54 @@ export function phrase(message, { name = 'text', schemes = [], file = false } = 
   return { kind: 'other', text: capital(place.body) };
 }
 
+// A character as a failure's place gives it (its code point, or null).
+function shownCharacter(code) {
+  return code === null || code === undefined ? 'a character' : characterOf(
+    `U+${code.toString(16).toUpperCase().padStart(4, '0')}`);
+}
+
+// The names of the page's choices, as the converter's options are named.
+const CHOICES = { from: 'From', to: 'To', mDot: 'Niggahita', lineEnd: 'Line end',
+  scriptFont: 'Document font', unicodeFont: 'Document font' };
+
+// What a failure says, from its kind and its place (error.kind, line, column, part, paragraph,
+// character, option: the converter's structured error) and, for what those do not hold (the
+// schemes that Detect could not tell apart), its message.
+export function phraseFailure(error, { name = 'text', schemes = [], file = false, to = '' } = {}) {
+  const context = { name, schemes, file };
+  const target = schemes.find((scheme) => scheme.name === to)?.display ?? 'the chosen To';
+  const place = placeText({
+    line: error.line ?? undefined,
+    column: error.column ?? undefined,
+    part: error.part ?? undefined,
+    paragraph: error.paragraph ?? undefined,
+  });
+  const said = (kind, text) => ({ kind, text: capital(`${place}${text}`) });
+  switch (error.kind) {
+    case 'unknown-character':
+      return said('cannot-write', `${shownCharacter(error.character)} cannot be written in ` +
+        `${target}: no letter of it stands for that. Tick “Replace unknown characters with ?” to ` +
+        'write ? for it, or choose another To.');
+    case 'not-pali':
+    case 'undecided-scheme':
+      return phrase(error.message, context);
+    case 'damaged-document':
+      return { kind: 'damaged', text: `This document is cut short or damaged${error.part
+        ? ` (in ${partName(error.part)})` : ''}: open it in Word or LibreOffice and save it again.` };
+    case 'bad-option': {
+      const choice = CHOICES[error.option] ?? 'One of the choices';
+      return { kind: 'bad-option', text: `${choice} cannot be used as it stands for this ` +
+        `${file ? 'file' : 'text'}: ${choice === 'Document font'
+          ? 'give a font\'s name as your word processor lists it, or leave it empty'
+          : 'choose another'}.` };
+    }
+    case 'out-of-memory':
+      return { kind: 'out-of-memory', text: 'The browser ran out of memory for this: close ' +
+        'other tabs and try again.' };
+    default:
+      return phrase(error.message ?? String(error), context);
+  }
+}
+
 // Every kind of message the page phrases, for the page's test of its words.
-export const KNOWN_KINDS = KINDS.map(({ kind }) => kind);
+export const KNOWN_KINDS = [...KINDS.map(({ kind }) => kind), 'bad-option'];

@@ -3,7 +3,7 @@
 // Under Detect the page never just refuses: it takes the likeliest reading, says which and how
 // sure, and names the others so that the person can take one in a click.
 
-import { phrase } from './messages.js';
+import { phrase, phraseFailure } from './messages.js';
 
 const windows1252 = new TextDecoder('windows-1252');
 const BYTE_OF = new Map();
@@ -93,7 +93,7 @@ function converted(ak, input, from, options, reading, warnings = []) {
     const result = ak.convertText(input, { ...options, from, name: 'text' });
     return { bytes: result.bytes, warnings: [...warnings, ...inPageWords(ak, result.warnings)], reading };
   } catch (error) {
-    const [message] = inPageWords(ak, [error.message]);
+    const { text: message } = phraseFailure(error, { name: 'text', schemes: ak.schemes(), to: options.to });
     return fail(message, { warnings: [...warnings, ...inPageWords(ak, error.warnings ?? [])], reading });
   }
 }

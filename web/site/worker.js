@@ -10,7 +10,7 @@
 // of the helpers it starts for a large text file, each converting a part of it.
 import { createAkkharin } from './akkharin/index.js';
 import { readText } from './reading.js';
-import { phrase } from './messages.js';
+import { phrase, phraseFailure } from './messages.js';
 
 // What the converter's messages tell a person to do, in the page's words.
 const CONTROLS = { replaceUnknown: '“Replace unknown characters with ?”', giveFrom: 'choose From' };
@@ -214,7 +214,7 @@ async function convert({ id, file, options }) {
       })
       : ak.convertText(input, { ...textOptions(options), name: file.name });
   } catch (error) {
-    const [failure] = said([String(error?.message ?? error)]);
+    const failure = phraseFailure(error, { name: file.name, schemes: ak.schemes(), file: true, to: options.to });
     postMessage({ type: 'failed', id, message: failure.text, warnings: said(error.warnings ?? []) });
     return;
   }
