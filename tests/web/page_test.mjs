@@ -85,6 +85,12 @@ with zipfile.ZipFile(folder + "/archive.zip", "w") as z:
 t = docx.Document()
 t.add_paragraph("Eva.m me suta.m, bhagavaa saava.t.thiya.m")
 t.save(folder + "/typed.docx")
+u = docx.Document()
+u.add_paragraph("Eva\\u1e43 me suta\\u1e43: eka\\u1e43 samaya\\u1e43 bhagav\\u0101 s\\u0101vatthiya\\u1e43 viharati")
+u.add_paragraph("Thus have I heard.")
+u.save(folder + "/unicode.docx")
+open(folder + "/empty.txt", "wb").close()
+open(folder + "/empty.docx", "wb").close()
 ` });
   const profile = path.join(folder, 'profile');
   execFileSync('soffice', [`-env:UserInstallation=file://${profile}`, '--headless', '--convert-to',
@@ -191,21 +197,6 @@ async function waitForFiles(page, names) {
   }
 }
 
-// The command line's words for what to do, in the page's.
-const inPageWords = (message) => message
-  .replace("(--replace-unknown writes '?')", "(“Replace unknown characters with ?” writes '?')")
-  .replace(/: give --from$/, ': choose From');
-
-// A file's message as the page shows it below the file's name, without the name.
-function withoutName(name, message) {
-  if (message.startsWith(`${name}:`)) {
-    const rest = message.slice(name.length + 1).trim();
-    const place = /^(\d+):(\d+): (.*)$/s.exec(rest);
-    return place ? `Line ${place[1]}, column ${place[2]}: ${place[3]}` : rest.charAt(0).toUpperCase() + rest.slice(1);
-  }
-  return message.startsWith(`${name} `) ? `This file ${message.slice(name.length + 1)}` : message;
-}
-
 // The command line on TEXT (UTF-8, or bytes) with ARGS: stdout's bytes.
 const cliText = (text, args) => execFileSync(converter, [...args, '-', '-'],
   { input: typeof text === 'string' ? Buffer.from(text, 'utf8') : text, maxBuffer: 1 << 30 });
@@ -247,16 +238,18 @@ test('typing converts as you type, shows a font\'s bytes as Windows-1252, and re
       JSON.stringify(entry));
   }
 
-  // A character the font cannot show: the command line's message, naming the page's checkbox,
-  // said once in the polite status (not an alert that each key would repeat).
+  // A character the font cannot show: where the command line says it is, in the page's words with
+  // the character itself and the page's checkbox, said once in the polite status (not an alert
+  // that each key would repeat).
   await choose(page, { from: 'unicode', to: 'leedsbit' });
   await typeText(page, 'ab\nxśy');
   const cli = spawnSync(converter, ['--from', 'unicode', '--to', 'leedsbit', '-', '-'],
     { input: 'ab\nxśy', encoding: 'utf8' });
   assert.notEqual(cli.status, 0);
-  const message = inPageWords(cli.stderr.trim().replace(/^akkharin-convert: /, '').replace(/^(-|standard input):/, 'text:'));
-  assert.equal(await page.locator('#result-status').innerText(), message);
-  assert.match(message, /^text:2:2: U\+015B .*\(“Replace unknown characters with \?” writes '\?'\)$/);
+  assert.match(cli.stderr, /:2:2: U\+015B cannot be written in LeedsBit PaliTranslit/);
+  assert.equal(await page.locator('#result-status').innerText(), 'Line 2, column 2: “ś” cannot be ' +
+    'written in LeedsBit PaliTranslit: no letter of it stands for that. Tick “Replace unknown ' +
+    'characters with ?” to write ? for it, or choose another To.');
   assert.equal(await page.getByRole('alert').count(), 0);
   await page.getByLabel(/Replace unknown/).check();
   await settled(page);
@@ -312,12 +305,13 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
     assert.match(await page.locator('#reading-text').innerText(), new RegExp(`^Detect read this as ${reading.replace(/[()]/g, '\\$&')}: `), text);
     assert.ok(!(await page.locator('#result-status').getAttribute('class')).includes('error'), text);
   }
-  assert.match(await page.locator('#result-status').innerText(), /text:1:48: U\+0101 ā is in none of the old fonts.*written as '\?'/);
+  assert.equal(await page.locator('#result-status').innerText(),
+    'Line 1, column 48: “ā” is in none of the old fonts: it was written as ?.');
 
   // A remembered font refuses real Unicode, and offers Detect in one click.
   await choose(page, { from: 'leedsbit', to: 'unicode' });
   await typeText(page, 'bhagavā');
-  assert.match(await page.locator('#result-status').innerText(), /text:1:7: U\+0101 ā is in none of the old fonts.*\(“Replace unknown characters with \?” writes '\?'\)/);
+  assert.match(await page.locator('#result-status').innerText(), /^Line 1, column 7: “ā” is in none of the old fonts, .*Choose Detect or Unicode in From, or tick “Replace unknown characters with \?”/);
   // "Replace unknown characters with ?" holds on this path too.
   await page.getByLabel(/Replace unknown/).check();
   await settled(page);
@@ -351,13 +345,14 @@ test('Detect never refuses a short paste: it takes the likeliest reading and off
       assert.match(said, /^Detect read this as .*: (sure|likely, not sure|a guess)/);
       const truth = shownAs(cliText(asWindows1252(line), ['--from', font, '--to', 'unicode']), 'unicode');
       if (await page.getByLabel('Result').inputValue() === truth) continue;
-      // Wrong, and never sure: the right font is a click away.
+      // Wrong, and never sure: the right font is a click away, on the one offer of the readings
+      // that give its result.
       ++wrong;
       assert.doesNotMatch(said, /: sure/, `${font}: ${line}`);
       const offers = page.getByRole('group', { name: 'Other readings' });
-      await offers.getByRole('button', { name: display[font], exact: true }).click();
+      const name = new RegExp(`(^| or )${display[font]}( or |$)`);
+      await offers.getByRole('button', { name }).click();
       await settled(page);
-      assert.equal(await page.getByLabel('From').inputValue(), font);
       assert.equal(await page.getByLabel('Result').inputValue(), truth, `${font}: ${line}`);
     }
   }
@@ -369,6 +364,11 @@ test('Detect never refuses a short paste: it takes the likeliest reading and off
 
 const FILES = ['dhammapada.txt', 'verse.txt', 'thesis.docx', 'typed.odt', 'typed.docx', 'broken.docx', 'old.doc'];
 
+// The name a converted file is saved as: what it became after its name.
+const TARGET_NAMES = { unicode: 'Unicode', ascii: 'Typed Pali', leedsbit: 'LeedsBit PaliTranslit',
+  csx: 'CSX', sinhala: 'Sinhala' };
+const savedAs = (name, to) => name.replace(/(\.[^.]*)?$/, (extension) => ` (${TARGET_NAMES[to]})${extension}`);
+
 async function checkFiles(page, options, names) {
   const input = path.join(work, 'in');
   const cliNames = names.filter((name) => !name.endsWith('.doc'));
@@ -379,20 +379,22 @@ async function checkFiles(page, options, names) {
   const zipFile = path.join(work, `all-${Date.now()}.zip`);
   fs.writeFileSync(zipFile, zipBytes);
   const listed = execFileSync('unzip', ['-Z1', zipFile], { encoding: 'utf8' }).split('\n').filter(Boolean);
-  assert.deepEqual(listed.sort(), Object.keys(cli.outputs).sort());
-  for (const name of listed) {
-    assert.ok(execFileSync('unzip', ['-p', zipFile, name], { maxBuffer: 1 << 30 }).equals(cli.outputs[name]), name);
+  assert.deepEqual(listed.sort(), Object.keys(cli.outputs).map((name) => savedAs(name, options.to)).sort());
+  for (const name of Object.keys(cli.outputs)) {
+    assert.ok(execFileSync('unzip', ['-p', zipFile, savedAs(name, options.to)], { maxBuffer: 1 << 30 })
+      .equals(cli.outputs[name]), name);
   }
   for (const name of cliNames) {
     const item = fileItem(page, name);
     if (cli.outputs[name]) {
       const bytes = await download(page, item.locator('a[download]'));
-      assert.equal(await item.locator('a[download]').getAttribute('download'), name);
+      assert.equal(await item.locator('a[download]').getAttribute('download'), savedAs(name, options.to));
+      assert.match(await item.innerText(), new RegExp(`Saved as “${savedAs(name, options.to).replace(/[()]/g, '\\$&')}”`));
       assert.ok(bytes.equals(cli.outputs[name]), `${name}: the page's bytes differ from the command line's`);
     } else {
-      const alert = (await item.getByRole('alert').innerText()).trim();
-      const expected = cli.messages.map((message) => withoutName(name, inPageWords(message)));
-      assert.ok(expected.includes(alert), `${name}: "${alert}" is none of ${JSON.stringify(expected)}`);
+      // The command line refuses it too; the page says why in its words.
+      assert.ok(cli.messages.some((message) => message.startsWith(`${name} is not a ZIP archive`)), name);
+      assert.match(await item.getByRole('alert').innerText(), /^This is not a Word or LibreOffice document: /);
     }
   }
   const old = fileItem(page, 'old.doc');
@@ -410,7 +412,8 @@ test('files picked with the file input convert in the worker to the command line
   const cli = await checkFiles(page, options, FILES);
   assert.ok(!cli.outputs['broken.docx'] && cli.outputs['typed.odt'] && cli.outputs['dhammapada.txt']);
   // A success is said in the status region, a failure in an alert.
-  assert.match(await page.getByRole('status').filter({ hasText: 'converted.' }).innerText(), /converted\.$/);
+  assert.match(await page.getByRole('status').filter({ hasText: 'converted' }).innerText(),
+    /converted, to be saved as .* \(Unicode\)\.\w+\.$/);
 
   // Changing the options converts the files again.
   const changed = { from: 'ascii', to: 'leedsbit' };
@@ -428,7 +431,7 @@ test('only text and documents are converted; anything else is refused, saying wh
   await page.getByLabel('Choose files').setInputFiles(names.map((name) => path.join(work, 'in', name)));
   await waitForFiles(page, names);
   const refusals = {
-    'thesis.pdf': /^This file is a PDF file, not text: this page converts text files \(\.txt, or any file of plain text\) and Word and LibreOffice documents and templates \(\.docx, \.docm, \.odt, \.dotx, \.dotm, \.ott\)$/,
+    'thesis.pdf': /^This file is a PDF file, not text: this page converts text files \(\.txt, or any file of plain text\) and Word and LibreOffice documents and templates \(\.docx, \.docm, \.odt, \.dotx, \.dotm, \.ott\)\.$/,
     'photo.png': /^This file is a PNG file, not text: /,
     'archive.zip': /^This file is a ZIP file, not text: .*give it its own extension/,
     'data.bin': /^This file holds bytes that are not text \(a NUL byte\): /,
@@ -460,7 +463,7 @@ test('under Detect a document with nothing to convert says so and converts as ty
     assert.equal(await typed.locator('.state').innerText(), 'nothing converted');
     assert.equal(await typed.locator('.done').count(), 0);
     assert.equal(await typed.locator('a[download]').count(), 0);
-    assert.match(await typed.innerText(), /nothing was changed\. If it is typed Pali/);
+    assert.match(await typed.innerText(), /Nothing to do: .*If it is typed Pali after all/);
     await typed.getByRole('button', { name: 'Convert it as typed Pali' }).click();
     const asTyped = cliConvert(path.join(work, 'in'), ['typed.docx'], ['--from', 'ascii', '--to', 'unicode']);
     await typed.locator('a[download]').waitFor();
@@ -505,9 +508,122 @@ test('files dropped on the page convert offline once it is loaded; "Download all
   const zipFile = path.join(work, 'hostile.zip');
   fs.writeFileSync(zipFile, await download(page, page.getByRole('button', { name: 'Download all' })));
   const listed = execFileSync('unzip', ['-Z1', zipFile], { encoding: 'utf8' }).split('\n').filter(Boolean);
-  assert.deepEqual(listed.sort(), ['_.._.._Windows_System32_evil.txt', 'invoice_txt.exe', '_con.txt', 'file.txt', 'a_b.txt'].sort());
+  assert.deepEqual(listed.sort(), ['_.._.._Windows_System32_evil (Unicode).txt', 'invoice_txt (Unicode).exe',
+    'con (Unicode).txt', '(Unicode).txt', 'a_b (Unicode).txt'].sort());
   assertOwnOrigin(requests);
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('Detect on a document in no font: Unicode into a script is converted, into Unicode there is nothing to do, said once', async () => {
+  const { context, page, problems } = await openPage();
+  const input = path.join(work, 'in');
+  await choose(page, { from: 'auto', to: 'sinhala' });
+  await page.getByLabel('Choose files').setInputFiles(path.join(input, 'unicode.docx'));
+  const item = fileItem(page, 'unicode.docx');
+  await item.locator('a[download]').waitFor({ timeout: 60_000 });
+  const cli = cliConvert(input, ['unicode.docx'], ['--from', 'auto', '--to', 'sinhala']);
+  assert.ok((await download(page, item.locator('a[download]'))).equals(cli.outputs['unicode.docx']));
+  assert.equal(await item.locator('a[download]').getAttribute('download'), 'unicode (Sinhala).docx');
+  assert.match(await item.innerText(), /its text is Pali in Unicode: it was converted from Unicode\./);
+  // The preview: the first paragraphs before and after, the changed words marked.
+  await item.getByText('Preview: the first paragraphs before and after').click();
+  const before = await item.locator('.preview-pairs .before').allInnerTexts();
+  const after = await item.locator('.preview-pairs .after').allInnerTexts();
+  assert.deepEqual(before, ['Evaṃ me sutaṃ: ekaṃ samayaṃ bhagavā sāvatthiyaṃ viharati', 'Thus have I heard.']);
+  assert.equal(after[0], 'එවං මෙ සුතං: එකං සමයං භගවා සාවත්ථියං විහරති');
+  assert.equal(await item.locator('.preview-pairs .after').first().locator('mark').count(), 8);
+  assert.match(await item.locator('.preview').innerText(), /\d+ of \d+ words in these paragraphs changed/);
+  await page.screenshot({ path: path.join(screenshots, 'page-preview.png'), fullPage: true });
+
+  // Into Unicode the document needs nothing: said once, with no download and no second warning.
+  await choose(page, { from: 'auto', to: 'unicode' });
+  await item.locator('.nothing').waitFor({ timeout: 60_000 });
+  assert.equal(await item.locator('a[download]').count(), 0);
+  const messages = await item.locator('.message').allInnerTexts();
+  assert.deepEqual(messages.filter((m) => /nothing|Nothing/.test(m)), [messages[0]]);
+  assert.match(messages[0], /^Nothing to do: no text in it is in one of the old fonts, nor typed Pali, so it is in Unicode already/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('empty files are called empty; the document font is the one chosen', async () => {
+  const { context, page, problems } = await openPage();
+  const input = path.join(work, 'in');
+  await choose(page, { from: 'auto', to: 'sinhala' });
+  await page.getByLabel('Document font').fill('Gentium Plus');
+  await page.getByLabel('Document font').blur();
+  await page.getByLabel('Choose files').setInputFiles(['empty.txt', 'empty.docx', 'unicode.docx']
+    .map((name) => path.join(input, name)));
+  await waitForFiles(page, ['empty.txt', 'empty.docx', 'unicode.docx']);
+  for (const name of ['empty.txt', 'empty.docx']) {
+    assert.equal(await fileItem(page, name).getByRole('alert').innerText(),
+      'This file is empty: there is nothing in it to convert.', name);
+  }
+  const cli = cliConvert(input, ['unicode.docx'], ['--from', 'auto', '--to', 'sinhala', '--script-font', 'Gentium Plus']);
+  const bytes = await download(page, fileItem(page, 'unicode.docx').locator('a[download]'));
+  assert.ok(bytes.equals(cli.outputs['unicode.docx']), 'the document font is not the command line\'s --script-font');
+  assert.ok(!bytes.equals(cliConvert(input, ['unicode.docx'], ['--from', 'auto', '--to', 'sinhala']).outputs['unicode.docx']));
+  await page.getByLabel('Document font').fill('');
+  await page.getByLabel('Document font').blur();
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('From and To are grouped; Detect makes one offer for each reading that gives a result of its own', async () => {
+  const { context, page, problems } = await openPage();
+  const groups = (select) => page.locator(`#${select} optgroup`).evaluateAll((list) =>
+    list.map((group) => [group.label, group.children.length]));
+  for (const select of ['from', 'to']) {
+    assert.deepEqual(await groups(select), [['Typed and Unicode', 2], ['Old Pali fonts', 5], ['Scripts', 16]]);
+  }
+  await choose(page, { from: 'auto', to: 'unicode' });
+  await typeText(page, 'Eva.m me suta.m');
+  const offers = page.getByRole('group', { name: 'Other readings' }).getByRole('button');
+  const results = [await page.getByLabel('Result').inputValue()];
+  const labels = await offers.allInnerTexts();
+  assert.ok(labels.length >= 1 && labels.length <= 2, labels.join(' | '));
+  for (let k = 0; k < labels.length; ++k) {
+    await page.getByLabel('From').selectOption('auto');
+    await settled(page);
+    await offers.nth(k).click();
+    await settled(page);
+    results.push(await page.getByLabel('Result').inputValue());
+  }
+  assert.equal(new Set(results).size, results.length, `offers that give one result: ${labels.join(' | ')}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('on a phone with its keyboard up, the Result stays in view while typing', async () => {
+  const { context, page, problems } = await openPage({ width: 390, height: 420 });
+  await page.getByLabel('Text').click();
+  await page.keyboard.type('Eva.m me suta.m');
+  await settled(page);
+  const result = await page.getByLabel('Result').boundingBox();
+  assert.ok(result.y >= 0 && result.y + 48 <= 420, `the Result is at ${result.y} px of a 420 px screen`);
+  await page.screenshot({ path: path.join(screenshots, 'page-390x420-typing.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the first load\'s size, as the browser fetches it, is within 2 MB; written for the docs', async () => {
+  const { context, page } = await openPage();
+  await typeText(page, 'Eva.m'); // the workers are up
+  const all = new Map(await page.evaluate(() => [
+    [location.pathname, performance.getEntriesByType('navigation')[0].decodedBodySize],
+    ...performance.getEntriesByType('resource')
+      .map((entry) => [new URL(entry.name).pathname, entry.decodedBodySize])]));
+  // The workers fetch their own modules, which the page's timeline does not list.
+  for (const file of ['worker.js', 'reading.js', 'messages.js']) {
+    all.set(`/${file}`, fs.statSync(path.join(site, file)).size);
+  }
+  all.delete('/service-worker.js');
+  const total = [...all.values()].reduce((sum, size) => sum + size, 0);
+  const lines = [...all].sort((a, b) => b[1] - a[1]).map(([name, size]) => `${String(size).padStart(10)}  ${name}`);
+  fs.writeFileSync(path.join(root, 'build/web/page-sizes.txt'), 'What the page loads on its first ' +
+    `visit, before compression (tests/web/page_test.mjs):\n${lines.join('\n')}\n${String(total).padStart(10)}  in all\n`);
+  assert.ok(total < 2e6, `the first load is ${total} bytes`);
   await context.close();
 });
 
@@ -719,15 +835,15 @@ test('a 200 MB file converts, and Clear gives its memory back', async () => {
 test('the keyboard reaches every control in order, and focus shows', async () => {
   const { context, page, problems } = await openPage();
   const order = [];
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 13; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => {
       const element = document.activeElement;
       return element.id || `${element.name || element.tagName.toLowerCase()}=${element.value ?? ''}`;
     }));
   }
-  assert.deepEqual(order.slice(0, 11),
-    ['skip', 'from', 'to', 'mdot=below', 'line-end', 'replace-unknown', 'summary=', 'text', 'result', 'copy', 'files']);
+  assert.deepEqual(order.slice(0, 12), ['skip', 'from', 'to', 'mdot=below', 'line-end', 'replace-unknown',
+    'document-font', 'summary=', 'text', 'result', 'copy', 'files']);
   await page.getByLabel('To').focus();
   const outline = await page.getByLabel('To').evaluate((element) => getComputedStyle(element).outlineStyle);
   assert.equal(outline, 'solid');

@@ -212,10 +212,13 @@ function showReading(reading, offer) {
     more.append(holder);
     offers.append(more);
   }
-  for (const name of choices) {
-    const button = element('button', { type: 'button', class: 'small secondary' }, displayOf(name));
+  // An offer stands for every reading that gives its result: "LeedsBit PaliTranslit or Times_Norman".
+  for (const offer of choices) {
+    const names = Array.isArray(offer) ? offer : [offer];
+    const button = element('button', { type: 'button', class: 'small secondary' },
+      names.map(displayOf).join(' or '));
     button.addEventListener('click', () => {
-      fromSelect.value = name;
+      fromSelect.value = names[0];
       optionsChanged();
     });
     holder.append(button);

@@ -113,30 +113,30 @@ function fontReading(ak, guess) {
   return fonts.has(scheme) ? scheme : null;
 }
 
-// The readings worth offering: each one that gives a result of its own, unlike the one taken and
-// unlike an offer before it (on a short text, where converting each is quick); a reading that
-// fails is no offer.
+// The readings worth offering, each a list of the readings that give one result (the likeliest
+// first), unlike the one taken's: on a short text, where converting each is quick, one offer per
+// result; a reading that fails is no offer.
 const OFFERS_TRIED_UP_TO = 20_000;
 function distinctReadings(ak, text, options, taken, names) {
   if (!taken?.bytes || text.length > OFFERS_TRIED_UP_TO) return names;
   const isFont = (name) => ak.schemes().some((scheme) => scheme.name === name && scheme.font);
   const utf8 = new TextEncoder().encode(text);
   const font = fontBytes(text, Boolean(options.replaceUnknown));
-  const seen = [taken.bytes];
   const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
-  const offers = [];
+  const offers = []; // [{ names, bytes }]: the readings that give one result, one offer
   for (const name of names) {
     if (isFont(name) && font.stray) continue;
     try {
       const { bytes } = ak.convertText(isFont(name) ? font.bytes : utf8, { ...options, from: name });
-      if (seen.some((other) => same(other, bytes))) continue;
-      seen.push(bytes);
-      offers.push(name);
+      if (same(taken.bytes, bytes)) continue;
+      const alike = offers.find((offer) => same(offer.bytes, bytes));
+      if (alike) alike.names.push(name);
+      else offers.push({ names: [name], bytes });
     } catch {
       // a reading that cannot convert this text
     }
   }
-  return offers;
+  return offers.map((offer) => offer.names);
 }
 
 // options: the page's choices ({ from, to, mDot, lineEnd, replaceUnknown }). The result is
