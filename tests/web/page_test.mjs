@@ -49,6 +49,9 @@ function serve(folder) {
   });
 }
 
+// The page's words for the converter's messages.
+const { phrase } = await import(new URL(`file://${path.join(site, 'messages.js')}`).href);
+
 let server;
 let origin;
 let browser;
@@ -392,9 +395,10 @@ async function checkFiles(page, options, names) {
       assert.match(await item.innerText(), new RegExp(`Saved as “${savedAs(name, options.to).replace(/[()]/g, '\\$&')}”`));
       assert.ok(bytes.equals(cli.outputs[name]), `${name}: the page's bytes differ from the command line's`);
     } else {
-      // The command line refuses it too; the page says why in its words.
-      assert.ok(cli.messages.some((message) => message.startsWith(`${name} is not a ZIP archive`)), name);
-      assert.match(await item.getByRole('alert').innerText(), /^This is not a Word or LibreOffice document: /);
+      // The command line refuses it too; the page says the same in its words.
+      const alert = (await item.getByRole('alert').innerText()).trim();
+      const expected = cli.messages.map((message) => phrase(message, { name, file: true }).text);
+      assert.ok(expected.includes(alert), `${name}: "${alert}" is none of ${JSON.stringify(expected)}`);
     }
   }
   const old = fileItem(page, 'old.doc');
