@@ -392,7 +392,7 @@ async function checkFiles(page, options, names) {
     if (cli.outputs[name]) {
       const bytes = await download(page, item.locator('a[download]'));
       assert.equal(await item.locator('a[download]').getAttribute('download'), savedAs(name, options.to));
-      assert.match(await item.innerText(), new RegExp(`Saved as “${savedAs(name, options.to).replace(/[()]/g, '\\$&')}”`));
+      assert.match(await item.innerText(), new RegExp(`Downloads as “${savedAs(name, options.to).replace(/[()]/g, '\\$&')}”`));
       assert.ok(bytes.equals(cli.outputs[name]), `${name}: the page's bytes differ from the command line's`);
     } else {
       // The command line refuses it too; the page says the same in its words.

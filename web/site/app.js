@@ -470,9 +470,10 @@ function previewOf(preview, options) {
     });
     table.append(element('p', { class: 'before' }, before), shown);
   }
-  box.append(element('p', { class: 'note' }, `Before (as stored, shown without its old font) and ` +
-    `after (in ${displayOf(options.to)}): ${changed} of ${words} words in these paragraphs changed, ` +
-    'marked. Look for English words that were typed in the Pali font and changed with it.'));
+  box.append(element('p', { class: 'note' }, 'Before, as the document stores it (text in an old ' +
+    `font shows here as it does without that font), and after, in ${displayOf(options.to)}: ` +
+    `${changed} of ${words} words in these paragraphs changed, marked. Look for words that should ` +
+    'have stayed as they were, such as English typed in a Pali font.'));
   if (isFont(options.to)) {
     box.append(element('p', { class: 'note' }, `The text after is ${displayOf(options.to)}'s ` +
       'bytes, shown as a word processor shows them before the font is applied.'));
@@ -510,8 +511,8 @@ function finish(entry, { parts: pieces, warnings, document: isDocument, converte
     const link = element('a', { href: entry.url, download: entry.saveAs, class: 'button small download' },
       `Download ${entry.saveAs}`);
     parts.push(link);
-    parts.push(element('p', { class: 'message saved-as' }, `Saved as “${entry.saveAs}”, beside ` +
-      'the original, which stays as it was.'));
+    parts.push(element('p', { class: 'message saved-as' }, `Downloads as “${entry.saveAs}”; the ` +
+      'original stays as it was.'));
     announce(`${name} converted, to be saved as ${entry.saveAs}.`);
   }
   entry.element.replaceChildren(...parts);
