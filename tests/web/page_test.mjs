@@ -631,6 +631,37 @@ test('the first load\'s size, as the browser fetches it, is within 2 MB; written
   await context.close();
 });
 
+test('the line ends are as read by default, as the command line keeps them; CR LF and LF stay choices', async () => {
+  const { context, page, problems } = await openPage();
+  assert.equal(await page.getByLabel('Line end').inputValue(), '');
+  const mixed = 'Eva.m me\nsuta.m\r\neka.m samaya.m\n';
+  const cases = [ // options, the command line's own
+    [{ from: 'ascii', to: 'unicode' }, []],
+    [{ from: 'ascii', to: 'sinhala' }, []],
+    [{ from: 'ascii', to: 'leedsbit' }, []],
+    [{ from: 'ascii', to: 'unicode', lineEnd: 'lf' }, ['--line-end', 'lf']],
+    [{ from: 'ascii', to: 'unicode', lineEnd: 'crlf' }, ['--line-end', 'crlf']],
+  ];
+  fs.writeFileSync(path.join(work, 'mixed.txt'), mixed);
+  for (const [options, own] of cases) {
+    await choose(page, { ...options, lineEnd: options.lineEnd ?? '' });
+    const cli = cliText(mixed, ['--from', options.from, '--to', options.to, ...own]);
+    // A text box holds every line end as LF, whatever was pasted.
+    await typeText(page, mixed);
+    const typed = cliText(mixed.replaceAll('\r\n', '\n'), ['--from', options.from, '--to', options.to, ...own]);
+    assert.ok((await download(page, page.getByRole('link', { name: 'Download the result' }))).equals(typed),
+      JSON.stringify(options));
+    await page.getByLabel('Choose files').setInputFiles(path.join(work, 'mixed.txt'));
+    await fileItem(page, 'mixed.txt').locator('a[download]').waitFor();
+    assert.ok((await download(page, fileItem(page, 'mixed.txt').locator('a[download]'))).equals(cli),
+      JSON.stringify(options));
+    // Typed text into a font keeps the Windows program's CR LF.
+    if (options.to === 'leedsbit') assert.equal(cli.toString('latin1').split('\r\n').length, 4);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('screenshots at 1280 and 390 px, light and dark, after a conversion with a warning and one with a failure', async () => {
   for (const colorScheme of ['light', 'dark']) {
     const { context, page, problems } = await openPage({ colorScheme });

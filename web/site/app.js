@@ -1,7 +1,7 @@
 // The page: options, the text box converted as you type, and files; every conversion runs in a
 // worker (worker.js), one for the text box and one for the files, so that the page never freezes.
 const STORAGE_KEY = 'akkharin.options';
-const DEFAULTS = { from: 'auto', to: 'unicode', mDot: 'below', lineEnd: 'crlf', replaceUnknown: false,
+const DEFAULTS = { from: 'auto', to: 'unicode', mDot: 'below', lineEnd: '', replaceUnknown: false,
   documentFont: '' };
 // Past this many bytes a result is offered as a download rather than shown in the box, which
 // would take seconds to lay out on every change; a paste past this many characters is held aside
