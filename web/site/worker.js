@@ -101,7 +101,7 @@ function owned(bytes) {
 // warning, or is UTF-16, or whose scheme Detect is not sure of, is converted whole instead, so that
 // what is said of it (with its lines' numbers) is the command line's.
 const PIECES_FROM = 16 << 20;
-const HELPERS = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+const HELPERS = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
 const LINE_FEED = 0x0a;
 const CONTROL_Z = 0x1a;
 let helpers = null;
