@@ -108,6 +108,7 @@ test('every message the page can show is in its own words, and each kind is met'
     [latin('\xeea\r\n'), { from: 'leedsbit', to: 'ascii' }],
   ];
   const messages = [];
+  const messagesFaults = [];
   for (const [bytes, options] of textCases) {
     for (const message of said(() => ak.convertText(bytes, { ...options, name: 'text' }))) {
       messages.push({ message, name: 'text', to: options.to });
@@ -144,6 +145,12 @@ test('every message the page can show is in its own words, and each kind is met'
     'out of memory while converting big.docx',
   ]) {
     messages.push({ message, name: 'big.docx', file: true });
+  }
+
+  // What Detect's reading says of its evidence, shown beside the Text box's result.
+  for (const [bytes] of textCases) {
+    const { evidence } = ak.detect(bytes);
+    for (const fault of faults(evidence)) messagesFaults.push(`${fault} in the evidence "${evidence}"`);
   }
 
   const met = new Set();
