@@ -451,9 +451,9 @@ function previewOf(preview, options) {
   let words = 0;
   const table = element('div', { class: 'preview-pairs' });
   for (const [before, after] of pairs) {
-    const was = before.split(/(\s+)/);
+    const wordsBefore = before.split(/(\s+)/);
     const now = after.split(/(\s+)/);
-    const sameShape = was.length === now.length;
+    const sameShape = wordsBefore.length === now.length;
     const shown = element('p', { class: 'after', lang: 'und' });
     now.forEach((word, k) => {
       if (/^\s*$/.test(word)) {
@@ -461,17 +461,23 @@ function previewOf(preview, options) {
         return;
       }
       ++words;
-      if (!sameShape || was[k] !== word) {
+      if (!sameShape || wordsBefore[k] !== word) {
         ++changed;
         shown.append(element('mark', {}, word));
       } else {
         shown.append(word);
       }
     });
-    table.append(element('p', { class: 'before' }, before), shown);
+    const was = element('p', { class: 'before' }, before);
+    // Each in its font where this computer has it: the old font it was in, the font it gets.
+    if (preview.fonts?.length === 1) was.style.fontFamily = `"${preview.fonts[0]}", "Akkharin Result", serif`;
+    const font = isFont(options.to) ? displayOf(options.to) : options.documentFont;
+    if (font) shown.style.fontFamily = `"${font}", "Akkharin Result", serif`;
+    table.append(was, shown);
   }
   box.append(element('p', { class: 'note' }, 'Before, as the document stores it (text in an old ' +
-    `font shows here as it does without that font), and after, in ${displayOf(options.to)}: ` +
+    'font shows here as it does without that font, unless this computer has the font), and ' +
+    `after, in ${displayOf(options.to)}: ` +
     `${changed} of ${words} words in these paragraphs changed, marked. Look for words that should ` +
     'have stayed as they were, such as English typed in a Pali font.'));
   if (isFont(options.to)) {

@@ -218,9 +218,14 @@ async function convert({ id, file, options }) {
     postMessage({ type: 'failed', id, message: failure.text, warnings: said(error.warnings ?? []) });
     return;
   }
-  // What the document was and became, its first paragraphs each.
+  // What the document was and became, its first paragraphs each, and the fonts its converted
+  // text was in, those the converter says it converted from.
+  const fonts = ak.schemes().filter((scheme) => scheme.font && (options.from === scheme.name ||
+    result.warnings.some((warning) => / converted \d+ characters? from /.test(warning) &&
+      warning.includes(scheme.display))));
   const preview = kind.document
-    ? { before: ak.paragraphs(input, file.name, PREVIEWED), after: ak.paragraphs(result.bytes, file.name, PREVIEWED) }
+    ? { before: ak.paragraphs(input, file.name, PREVIEWED), after: ak.paragraphs(result.bytes, file.name, PREVIEWED),
+      fonts: fonts.map((scheme) => scheme.display) }
     : null;
   input = null;
   const bytes = owned(result.bytes);
