@@ -551,6 +551,23 @@ test('Detect on a document in no font: Unicode into a script is converted, into 
   await context.close();
 });
 
+test('a file Detect cannot decide says which readings it could be, each a click away', async () => {
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'auto', to: 'unicode' });
+  fs.writeFileSync(path.join(work, 'ambiguous.txt'), Buffer.from([0xf1, 0x0a]));
+  await page.getByLabel('Choose files').setInputFiles(path.join(work, 'ambiguous.txt'));
+  const item = fileItem(page, 'ambiguous.txt');
+  await item.getByRole('alert').waitFor();
+  assert.match(await item.getByRole('alert').innerText(), /^It could be in .*CSX.*: choose in From which it is in\.$/);
+  await item.getByRole('button', { name: 'Convert it from CSX' }).click();
+  await item.locator('a[download]').waitFor();
+  assert.equal(await item.locator('a[download]').getAttribute('download'), 'ambiguous (Unicode).txt');
+  const cli = cliConvert(work, ['ambiguous.txt'], ['--from', 'csx', '--to', 'unicode']);
+  assert.ok((await download(page, item.locator('a[download]'))).equals(cli.outputs['ambiguous.txt']));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('empty files are called empty; the document font is the one chosen', async () => {
   const { context, page, problems } = await openPage();
   const input = path.join(work, 'in');

@@ -533,13 +533,25 @@ function finish(entry, { parts: pieces, warnings, document: isDocument, converte
   updateButtons();
 }
 
-function fail(entry, message, warnings = []) {
+function fail(entry, message, warnings = [], offer = []) {
   entry.pending = false;
   entry.element.replaceChildren(
     element('span', { class: 'name' }, entry.file.name),
     element('span', { class: 'state failed' }, 'not converted'),
     ...warnings.map((warning) => element('p', { class: 'message warning' }, warning.text)),
     element('p', { class: 'message error', role: 'alert' }, message));
+  if (offer.length > 0) {
+    const offers = element('div', { class: 'offers', role: 'group', 'aria-label': `Readings of ${entry.file.name}` });
+    for (const name of offer) {
+      const button = element('button', { type: 'button', class: 'small secondary' }, `Convert it from ${displayOf(name)}`);
+      button.addEventListener('click', () => {
+        entry.from = name;
+        startConversion(entry);
+      });
+      offers.append(button);
+    }
+    entry.element.append(offers);
+  }
   performance.mark('akkharin:file-done');
   entry.element.removeAttribute('aria-busy');
   updateButtons();
@@ -592,7 +604,7 @@ function fileOutcome(message) {
       finish(entry, message);
       break;
     case 'failed':
-      fail(entry, message.message, message.warnings);
+      fail(entry, message.message, message.warnings, message.offer);
       break;
   }
 }

@@ -215,7 +215,9 @@ async function convert({ id, file, options }) {
       : ak.convertText(input, { ...textOptions(options), name: file.name });
   } catch (error) {
     const failure = phraseFailure(error, { name: file.name, schemes: ak.schemes(), file: true, to: options.to });
-    postMessage({ type: 'failed', id, message: failure.text, warnings: said(error.warnings ?? []) });
+    // What Detect could not choose between, each a reading to take in one click.
+    const offer = error.kind === 'undecided-scheme' ? ak.detect(input).rivals : [];
+    postMessage({ type: 'failed', id, message: failure.text, warnings: said(error.warnings ?? []), offer });
     return;
   }
   // What the document was and became, its first paragraphs each, and the fonts its converted
