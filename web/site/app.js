@@ -668,7 +668,13 @@ async function offerOffline() {
 
 // --- Start ------------------------------------------------------------------------------------
 
+// Text converted into an old font always gets that font: the document font has no say then.
+function showDocumentFont() {
+  documentFontBox.disabled = isFont(toSelect.value);
+}
+
 function optionsChanged() {
+  showDocumentFont();
   saveOptions();
   scheduleText(0);
   // The files follow the options too, so the links always give what the choices say.
@@ -685,6 +691,7 @@ async function start() {
   const ak = await createAkkharin();
   schemes = ak.schemes();
   fillSelects(loadOptions());
+  showDocumentFont();
   textWorker = startWorker(textOutcome);
   fileWorker = startWorker(fileOutcome, { type: 'warm' });
   for (const control of [fromSelect, toSelect, lineEndSelect, replaceUnknownBox, documentFontBox,
