@@ -1,6 +1,9 @@
 // A document's first paragraphs as plain text: what a front end shows of a document before and
 // after its conversion, and what tells whether text in no font is Pali in Unicode.
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
