@@ -92,6 +92,10 @@ u = docx.Document()
 u.add_paragraph("Eva\\u1e43 me suta\\u1e43: eka\\u1e43 samaya\\u1e43 bhagav\\u0101 s\\u0101vatthiya\\u1e43 viharati")
 u.add_paragraph("Thus have I heard.")
 u.save(folder + "/unicode.docx")
+m = docx.Document()
+r = m.add_paragraph().add_run("bhagav\u0152 " + "\u0101 " * 12)
+r.font.name = "LeedsBit PaliTranslit"
+m.save(folder + "/unheld.docx")
 open(folder + "/empty.txt", "wb").close()
 open(folder + "/empty.docx", "wb").close()
 ` });
@@ -564,6 +568,22 @@ test('a file Detect cannot decide says which readings it could be, each a click 
   assert.equal(await item.locator('a[download]').getAttribute('download'), 'ambiguous (Unicode).txt');
   const cli = cliConvert(work, ['ambiguous.txt'], ['--from', 'csx', '--to', 'unicode']);
   assert.ok((await download(page, item.locator('a[download]'))).equals(cli.outputs['ambiguous.txt']));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a file\'s warnings show three of a kind, the rest folded below them', async () => {
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'auto', to: 'unicode' });
+  await page.getByLabel('Choose files').setInputFiles(path.join(work, 'in', 'unheld.docx'));
+  const item = fileItem(page, 'unheld.docx');
+  await item.locator('a[download]').waitFor();
+  const unheld = /^In the main text, paragraph 1: “ā” is not a character of LeedsBit PaliTranslit: /;
+  const visible = (await item.locator(':scope > .message.warning').allInnerTexts()).filter((m) => unheld.test(m));
+  assert.equal(visible.length, 3);
+  assert.equal(await item.locator('.more summary').innerText(), '9 more like these');
+  await item.locator('.more summary').click();
+  assert.equal((await item.locator('.more .message').allInnerTexts()).filter((m) => unheld.test(m)).length, 9);
   assert.deepEqual(problems, []);
   await context.close();
 });

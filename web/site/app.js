@@ -523,8 +523,19 @@ function finish(entry, { parts: pieces, warnings, document: isDocument, converte
   }
   entry.element.replaceChildren(...parts);
   performance.mark('akkharin:file-done');
+  // Three of a kind are shown; the rest of that kind wait folded below them.
+  const seen = new Map();
+  const folded = [];
   for (const warning of shown) {
-    entry.element.append(element('p', { class: 'message warning' }, warning.text));
+    seen.set(warning.kind, (seen.get(warning.kind) ?? 0) + 1);
+    const line = element('p', { class: 'message warning' }, warning.text);
+    if (seen.get(warning.kind) > 3) folded.push(line);
+    else entry.element.append(line);
+  }
+  if (folded.length > 0) {
+    const more = element('details', { class: 'message more' });
+    more.append(element('summary', {}, `${folded.length} more like these`), ...folded);
+    entry.element.append(more);
   }
   if (!nothing && preview && preview.before.length > 0) {
     entry.element.append(previewOf(preview, options));
