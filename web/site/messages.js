@@ -3,13 +3,13 @@
 // said again as a person reading the page needs it: the page's names for the schemes and its
 // controls, the character itself, and what to do.
 //
-// phrase(message, { name, schemes, file }) -> { kind, text }: name is what the converter called
-// the input ("text" for the Text box, a file's name), schemes the package's list, file whether it
-// is a file (its place is said as "Line 2, column 4" either way).
+// phrase(message, { name, schemes, file }) -> { kind, text } for a warning: name is what the
+// converter called the input ("text" for the Text box, a file's name), schemes the package's list,
+// file whether it is a file (its place is said as "Line 2, column 4" either way). A failure is
+// said by phraseFailure(error, ...), from the converter's structured error. The converter's
+// warnings are text: each is read by the pattern of its kind below.
 
 const windows1252 = new TextDecoder('windows-1252');
-
-const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 // A part of a document as a person knows it.
 function partName(part) {
@@ -21,7 +21,7 @@ function partName(part) {
   if (/^header/.test(file)) return 'a header';
   if (/^footer/.test(file)) return 'a footer';
   if (/^styles/.test(file)) return 'the styles';
-  if (/^glossary|^document/.test(file)) return 'the building blocks';
+  if (/^glossary/.test(file)) return 'the building blocks';
   if (/^item/.test(file)) return 'the data of its content controls';
   return 'one of its parts';
 }
