@@ -13,6 +13,7 @@ const windows1252 = new TextDecoder('windows-1252');
 
 // A part of a document as a person knows it.
 function partName(part) {
+  if (/glossary\//i.test(part)) return 'the building blocks';
   const file = part.replace(/^.*\//, '').replace(/\.xml$/i, '').toLowerCase();
   if (/^(document|content)$/.test(file)) return 'the main text';
   if (/^footnotes$/.test(file)) return 'the footnotes';
@@ -21,7 +22,6 @@ function partName(part) {
   if (/^header/.test(file)) return 'a header';
   if (/^footer/.test(file)) return 'a footer';
   if (/^styles/.test(file)) return 'the styles';
-  if (/^glossary/.test(file)) return 'the building blocks';
   if (/^item/.test(file)) return 'the data of its content controls';
   return 'one of its parts';
 }
