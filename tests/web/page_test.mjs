@@ -299,6 +299,9 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
     ['café', 'Unicode (UTF-8)', 'café\n'],
     ['Müller: bhagavaa', 'Unicode (UTF-8)', 'Müller: bhagavaa\n'],
     ['Then – as the Buddha said – he went', 'Unicode (UTF-8)', 'Then – as the Buddha said – he went\n'],
+    ['Müller café pañca – naïve', 'Unicode (UTF-8)', 'Müller café pañca – naïve\n'],
+    // A short line of CSX whose characters are all ordinary letters of Western languages.
+    ['mahatà bhikkhusaïghena saddhiü', 'CSX', 'mahatā bhikkhusaṅghena saddhiṃ\n'],
     // One character outside Windows-1252 in a font's paste does not make it Unicode.
     [leedsbit, 'LeedsBit PaliTranslit', asLeedsBit(leedsbit)],
     [`${leedsbit} ﬁne`, 'LeedsBit PaliTranslit', asLeedsBit(`${leedsbit} fine`)],
@@ -364,7 +367,7 @@ test('Detect never refuses a short paste: it takes the likeliest reading and off
     }
   }
   assert.equal(lines, 20);
-  assert.ok(wrong <= 10, `${wrong} of ${lines} lines read wrongly`);
+  assert.ok(wrong <= 2, `${wrong} of ${lines} lines read wrongly`);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -122,6 +122,15 @@ export async function instantiate(settings, moduleSettings) {
     detect(bytes) {
       return core.detect(asBytes(bytes, 'bytes'));
     },
+    // How Detect reads text typed or pasted (a string), however short: as detect does, or, when
+    // its characters are a font's bytes as Windows-1252 shows them and read as Pali in that font,
+    // the font, with windows1252 true.
+    detectPasted(text) {
+      if (typeof text !== 'string') {
+        throw new TypeError(`text must be a string, not ${describe(text)}`);
+      }
+      return core.detectPasted(text);
+    },
     // 'PDF', 'PNG', 'JPEG', 'ZIP', 'OLE' or 'gzip' when the bytes begin as such a file, else ''.
     binarySignature(bytes) {
       return core.binarySignature(asBytes(bytes, 'bytes').subarray(0, 16));

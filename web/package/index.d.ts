@@ -44,6 +44,7 @@ export interface Akkharin {
   schemes(): Scheme[];
   documentExtensions(): string[];
   detect(bytes: Uint8Array): Guess;
+  detectPasted(text: string): Guess & { windows1252: boolean };
   binarySignature(bytes: Uint8Array): '' | 'PDF' | 'PNG' | 'JPEG' | 'ZIP' | 'OLE' | 'gzip';
   convertText(bytes: Uint8Array, options?: Options): Result;
   convertDocument(bytes: Uint8Array, name: string, options?: Options): DocumentResult;
