@@ -133,6 +133,7 @@ let textId = 0;
 let textBusy = false;     // a conversion is under way in the worker
 let textWanted = false;   // the text or the options changed since it started
 let textTimer = 0;
+let textPending = false; // a change waits for typing to pause
 let textWorkerHeld = 0;   // the largest text the worker has held, to know when to give it back
 let lastError = '';
 let resultBytes = null;
@@ -231,7 +232,9 @@ function textOutcome(message) {
   textBusy = false;
   if (textWanted) {
     scheduleText(0);
-  } else {
+  } else if (!textPending) {
+    // The Result is settled only when no change waits for its pause either: a result that
+    // arrives while the next key's timer runs is the text before that key.
     resultBox.removeAttribute('aria-busy');
   }
   const options = currentOptions();
@@ -328,7 +331,11 @@ function convertTextBox() {
 function scheduleText(delay = typedText().length > 100_000 ? 400 : 60) {
   resultBox.setAttribute('aria-busy', 'true');
   clearTimeout(textTimer);
-  textTimer = setTimeout(convertTextBox, delay);
+  textPending = true;
+  textTimer = setTimeout(() => {
+    textPending = false;
+    convertTextBox();
+  }, delay);
 }
 
 let copyTimer;
