@@ -120,8 +120,7 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         checked->source = &SchemeNamed(Control::source, values.source, TypedScheme(), frontEnd);
     }
     checked->sourceName = checked->source == nullptr ? "auto" : std::string(checked->source->name);
-    checked->target =
-        &SchemeNamed(Control::target, values.target, *SchemeOfFont(fontLeedsBit), frontEnd);
+    checked->target = &SchemeNamed(Control::target, values.target, UnicodeScheme(), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
@@ -132,7 +131,9 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
-    } else if (values.lineEnd && values.lineEnd != "crlf") {
+    } else if (values.lineEnd == "crlf") {
+        checked->lineEnd = LineEnd::crlf;
+    } else if (values.lineEnd) {
         throw BadOption(Control::lineEnd, NameOf(Control::lineEnd, frontEnd) + " takes " +
                                               Choices(frontEnd, {"crlf", "lf"}) + ", not " +
                                               Quoted(*values.lineEnd));
