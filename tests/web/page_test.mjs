@@ -169,10 +169,12 @@ function assertOwnOrigin(requests) {
   }
 }
 
-async function choose(page, { from, to, mDot = 'below', lineEnd = 'crlf' }) {
+async function choose(page, { from, to, mDot = 'below', lineEnd = '' }) {
   await page.getByLabel('From').selectOption(from);
   await page.getByLabel('To').selectOption(to);
-  await page.locator(`input[name="mdot"][value="${mDot}"]`).check();
+  // A script has no niggahita to choose: the page greys the choice out then.
+  const dot = page.locator(`input[name="mdot"][value="${mDot}"]`);
+  if (await dot.isEnabled()) await dot.check();
   await page.getByLabel('Line end').selectOption(lineEnd);
 }
 
@@ -212,8 +214,9 @@ const cliText = (text, args) => execFileSync(converter, [...args, '-', '-'],
 const WINDOWS_1252_C1 = '€\x81‚ƒ„…†‡ˆ‰Š‹Œ\x8DŽ\x8F\x90‘’“”•–—˜™š›œ\x9DžŸ';
 const decode1252 = (bytes) => [...bytes].map((byte) => (byte >= 0x80 && byte < 0xa0
   ? WINDOWS_1252_C1[byte - 0x80] : String.fromCharCode(byte))).join('');
-const shownAs = (bytes, to) => (['unicode', 'ascii'].includes(to) ? bytes.toString('utf8')
-  : decode1252(bytes)).replaceAll('\r\n', '\n');
+const OLD_FONTS = ['csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times'];
+const shownAs = (bytes, to) => (OLD_FONTS.includes(to) ? decode1252(bytes) : bytes.toString('utf8'))
+  .replaceAll('\r\n', '\n');
 const asWindows1252 = (text) => Buffer.from([...text].map((c) => {
   const c1 = WINDOWS_1252_C1.indexOf(c);
   if (c1 >= 0) return 0x80 + c1;
@@ -236,7 +239,7 @@ test('typing converts as you type, shows a font\'s bytes as Windows-1252, and re
     await page.getByLabel('Text').pressSequentially(entry.text);
     await settled(page);
     const cli = cliText(entry.text, ['--from', entry.from, '--to', entry.to, '--m-dot', entry.mDot ?? 'below',
-      '--line-end', entry.lineEnd ?? 'crlf']);
+      ...(entry.lineEnd ? ['--line-end', entry.lineEnd] : [])]);
     const shown = shownAs(cli, entry.to);
     // A text box shows every line end as LF; the result's own download keeps the bytes.
     if (entry.expected) assert.equal(shown.replace(/\n$/, ''), entry.expected);
@@ -295,13 +298,13 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
   const cases = [
     // Unicode that holds only Windows-1252's letters stays as it is.
     ['pañca', 'Unicode (UTF-8)', shownAs(cliText('pañca', ['--from', 'unicode', '--to', 'unicode']), 'unicode')],
-    ['Añña', 'Unicode (UTF-8)', 'Añña\n'],
-    ['café', 'Unicode (UTF-8)', 'café\n'],
-    ['Müller: bhagavaa', 'Unicode (UTF-8)', 'Müller: bhagavaa\n'],
-    ['Then – as the Buddha said – he went', 'Unicode (UTF-8)', 'Then – as the Buddha said – he went\n'],
-    ['Müller café pañca – naïve', 'Unicode (UTF-8)', 'Müller café pañca – naïve\n'],
+    ['Añña', 'Unicode (UTF-8)', 'Añña'],
+    ['café', 'Unicode (UTF-8)', 'café'],
+    ['Müller: bhagavaa', 'Unicode (UTF-8)', 'Müller: bhagavaa'],
+    ['Then – as the Buddha said – he went', 'Unicode (UTF-8)', 'Then – as the Buddha said – he went'],
+    ['Müller café pañca – naïve', 'Unicode (UTF-8)', 'Müller café pañca – naïve'],
     // A short line of CSX whose characters are all ordinary letters of Western languages.
-    ['mahatà bhikkhusaïghena saddhiü', 'CSX', 'mahatā bhikkhusaṅghena saddhiṃ\n'],
+    ['mahatà bhikkhusaïghena saddhiü', 'CSX', 'mahatā bhikkhusaṅghena saddhiṃ'],
     // One character outside Windows-1252 in a font's paste does not make it Unicode.
     [leedsbit, 'LeedsBit PaliTranslit', asLeedsBit(leedsbit)],
     [`${leedsbit} ﬁne`, 'LeedsBit PaliTranslit', asLeedsBit(`${leedsbit} fine`)],
@@ -331,7 +334,7 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
   await page.getByRole('group', { name: 'Other readings' }).getByRole('button', { name: 'Detect' }).click();
   await settled(page);
   assert.equal(await page.getByLabel('From').inputValue(), 'auto');
-  assert.equal(await page.getByLabel('Result').inputValue(), 'bhagavā\n');
+  assert.equal(await page.getByLabel('Result').inputValue(), 'bhagavā');
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -635,6 +638,16 @@ test('From and To are grouped; Detect makes one offer for each reading that give
     results.push(await page.getByLabel('Result').inputValue());
   }
   assert.equal(new Set(results).size, results.length, `offers that give one result: ${labels.join(' | ')}`);
+
+  // A niggahita written above stays chosen for Roman targets, and has no say in a script.
+  await choose(page, { from: 'ascii', to: 'unicode', mDot: 'above' });
+  await page.getByLabel('To').selectOption('sinhala');
+  assert.ok(await page.locator('input[name="mdot"][value="above"]').isDisabled());
+  await typeText(page, 'Eva.m me suta.m');
+  assert.ok(!(await page.locator('#result-status').getAttribute('class')).includes('error'),
+    await page.locator('#result-status').innerText());
+  assert.equal(await page.getByLabel('Result').inputValue(),
+    shownAs(cliText('Eva.m me suta.m', ['--from', 'ascii', '--to', 'sinhala']), 'sinhala'));
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -776,7 +789,7 @@ test('"Copy the result" with no result says so and leaves the clipboard alone', 
   await page.waitForFunction(() => !['', 'There is no result to copy yet.'].includes(
     document.getElementById('copy-status').innerText), null, { timeout: 10_000 });
   assert.equal(await page.locator('#copy-status').innerText(), 'Copied.');
-  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Evaṃ\n');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Evaṃ');
   await context.close();
 });
 
@@ -827,7 +840,7 @@ test('after one visit the page opens and converts with its server gone, and says
   await page.waitForSelector('html[data-ready="true"]');
   await choose(page, { from: 'ascii', to: 'unicode' });
   await typeText(page, 'Eva.m me suta.m');
-  assert.equal(await page.getByLabel('Result').inputValue(), 'Evaṃ me sutaṃ\n');
+  assert.equal(await page.getByLabel('Result').inputValue(), 'Evaṃ me sutaṃ');
   await page.getByLabel('Choose files').setInputFiles(path.join(work, 'in', 'verse.txt'));
   await fileItem(page, 'verse.txt').locator('a[download]').waitFor();
   problems.splice(0, problems.length, ...problems.filter((p) => !/Failed to load resource|ERR_CONNECTION_REFUSED/.test(p)));

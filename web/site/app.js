@@ -52,6 +52,14 @@ function currentOptions() {
   };
 }
 
+const isScript = (name) => schemes.some((scheme) => scheme.name === name && scheme.script);
+
+// The choices as a conversion takes them: a script has no niggahita to choose, so none is sent.
+function conversionOptions() {
+  const options = currentOptions();
+  return isScript(options.to) ? { ...options, mDot: '' } : options;
+}
+
 function saveOptions() {
   try {
     localStorage.setItem(STORAGE_KEY, JSON.stringify(currentOptions()));
@@ -323,7 +331,7 @@ function convertTextBox() {
   textBusy = true;
   const text = typedText();
   textWorkerHeld = Math.max(textWorkerHeld, text.length);
-  textWorker.post({ type: 'text', id: ++textId, text, options: currentOptions() });
+  textWorker.post({ type: 'text', id: ++textId, text, options: conversionOptions() });
 }
 
 // Converts once typing pauses; a large text waits longer, so that its conversion does not follow
@@ -388,7 +396,7 @@ function startConversion(entry) {
   entry.element.setAttribute('aria-busy', 'true');
   entries.set(id, entry);
   entry.pending = true;
-  const options = currentOptions();
+  const options = conversionOptions();
   if (entry.from) options.from = entry.from;
   fileWorker.post({ type: 'convert', id, file: entry.file, options });
   updateButtons();
@@ -686,9 +694,11 @@ async function offerOffline() {
 
 // --- Start ------------------------------------------------------------------------------------
 
-// Text converted into an old font always gets that font: the document font has no say then.
+// Text converted into an old font always gets that font: the document font has no say then; nor
+// has the niggahita's dot in a script, which has a letter of its own for it.
 function showDocumentFont() {
   documentFontBox.disabled = isFont(toSelect.value);
+  for (const radio of document.querySelectorAll('input[name="mdot"]')) radio.disabled = isScript(toSelect.value);
 }
 
 function optionsChanged() {
