@@ -39,6 +39,20 @@ class Forms(unittest.TestCase):
         with open(self.output, encoding="utf-8") as f:
             self.assertEqual(f.read(), "ආ\n")
 
+    def test_a_batch_ends_with_its_summary_unless_quiet(self):
+        out = os.path.join(self.folder.name, "out")
+        os.mkdir(out)
+        missing = os.path.join(self.folder.name, "missing.txt")
+        for args, said in (([], "akkharin-convert: converted 1, failed 1 (see above)"),
+                           (["-q"], None)):
+            with self.subTest(args=args):
+                result = subprocess.run([CONVERT, *args, "-d", out, self.input, missing],
+                                        capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 1)
+                lines = result.stderr.decode().splitlines()
+                self.assertIn("missing.txt", lines[0])
+                self.assertEqual(lines[1:], [said] if said else [])
+
     def test_auto_is_taken_in_any_case_and_listed(self):
         result = subprocess.run([CONVERT, "--from", "AUTO", "--to", "unicode", self.input],
                                 capture_output=True, timeout=60)
