@@ -100,6 +100,8 @@ installed() {
         check_module "$root$pythondir"
     fi
 
+    # whatis (man -k) finds the page by the scripts as by the fonts.
+    lexgrog "$page" | grep -q 'Sinhala.*fonts' || fail "the page's NAME does not name the scripts"
     # The page renders without a warning and tells what --help and --version tell.
     env LC_ALL=C MANWIDTH=200 MANPAGER=cat man --warnings -l "$page" \
         >"$work/page.txt" 2>"$work/man.err" || fail "man -l: $(cat "$work/man.err")"
