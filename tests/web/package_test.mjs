@@ -197,7 +197,7 @@ test('misspelt options and values of the wrong type are refused, naming the opti
   assert.throws(() => ak.convertText(input, 'unicode'), { message: "options must be an object, not the string 'unicode'" });
   await assert.rejects(createAkkharin({ wasmURL: 'x' }), { message: /^unknown setting 'wasmURL'/ });
   // What is given right still converts, null and undefined taking the default.
-  assert.equal(Buffer.from(ak.convertText(input, { to: 'unicode', lineEnd: null, mDot: undefined }).bytes).toString(), 'Evaṃ\r\n');
+  assert.equal(Buffer.from(ak.convertText(input, { to: 'unicode', lineEnd: null, mDot: undefined }).bytes).toString(), 'Evaṃ');
 });
 
 test('the package loads through require(), bundles for the browser, and says which .wasm is missing', async () => {
