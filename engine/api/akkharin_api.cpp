@@ -83,6 +83,7 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.display = scheme.displayName;
         entry.description = scheme.description;
         entry.script = true;
+        entry.language = scheme.script->language;
     }
     return list;
 }
@@ -139,14 +140,29 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                     NameOf(Control::source, frontEnd) + " a font");
     }
     checked->allText = values.allText;
+    ScriptSpelling& spelling = checked->conversion.spelling;
     if (values.sinhalaZwj == "none") {
-        checked->conversion.sinhalaJoins = SinhalaJoins::none;
+        spelling.sinhala = SinhalaJoins::none;
+    } else if (values.sinhalaZwj == "common") {
+        spelling.sinhala = SinhalaJoins::common;
     } else if (values.sinhalaZwj == "all") {
-        checked->conversion.sinhalaJoins = SinhalaJoins::all;
-    } else if (values.sinhalaZwj && values.sinhalaZwj != "common") {
+        spelling.sinhala = SinhalaJoins::all;
+    } else if (values.sinhalaZwj && values.sinhalaZwj != "ya-ra") {
         throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
-                    Choices(frontEnd, {"none", "common", "all"}) + ", not " +
+                    Choices(frontEnd, {"ya-ra", "none", "common", "all"}) + ", not " +
                     Quoted(*values.sinhalaZwj));
+    }
+    if (values.devanagariZwj == "none") {
+        spelling.devanagari = DevanagariJoins::none;
+    } else if (values.devanagariZwj && values.devanagariZwj != "cst") {
+        throw Error(NameOf(Control::devanagariZwj, frontEnd) + " takes " +
+                    Choices(frontEnd, {"cst", "none"}) + ", not " + Quoted(*values.devanagariZwj));
+    }
+    if (values.bengaliVa == "ba") {
+        spelling.bengaliVa = BengaliVa::ba;
+    } else if (values.bengaliVa && values.bengaliVa != "cst") {
+        throw Error(NameOf(Control::bengaliVa, frontEnd) + " takes " +
+                    Choices(frontEnd, {"cst", "ba"}) + ", not " + Quoted(*values.bengaliVa));
     }
     if (values.scriptFont) {
         if (values.scriptFont->empty()) {

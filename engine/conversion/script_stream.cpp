@@ -131,7 +131,7 @@ class Lines {
             m_reader.emplace(*options.from->script, m_niggahita);
         }
         if (options.to->IsScript()) {
-            m_writer.emplace(*options.to->script, options.conversion.sinhalaJoins);
+            m_writer.emplace(*options.to->script, options.conversion.spelling);
         }
     }
 

@@ -86,7 +86,15 @@ TEST(ScriptDataSet, EveryWordBothWaysExactly) {
         }
         ASSERT_GE(columns.size(), 3u) << row;
         for (std::size_t i = 1; i < columns.size(); ++i) {
-            EXPECT_EQ(Convert("unicode", scripts[i - 1], columns[0]), columns[i]) << row;
+            // The data set writes iṃ ิํ where the Thai Pali books write ึ, as the program does,
+            // and its Devanagari has none of the Sixth Council text's ZWJs.
+            std::string written = columns[i];
+            for (std::size_t at; (at = written.find("ิํ")) != std::string::npos;) {
+                written.replace(at, std::string_view("ิํ").size(), "ึ");
+            }
+            ConversionOptions plain;
+            plain.spelling.devanagari = DevanagariJoins::none;
+            EXPECT_EQ(Convert("unicode", scripts[i - 1], columns[0], plain), written) << row;
             EXPECT_EQ(Convert(scripts[i - 1], "unicode", columns[i]), columns[0]) << row;
         }
         ++words;
@@ -102,8 +110,21 @@ TEST(ScriptConventions, AsTheEditionsWriteThem) {
         const char* written;
     };
     const Case cases[] = {
-        {"thai", "sneha", "สฺเนห"},                        // e before the cluster's last consonant
-        {"thai", "ahiṃsā iṃ", "อหิํสา อิํ"},                  // iṃ as ิํ, not ึ
+        {"thai", "sneha", "สฺเนห"},        // e before the cluster's last consonant
+        {"thai", "ahiṃsā iṃ", "อหึสา อิํ"},  // iṃ as ึ after a consonant
+        {"thai", "dve nigrodha manveti", "เทฺว นิโคฺรธ มเนฺวติ"},  // e, o before ว, ร clusters
+        {"thai", "ttheraṃ", "ตฺเถรํ"},
+        {"myanmar", "buddho buddhānaṃ laddhā", "ဗုဒ္ဓေါ ဗုဒ္ဓါနံ လဒ္ဓါ"},  // tall by the upper
+        {"myanmar", "akkhātaṃ chandā bhadrāni", "အက္ခာတံ ဆန္ဒာ ဘဒြာနိ"},
+        {"bengali", "dhammassa viditvā bhagavā", "ধম্মস্স ৰিদিত্বা ভগৰা"},  // ৰ, ব after virama
+        {"devanagari", "dinnaṃ sadhaññaṃ",
+         "दिन्‍नं सधञ्‍ञं"},         // the CST's ZWJ
+        {"tibetan", "namo tassa bhagavato", "ན་མོ ཏསྶ བྷ་ག་ཝ་ཏོ"},   // tsheg, cluster whole
+        {"tai-tham", "namo tassa bhagavato", "ᨶᨾᩮᩣ ᨲᩔ ᨽᨣᩅᨲᩮᩣ"},  // ᩮᩣ and ᩔ
+        {"tai-tham", "aṭṭhaṅgikārīyapatho mokkhappavesāya",
+         "ᩋᨭᩛᨦ᩠ᨣᩥᨠᩣᩁᩦᨿᨸᨳᩮᩣ ᨾᩮᩣᨠ᩠ᨡᨸ᩠ᨸᩅᩮᩈᩣᨿ"},                    // the 1943 primer's line
+        {"tai-tham", "indriya", "ᩍᨶ᩠ᨴᩕᩥᨿ"},                 // the medial ra
+        {"devanagari", "oḻārika", "ओळारिक"},              // ḻ for ḷ
         {"sinhala", "mettā sotāpanna", "මෙත්තා සොතාපන්න"},  // e, o as ෙ ො
         {"sinhala", "kyā brahma", "ක්‍යා බ්‍රහ්ම"},  // yansaya, rakaransaya
         {"myanmar", "saṅgha", "သင်္ဃ"},                                        // kinzi
@@ -132,13 +153,30 @@ TEST(ScriptConventions, AsTheEditionsWriteThem) {
 
 TEST(ScriptConventions, SinhalaJoinsAsAsked) {
     ConversionOptions none;
-    none.sinhalaJoins = SinhalaJoins::none;
+    none.spelling.sinhala = SinhalaJoins::none;
+    ConversionOptions common;
+    common.spelling.sinhala = SinhalaJoins::common;
     ConversionOptions all;
-    all.sinhalaJoins = SinhalaJoins::all;
-    EXPECT_EQ(Convert("unicode", "sinhala", "kyā buddha", none), "ක්යා බුද්ධ");
-    EXPECT_EQ(Convert("unicode", "sinhala", "kyā buddha", all),
-              "ක්‍යා බුද්‍ධ");
-    EXPECT_EQ(Convert("unicode", "sinhala", "kyā buddha"), "ක්‍යා බුද්ධ");
+    all.spelling.sinhala = SinhalaJoins::all;
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha", none), "ක්යා බ්රහ්ම පඤ්ච බුද්ධ");
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha", common),
+              "ක්‍යා බ්‍රහ්ම පඤ්‍ච බුද්ධ");
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha", all),
+              "ක්‍යා බ්‍රහ්‍ම පඤ්‍ච බුද්‍ධ");
+    // The default is the Buddha Jayanti text's: yansaya and rakaransaya only.
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha"),
+              "ක්‍යා බ්‍රහ්ම පඤ්ච බුද්ධ");
+}
+
+TEST(ScriptConventions, OtherSpellingsAsAsked) {
+    ConversionOptions plain;
+    plain.spelling.devanagari = DevanagariJoins::none;
+    plain.spelling.bengaliVa = BengaliVa::ba;
+    EXPECT_EQ(Convert("unicode", "devanagari", "pañca ukkaṭṭhaṃ", plain), "पञ्च उक्कट्ठं");
+    EXPECT_EQ(Convert("unicode", "devanagari", "pañca ukkaṭṭhaṃ"),
+              "पञ्‍च उक्‍कट्ठं");
+    EXPECT_EQ(Convert("unicode", "bengali", "viditvā bhagavā", plain), "বিদিত্বা ভগবা");
+    EXPECT_EQ(Convert("unicode", "bengali", "viditvā bhagavā"), "ৰিদিত্বা ভগৰা");
 }
 
 // What people's files hold beside the forms written: read as the same Pali.
@@ -159,6 +197,19 @@ TEST(ScriptVariants, CommonSpellingsRead) {
         {"thai", "อึ", "iṃ"},
         {"bengali", "\u09B8\u09C7\u09BE", "so"},  // o decomposed
         {"tibetan", "ཨཱི", "ī"},
+        {"tibetan", "ཏསྶ་བྷ་ག་ཝ་ཏོ", "tassabhagavato"},  // the tsheg
+        {"bengali", "ধম্মস্স ৰিদিত্বা ময়া ৱিদিত্ৱা", "dhammassa viditvā mayā viditvā"},
+        {"bengali", "সব্বং অম্বং", "sabbaṃ ambaṃ"},
+        {"gurmukhi", "ਪੱਞਾ ਭਿੱਖੁ ਸੰਘ", "paññā bhikkhu saṃgha"},  // addak, tippi
+        {"khmer", "កឹ", "kiṃ"},
+        {"tai-tham", "ᨶᨾᩮᩣ ᨲᩔ ᨽᨣᩅᨲᩰ ᩈᩘᨥ ᨽᨴᩕ ᩋᨭᩛ", "namo tassa bhagavato saṅgha bhadra aṭṭha"},
+        {"tai-tham", "ᨲᩈ᩠ᩈ ᨽᨴ᩠ᩁ ᩈᨦ᩠ᨥ", "tassa bhadra saṅgha"},  // the forms written before
+        {"malayalam", "തൺഹാ അവൻ", "taṇhā avan"},             // chillus
+        {"cyrillic", "мэ Э", "me e"},
+        {"sinhala", "බුද්‌ධ", "buddha"},  // a ZWNJ after the al-lakuna
+        {"devanagari", "पञ्‍च", "pañca"},
+        {"thai", "เทฺว ทฺเว ธมฺมึ ธมฺมิํ", "dve dve dhammiṃ dhammiṃ"},
+        {"myanmar", "ဗုဒ္ဓေါ ဗုဒ္ဓော သိက္ခါ", "buddho buddho sikkhā"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Convert(c.script, "unicode", c.written), c.roman) << c.script << " " << c.written;
@@ -184,16 +235,31 @@ std::u32string SmallPali(std::u32string text) {
     return text;
 }
 
+// The edition's Bengali writes b and v alike after a virama, and Pali has b there only after b
+// and m, v never: any other b of a cluster comes back as v, and a v after b or m as b.
+std::u32string BengaliBack(std::u32string roman) {
+    const std::u32string_view consonants = U"kgṅcjñṭḍṇtdnpyrlvshḷ";
+    for (std::size_t i = 1; i < roman.size(); ++i) {
+        const bool before = consonants.find(roman[i - 1]) != std::u32string_view::npos;
+        if (roman[i] == U'b' && (i + 1 == roman.size() || roman[i + 1] != U'h') && before) {
+            roman[i] = U'v';
+        } else if (roman[i] == U'v' && (roman[i - 1] == U'b' || roman[i - 1] == U'm')) {
+            roman[i] = U'b';
+        }
+    }
+    return roman;
+}
+
 void ExpectRoundTrips(const std::u32string& roman, const char* what) {
     const std::u32string expected = SmallPali(roman);
     for (const Scheme& script : ScriptSchemes()) {
         for (const SinhalaJoins joins :
-             {SinhalaJoins::none, SinhalaJoins::common, SinhalaJoins::all}) {
-            if (joins != SinhalaJoins::common && script.name != "sinhala") {
+             {SinhalaJoins::none, SinhalaJoins::yaRa, SinhalaJoins::common, SinhalaJoins::all}) {
+            if (joins != SinhalaJoins::yaRa && script.name != "sinhala") {
                 continue;
             }
             ConversionOptions options;
-            options.sinhalaJoins = joins;
+            options.spelling.sinhala = joins;
             std::u32string written;
             std::u32string back;
             std::vector<ConversionProblem> problems;
@@ -203,7 +269,7 @@ void ExpectRoundTrips(const std::u32string& roman, const char* what) {
             TextConverter(script, UnicodeScheme(), options)
                 .ConvertLine(Nfc(written), back, nullptr, problems);
             EXPECT_TRUE(problems.empty());
-            if (back != expected) {
+            if (back != (script.name == "bengali" ? BengaliBack(expected) : expected)) {
                 std::size_t at = 0;
                 while (at < back.size() && at < expected.size() && back[at] == expected[at]) {
                     ++at;
