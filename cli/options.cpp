@@ -58,7 +58,7 @@ constexpr ValuedOption kValued[] = {
     {"--font", Valued::to, "a font code or name"},
     {"--m-dot", Valued::mDot, "below or above"},
     {"--line-end", Valued::lineEnd, "crlf or lf"},
-    {"--sinhala-zwj", Valued::sinhalaZwj, "ya-ra, none, common or all"},
+    {"--sinhala-zwj", Valued::sinhalaZwj, "bjt, none, common or all"},
     {"--devanagari-zwj", Valued::devanagariZwj, "cst or none"},
     {"--bengali-va", Valued::bengaliVa, "cst or ba"},
     {"--unicode-font", Valued::unicodeFont, "a font name"},
@@ -298,8 +298,8 @@ std::string HelpText() {
         "  --font FONT          the same as --to, for a font code or name\n"
         "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
         "  --line-end crlf|lf   the line end written in text files; default crlf\n"
-        "  --sinhala-zwj ya-ra|none|common|all\n"
-        "                       into Sinhala: the clusters joined with a ZWJ; default ya-ra\n"
+        "  --sinhala-zwj bjt|none|common|all\n"
+        "                       into Sinhala: the clusters joined with a ZWJ; default bjt\n"
         "                       (yansaya and rakaransaya, as the Buddha Jayanti text); common\n"
         "                       adds the conjuncts Sinhala fonts draw\n"
         "  --devanagari-zwj cst|none\n"

@@ -147,9 +147,9 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         spelling.sinhala = SinhalaJoins::common;
     } else if (values.sinhalaZwj == "all") {
         spelling.sinhala = SinhalaJoins::all;
-    } else if (values.sinhalaZwj && values.sinhalaZwj != "ya-ra") {
+    } else if (values.sinhalaZwj && values.sinhalaZwj != "bjt") {
         throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
-                    Choices(frontEnd, {"ya-ra", "none", "common", "all"}) + ", not " +
+                    Choices(frontEnd, {"bjt", "none", "common", "all"}) + ", not " +
                     Quoted(*values.sinhalaZwj));
     }
     if (values.devanagariZwj == "none") {

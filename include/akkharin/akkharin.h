@@ -54,7 +54,7 @@ struct OptionValues {
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
     std::optional<std::string> onlyFont;
     bool allText = false;
-    // Into Sinhala: the clusters joined with a ZWJ, "ya-ra" (default: yansaya and rakaransaya,
+    // Into Sinhala: the clusters joined with a ZWJ, "bjt" (default: yansaya and rakaransaya,
     // as the Buddha Jayanti text), "none", "common" or "all".
     std::optional<std::string> sinhalaZwj;
     // Into Devanagari: "cst" (default: the ZWJs of the Sixth Council's Devanagari) or "none".

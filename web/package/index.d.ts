@@ -20,7 +20,7 @@ export interface Options {
   onlyFont?: string | null;       // documents only
   name?: string | null;           // text only: the name in messages; default 'text'
   scriptFont?: string | null;     // documents only; default the Noto font of the script
-  sinhalaZwj?: 'ya-ra' | 'none' | 'common' | 'all' | null; // into Sinhala; default 'ya-ra'
+  sinhalaZwj?: 'bjt' | 'none' | 'common' | 'all' | null; // into Sinhala; default 'bjt'
   devanagariZwj?: 'cst' | 'none' | null; // into Devanagari; default 'cst'
   bengaliVa?: 'cst' | 'ba' | null;       // into Bengali; default 'cst'
 }
