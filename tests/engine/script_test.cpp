@@ -179,6 +179,113 @@ TEST(ScriptConventions, OtherSpellingsAsAsked) {
     EXPECT_EQ(Convert("unicode", "bengali", "viditvā bhagavā"), "ৰিদিত্বা ভগৰা");
 }
 
+std::u32string SmallPali(std::u32string text);
+
+// A text's words, each cut down to what keep takes, the empty ones left out.
+template <typename Keep>
+std::vector<std::u32string> WordsOf(const std::u32string& text, Keep keep) {
+    std::vector<std::u32string> words(1);
+    for (const char32_t c : text) {
+        if (c == U' ' || c == U'\n' || c == U'\t' || c == U'\r') {
+            if (!words.back().empty()) {
+                words.emplace_back();
+            }
+        } else if (keep(c)) {
+            words.back().push_back(c);
+        }
+    }
+    if (words.back().empty()) {
+        words.pop_back();
+    }
+    return words;
+}
+
+bool IsLetterOrMark(char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+// The words of a that differ from b's, place by place (the editions keep their word order),
+// as "ours/theirs".
+std::vector<std::string> DifferingWords(const std::vector<std::u32string>& a,
+                                        const std::vector<std::u32string>& b, const char* what) {
+    EXPECT_EQ(a.size(), b.size()) << what;
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            differing.push_back(Utf8(a[i]) + "/" + Utf8(b[i]));
+        }
+    }
+    return differing;
+}
+
+std::string Listed(const std::vector<std::string>& words) {
+    std::string list;
+    for (const std::string& word : words) {
+        list += " " + word;
+    }
+    return list;
+}
+
+// Native text is the truth: each edition's own script against what the program writes from the
+// edition's Roman, and its Roman against what the program reads from the script; where no Roman
+// of the edition is at hand, the script read and written again. Letters and marks only (the
+// editions' digits and dandas are theirs), word by word.
+TEST(ScriptEditions, WrittenAndReadAsTheEditionsSpell) {
+    struct Case {
+        const char* script;
+        const char* native;
+        const char* roman;             // empty: the native text read and written again
+        std::size_t knownDifferences;  // words the program spells otherwise, each named below
+        char32_t blockStart;
+    };
+    const Case cases[] = {
+        {"bengali", "bengali-cst-dn1.txt", "bengali-cst-dn1.roman.txt", 0, 0x0980},
+        {"devanagari", "devanagari-cst-dn.txt", "devanagari-cst-dn.roman-words.txt", 0, 0x0900},
+        // The paritta book writes a plain ဒ with the round ā (ဒာန) three times, where the
+        // Sixth Council text, which the table follows, writes ဒါန.
+        {"myanmar", "myanmar-paritta.txt", "", 3, 0x1000},
+        {"thai", "thai-dhammapada-atthakatha.txt", "", 0, 0x0E00},
+    };
+    // The editions' punctuation, and a phinthu typed twice in the Thai.
+    const std::u32string_view punctuation = U"\u0E2F\u0E3A";
+    const std::string folder = "tests/engine/data/editions/";
+    for (const Case& c : cases) {
+        const std::u32string native = Nfc(U32(SourceFile(folder + c.native)));
+        auto inScript = [&](char32_t u) {
+            return (u >= c.blockStart && u < c.blockStart + 0x80 && IsLetterOrMark(u)) ||
+                   u == 0x200D || u == 0x200C;
+        };
+        auto romanLetter = [](char32_t u) { return IsLetterOrMark(u); };
+        auto small = [](std::u32string text) {
+            text = SmallPali(std::move(text));
+            std::replace(text.begin(), text.end(), U'\u1E3B', U'\u1E37');  // the site's ḻ
+            return text;
+        };
+        const std::u32string read = U32(Convert(c.script, "unicode", Utf8(native)));
+        const std::vector<std::u32string> nativeWords = WordsOf(native, inScript);
+        if (*c.roman) {
+            const std::u32string roman = Nfc(U32(SourceFile(folder + c.roman)));
+            const auto written =
+                DifferingWords(WordsOf(U32(Convert("unicode", c.script, Utf8(roman))), inScript),
+                               nativeWords, c.native);
+            EXPECT_EQ(written.size(), c.knownDifferences) << c.native << Listed(written);
+            const auto readBack = DifferingWords(WordsOf(small(read), romanLetter),
+                                                 WordsOf(small(roman), romanLetter), c.native);
+            EXPECT_TRUE(readBack.empty()) << c.native << Listed(readBack);
+        } else {
+            const auto again =
+                DifferingWords(WordsOf(U32(Convert("unicode", c.script, Utf8(read))), inScript),
+                               nativeWords, c.native);
+            EXPECT_EQ(again.size(), c.knownDifferences) << c.native << Listed(again);
+        }
+        // Nothing of the script is left in the Roman but the editions' punctuation.
+        for (const char32_t u : read) {
+            EXPECT_FALSE(inScript(u) && punctuation.find(u) == std::u32string_view::npos)
+                << c.native << ": " << Utf8(std::u32string(1, u)) << " left in the Roman";
+        }
+    }
+}
+
 // What people's files hold beside the forms written: read as the same Pali.
 TEST(ScriptVariants, CommonSpellingsRead) {
     struct Case {
