@@ -18,6 +18,7 @@
 #include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
+#include "scripts/zawgyi.h"
 #include "text/convert_text.h"
 #include "unicode_text.h"
 
@@ -284,6 +285,26 @@ TEST(ScriptEditions, WrittenAndReadAsTheEditionsSpell) {
                 << c.native << ": " << Utf8(std::u32string(1, u)) << " left in the Roman";
         }
     }
+}
+
+TEST(ScriptVariants, ZawgyiIsTold) {
+    struct Case {
+        const char* text;
+        bool zawgyi;
+    };
+    const Case cases[] = {
+        {"ဧဝံ ေမ သုတံ", true},                   // e stored before its consonant
+        {"ဧဝံ မေ သုတံ", false},                  // as Unicode stores it
+        {"\u1000\u1060 \u1000\u1061", true},  // Zawgyi's stacked forms
+        {"ဧဝံ မေ သုတံ ေ", true},                 // one sign in a short line
+        {"evaṃ me sutaṃ", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LooksLikeZawgyi(c.text), c.zawgyi) << c.text;
+    }
+    std::string paritta = SourceFile("tests/engine/data/editions/myanmar-paritta.txt");
+    EXPECT_FALSE(LooksLikeZawgyi(paritta));
+    EXPECT_FALSE(LooksLikeZawgyi(paritta + " ေ"));  // a stray one in a long text
 }
 
 // What people's files hold beside the forms written: read as the same Pali.
