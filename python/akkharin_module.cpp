@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,7 +155,10 @@ PYBIND11_MODULE(akkharin, module) {
         new py::exception<akkharin::Error>(module, "ConversionError", PyExc_ValueError);
     conversionError->doc() =
         "A conversion that cannot be done: the message is the engine's; warnings holds what was "
-        "said before the failure.";
+        "said before the failure, kind what went wrong ('unknown-character', 'bad-option' ...), "
+        "and line, column, part, paragraph, character (a code point) and option where it was, "
+        "or None.";
+    module.attr("__version__") = akkharin::VersionString();
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure) {
@@ -163,6 +167,22 @@ PYBIND11_MODULE(akkharin, module) {
         } catch (const akkharin::Error& error) {
             py::object instance = py::handle(conversionError->ptr())(error.what());
             instance.attr("warnings") = py::cast(error.warnings());
+            // What a program branches on; a place not known is None.
+            const akkharin::ErrorPlace& place = error.place();
+            const auto known = [](std::size_t number) {
+                return number == 0 ? py::none() : py::object(py::int_(number));
+            };
+            instance.attr("kind") = py::str(std::string(akkharin::ErrorKindName(error.kind())));
+            instance.attr("line") = known(place.line);
+            instance.attr("column") = known(place.column);
+            instance.attr("part") =
+                place.part.empty() ? py::none() : py::object(py::str(place.part));
+            instance.attr("paragraph") = known(place.paragraph);
+            instance.attr("character") =
+                place.character ? py::object(py::int_(static_cast<std::uint32_t>(*place.character)))
+                                : py::none();
+            instance.attr("option") =
+                place.option.empty() ? py::none() : py::object(py::str(place.option));
             PyErr_SetObject(conversionError->ptr(), instance.ptr());
         }
     });
