@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/text_converter.h"
 #include "normalization.h"
 #include "unicode_text.h"
 
@@ -133,6 +134,11 @@ class Lines {
         if (options.to->IsScript()) {
             m_writer.emplace(*options.to->script, options.conversion.spelling);
         }
+        // Typed text is read into Roman Unicode first, a line at a time as by line.
+        if (options.from->kind == SchemeKind::typed) {
+            m_typed =
+                std::make_unique<TextConverter>(*options.from, UnicodeScheme(), options.conversion);
+        }
     }
 
     // Converts a line, or a piece of one (no line end then), from its bytes.
@@ -180,7 +186,8 @@ class Lines {
             }
             plain = false;
         }
-        if (!plain) {
+        // Typed text is read as it is, as by line.
+        if (!plain && !m_typed) {
             m_normal.clear();
             NfcNormalizer().Normalize(line, true, m_normal);
             line = m_normal;
@@ -189,6 +196,12 @@ class Lines {
         if (m_reader) {
             m_roman.clear();
             m_reader->Read(line, m_roman, nullptr);
+            roman = m_roman;
+        } else if (m_typed) {
+            // Into Unicode nothing goes unshown: no problem to report.
+            m_roman.clear();
+            m_problems.clear();
+            m_typed->ConvertLine(line, m_roman, nullptr, m_problems);
             roman = m_roman;
         }
         CodeUnitsView converted = roman;
@@ -269,6 +282,8 @@ class Lines {
 
     std::optional<ScriptReader> m_reader;
     std::optional<ScriptWriter> m_writer;
+    std::unique_ptr<TextConverter> m_typed;
+    std::vector<ConversionProblem> m_problems;
     char32_t m_niggahita = 0x1E43;
     char32_t m_capitalNiggahita = 0x1E42;
     CodeUnits m_roman;
@@ -284,7 +299,8 @@ class Lines {
 }  // namespace
 
 bool ScriptStreamHandles(const Scheme& from, const Scheme& to) {
-    return (from.kind == SchemeKind::unicode && to.IsScript()) ||
+    return ((from.kind == SchemeKind::unicode || from.kind == SchemeKind::typed) &&
+            to.IsScript()) ||
            (from.IsScript() && to.IsUnicodeText());
 }
 
@@ -418,7 +434,9 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
             }
         }
         if (first && (buffer.size() >= 3 || last)) {
-            if (buffer.size() >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
+            // Typed text keeps its mark, as it does by line.
+            if (options.from->IsUnicodeText() && buffer.size() >= 3 &&
+                std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
                 from = 3;
             }
             first = false;

@@ -730,9 +730,10 @@ TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
                                              "\u1039",
                                              "\u103A"};
     std::mt19937 random(2028);
-    for (const char* from : {"unicode", "sinhala", "myanmar", "thai", "tibetan"}) {
+    for (const char* from : {"unicode", "ascii", "sinhala", "myanmar", "thai", "tibetan"}) {
         for (const char* to : {"unicode", "sinhala", "myanmar", "devanagari"}) {
-            if (std::string_view(from) == to) {
+            if (std::string_view(from) == to ||
+                (std::string_view(from) == "ascii" && std::string_view(to) == "unicode")) {
                 continue;
             }
             TextOptions options;
