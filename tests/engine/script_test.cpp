@@ -238,6 +238,7 @@ TEST(ScriptEditions, WrittenAndReadAsTheEditionsSpell) {
         const char* roman;             // empty: the native text read and written again
         std::size_t knownDifferences;  // words the program spells otherwise, each named below
         char32_t blockStart;
+        bool joiners = true;  // the excerpt's ZWJs and ZWNJs are the edition's, and compared
     };
     const Case cases[] = {
         {"bengali", "bengali-cst-dn1.txt", "bengali-cst-dn1.roman.txt", 0, 0x0980},
@@ -246,6 +247,9 @@ TEST(ScriptEditions, WrittenAndReadAsTheEditionsSpell) {
         // Sixth Council text, which the table follows, writes ဒါန.
         {"myanmar", "myanmar-paritta.txt", "", 3, 0x1000},
         {"thai", "thai-dhammapada-atthakatha.txt", "", 0, 0x0E00},
+        // The Buddha Jayanti text as tipitaka.lk serves it; the excerpt was taken without its
+        // joiners, which are left out of the comparison.
+        {"sinhala", "sinhala-bjt-dn1.txt", "", 0, 0x0D80, false},
     };
     // The editions' punctuation, and a phinthu typed twice in the Thai.
     const std::u32string_view punctuation = U"\u0E2F\u0E3A";
@@ -254,7 +258,7 @@ TEST(ScriptEditions, WrittenAndReadAsTheEditionsSpell) {
         const std::u32string native = Nfc(U32(SourceFile(folder + c.native)));
         auto inScript = [&](char32_t u) {
             return (u >= c.blockStart && u < c.blockStart + 0x80 && IsLetterOrMark(u)) ||
-                   u == 0x200D || u == 0x200C;
+                   (c.joiners && (u == 0x200D || u == 0x200C));
         };
         auto romanLetter = [](char32_t u) { return IsLetterOrMark(u); };
         auto small = [](std::u32string text) {
