@@ -185,12 +185,15 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 break;
             case Valued::sinhalaZwj:
                 values.sinhalaZwj = one.sinhalaZwj = std::string(*value);
+                one.target = "sinhala";  // alone, with the target it is for; the rest together
                 break;
             case Valued::devanagariZwj:
                 values.devanagariZwj = one.devanagariZwj = std::string(*value);
+                one.target = "devanagari";
                 break;
             case Valued::bengaliVa:
                 values.bengaliVa = one.bengaliVa = std::string(*value);
+                one.target = "bengali";
                 break;
             case Valued::lineEnd:
                 values.lineEnd = one.lineEnd = std::string(*value);

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 
 #include "door.h"
 #include "text/control_names.h"
@@ -145,6 +146,7 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                             NameOf(Control::unicodeFont, frontEnd) + " needs a font name");
         }
         checked->unicodeFont = *values.unicodeFont;
+        checked->unicodeFontGiven = true;
     }
     if (values.onlyFont) {
         if (values.onlyFont->empty()) {
@@ -191,6 +193,27 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                             NameOf(Control::scriptFont, frontEnd) + " needs a font name");
         }
         checked->scriptFont = *values.scriptFont;
+    }
+    // A choice that the target has no use for is refused: its user would wait for what never
+    // comes. Front ends that always pass a default (the page's buttons) pass one that changes
+    // nothing, so only another value is refused.
+    const std::string target = WithValue(Control::target, frontEnd, checked->targetName);
+    if (values.mDot == "above" && checked->target->IsScript()) {
+        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) +
+                                           " applies to a Roman target or a font, not to " +
+                                           target);
+    }
+    const ScriptSpelling defaults;
+    for (const auto& [changed, control, script] :
+         {std::tuple(spelling.sinhala != defaults.sinhala, Control::sinhalaZwj, "sinhala"),
+          std::tuple(spelling.devanagari != defaults.devanagari, Control::devanagariZwj,
+                     "devanagari"),
+          std::tuple(spelling.bengaliVa != defaults.bengaliVa, Control::bengaliVa, "bengali")}) {
+        if (changed && checked->targetName != script) {
+            throw BadOption(control, NameOf(control, frontEnd) + " applies to " +
+                                         WithValue(Control::target, frontEnd, script) +
+                                         ", not to " + target);
+        }
     }
     checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);

@@ -28,6 +28,7 @@ constexpr ControlName kControlNames[] = {
     {Control::bengaliVa,      "--bengali-va",      "bengali_va=",          "bengaliVa"},
     {Control::scriptFont,     "--script-font",     "script_font=",         "scriptFont"},
     {Control::schemeList,     "--list-schemes",    "akkharin.schemes()",   "schemes()"},
+    {Control::detect,         "--detect",          "akkharin.detect()",    "detect()"},
 };
 // clang-format on
 
@@ -76,6 +77,7 @@ std::string OptionOf(Control control) {
         case Control::scriptFont:
             return "scriptFont";
         case Control::schemeList:
+        case Control::detect:
             break;
     }
     return {};

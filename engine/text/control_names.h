@@ -22,7 +22,8 @@ enum class Control {
     devanagariZwj,
     bengaliVa,
     scriptFont,
-    schemeList
+    schemeList,
+    detect
 };
 
 // The control as the front end spells it: "--from", "source=".

@@ -15,6 +15,7 @@
 
 #include "akkharin/byte_stream.h"
 #include "conversion/text_converter.h"
+#include "detection/word_evidence.h"
 #include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
@@ -227,6 +228,14 @@ std::string Listed(const std::vector<std::string>& words) {
     return list;
 }
 
+// Roman written by the script's table alone, every word (the words that cannot be Pali are left
+// in Roman only by the conversion around it).
+std::u32string Written(const char* script, const std::u32string& roman) {
+    std::u32string out;
+    ScriptWriter(*Named(script).script).Write(roman, out, nullptr);
+    return out;
+}
+
 // Native text is the truth: each edition's own script against what the program writes from the
 // edition's Roman, and its Roman against what the program reads from the script; where no Roman
 // of the edition is at hand, the script read and written again. Letters and marks only (the
@@ -271,16 +280,14 @@ TEST(ScriptEditions, WrittenAndReadAsTheEditionsSpell) {
         if (*c.roman) {
             const std::u32string roman = Nfc(U32(SourceFile(folder + c.roman)));
             const auto written =
-                DifferingWords(WordsOf(U32(Convert("unicode", c.script, Utf8(roman))), inScript),
-                               nativeWords, c.native);
+                DifferingWords(WordsOf(Written(c.script, roman), inScript), nativeWords, c.native);
             EXPECT_EQ(written.size(), c.knownDifferences) << c.native << Listed(written);
             const auto readBack = DifferingWords(WordsOf(small(read), romanLetter),
                                                  WordsOf(small(roman), romanLetter), c.native);
             EXPECT_TRUE(readBack.empty()) << c.native << Listed(readBack);
         } else {
             const auto again =
-                DifferingWords(WordsOf(U32(Convert("unicode", c.script, Utf8(read))), inScript),
-                               nativeWords, c.native);
+                DifferingWords(WordsOf(Written(c.script, read), inScript), nativeWords, c.native);
             EXPECT_EQ(again.size(), c.knownDifferences) << c.native << Listed(again);
         }
         // Nothing of the script is left in the Roman but the editions' punctuation.
@@ -368,10 +375,20 @@ std::u32string SmallPali(std::u32string text) {
 }
 
 // The edition's Bengali writes b and v alike after a virama, and Pali has b there only after b
-// and m, v never: any other b of a cluster comes back as v, and a v after b or m as b.
+// and m, v never: any other b of a cluster comes back as v, and a v after b or m as b (but in
+// the words that are no Pali, which stay in Roman).
 std::u32string BengaliBack(std::u32string roman) {
     const std::u32string_view consonants = U"kgṅcjñṭḍṇtdnpyrlvshḷ";
+    std::vector<std::pair<std::size_t, std::size_t>> kept;
+    detection::FindWordsNotPali(roman, kept);
+    auto inRoman = [&](std::size_t i) {
+        return std::any_of(kept.begin(), kept.end(),
+                           [&](const auto& word) { return i >= word.first && i < word.second; });
+    };
     for (std::size_t i = 1; i < roman.size(); ++i) {
+        if (inRoman(i)) {
+            continue;
+        }
         const bool before = consonants.find(roman[i - 1]) != std::u32string_view::npos;
         if (roman[i] == U'b' && (i + 1 == roman.size() || roman[i + 1] != U'h') && before) {
             roman[i] = U'v';
@@ -491,6 +508,15 @@ TEST(ScriptRoundTrip, EveryClusterThroughEveryScript) {
             }
         }
         ExpectRoundTrips(line, "random words");
+    }
+}
+
+// A joiner typed between consonants, doubled or more, is the writer's to keep and the reader's to
+// give back whole: only a single one after the al-lakuna is Sinhala's own.
+TEST(ScriptRoundTrip, JoinersTypedBetweenConsonantsComeBack) {
+    for (const std::u32string line :
+         {U"k\u200D\u200Dka", U"t\u200D\u200D\u200Dva", U"buddh\u200D\u200D", U"ky\u200D\u200Dā"}) {
+        ExpectRoundTrips(line, Utf8(line).c_str());
     }
 }
 

@@ -24,9 +24,9 @@ VOWELS = ["a", "ā", "i", "ī", "u", "ū", "e", "o"]
 CONSONANTS = ["k", "kh", "g", "gh", "ṅ", "c", "ch", "j", "jh", "ñ", "ṭ", "ṭh", "ḍ", "ḍh", "ṇ",
               "t", "th", "d", "dh", "n", "p", "ph", "b", "bh", "m", "y", "r", "l", "v", "s", "h",
               "ḷ"]
-# The settings that write other characters than the defaults.
-SETTINGS = [[], ["--sinhala-zwj", "all"], ["--sinhala-zwj", "none"],
-            ["--devanagari-zwj", "none"], ["--bengali-va", "ba"]]
+# The settings that write other characters than the defaults, each for its script.
+SETTINGS = {"sinhala": [["--sinhala-zwj", "all"], ["--sinhala-zwj", "none"]],
+            "devanagari": [["--devanagari-zwj", "none"]], "bengali": [["--bengali-va", "ba"]]}
 
 
 def pali_sample():
@@ -46,12 +46,16 @@ def convert(args, data):
 
 
 def written(script):
+    """All the converter writes in script, without the words it leaves in Roman (a sample word
+    that ends in a consonant is no Pali word) and the spaces and punctuation of the sample."""
     sample = pali_sample().encode()
     text = ""
-    for setting in SETTINGS:
+    for setting in [[], *SETTINGS.get(script, [])]:
         text += convert(["--from", "unicode", "--to", script, "--line-end", "lf", *setting],
                         sample).decode()
-    return text
+    if script == "cyrillic":
+        return re.sub(r"[ -~]", " ", text)
+    return re.sub(r"[\u0000-\u024F\u1E00-\u1EFF]", " ", text)
 
 
 def faces():
@@ -144,7 +148,7 @@ class EveryLetterDrawn(unittest.TestCase):
                 # each word of the script in one face, its joiners with it (a ZWJ in another
                 # font would cut the cluster it joins, බ්‍ර drawn as ් and a whole ර).
                 runs, split = {}, []
-                for word in set(re.sub(r"[ -~]", " ", written(script)).split()):
+                for word in set(written(script).split()):
                     font = face_of(word, all_faces)
                     if font is None:
                         split.append(word)
@@ -163,7 +167,7 @@ class EveryLetterDrawn(unittest.TestCase):
                 family = document_font(script)
                 font = font_file(family)
                 self.assertIsNotNone(font, f"{script}: {family} is no installed font")
-                words = {word for word in re.sub(r"[ -~]", " ", written(script)).split()}
+                words = set(written(script).split())
                 self.assertEqual(notdef_runs(font, sorted(words)), [],
                                  f"{script}: drawn with .notdef in {family}")
 
