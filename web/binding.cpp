@@ -41,6 +41,8 @@ Options OptionsOf(const val& options) {
     values.onlyFont = Given(options, "onlyFont");
     values.allText = options["allText"].as<bool>();
     values.sinhalaZwj = Given(options, "sinhalaZwj");
+    values.devanagariZwj = Given(options, "devanagariZwj");
+    values.bengaliVa = Given(options, "bengaliVa");
     values.scriptFont = Given(options, "scriptFont");
     const val controls = options["controls"];
     values.replaceUnknownWords = controls["replaceUnknown"].as<std::string>();
@@ -188,6 +190,7 @@ val SchemeList() {
         if (scheme.script) {
             entry.set("script", true);
             entry.set("description", scheme.description);
+            entry.set("language", scheme.language);
         }
         list.call<void>("push", entry);
     }

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 
 #include "door.h"
 #include "text/control_names.h"
@@ -96,6 +97,7 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.display = scheme.displayName;
         entry.description = scheme.description;
         entry.script = true;
+        entry.language = scheme.script->language;
     }
     return list;
 }
@@ -159,14 +161,32 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                                               NameOf(Control::source, frontEnd) + " a font");
     }
     checked->allText = values.allText;
+    ScriptSpelling& spelling = checked->conversion.spelling;
     if (values.sinhalaZwj == "none") {
-        checked->conversion.sinhalaJoins = SinhalaJoins::none;
+        spelling.sinhala = SinhalaJoins::none;
+    } else if (values.sinhalaZwj == "common") {
+        spelling.sinhala = SinhalaJoins::common;
     } else if (values.sinhalaZwj == "all") {
-        checked->conversion.sinhalaJoins = SinhalaJoins::all;
-    } else if (values.sinhalaZwj && values.sinhalaZwj != "common") {
-        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
-                                                 Choices(frontEnd, {"none", "common", "all"}) +
-                                                 ", not " + Quoted(*values.sinhalaZwj));
+        spelling.sinhala = SinhalaJoins::all;
+    } else if (values.sinhalaZwj && values.sinhalaZwj != "bjt") {
+        throw BadOption(Control::sinhalaZwj,
+                        NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
+                            Choices(frontEnd, {"bjt", "none", "common", "all"}) + ", not " +
+                            Quoted(*values.sinhalaZwj));
+    }
+    if (values.devanagariZwj == "none") {
+        spelling.devanagari = DevanagariJoins::none;
+    } else if (values.devanagariZwj && values.devanagariZwj != "cst") {
+        throw BadOption(Control::devanagariZwj, NameOf(Control::devanagariZwj, frontEnd) +
+                                                    " takes " + Choices(frontEnd, {"cst", "none"}) +
+                                                    ", not " + Quoted(*values.devanagariZwj));
+    }
+    if (values.bengaliVa == "ba") {
+        spelling.bengaliVa = BengaliVa::ba;
+    } else if (values.bengaliVa && values.bengaliVa != "cst") {
+        throw BadOption(Control::bengaliVa, NameOf(Control::bengaliVa, frontEnd) + " takes " +
+                                                Choices(frontEnd, {"cst", "ba"}) + ", not " +
+                                                Quoted(*values.bengaliVa));
     }
     if (values.scriptFont) {
         if (values.scriptFont->empty()) {
@@ -185,11 +205,16 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                                            ", a script: it applies only into a Roman scheme or "
                                            "a font");
     }
-    if (checked->conversion.sinhalaJoins != SinhalaJoins::common &&
-        checked->targetName != "sinhala") {
-        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) +
-                                                 " has no use with " + target +
-                                                 ": it applies only into sinhala");
+    const ScriptSpelling defaults;
+    for (const auto& [changed, control, script] :
+         {std::tuple(spelling.sinhala != defaults.sinhala, Control::sinhalaZwj, "sinhala"),
+          std::tuple(spelling.devanagari != defaults.devanagari, Control::devanagariZwj,
+                     "devanagari"),
+          std::tuple(spelling.bengaliVa != defaults.bengaliVa, Control::bengaliVa, "bengali")}) {
+        if (changed && checked->targetName != script) {
+            throw BadOption(control, NameOf(control, frontEnd) + " has no use with " + target +
+                                         ": it applies only into " + script);
+        }
     }
     checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);

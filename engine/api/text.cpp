@@ -7,7 +7,9 @@
 #include "binary_signature.h"
 #include "detection/scheme_detection.h"
 #include "door.h"
+#include "scripts/zawgyi.h"
 #include "text/control_names.h"
+#include "text/messages.h"
 
 namespace akkharin {
 
@@ -109,6 +111,11 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
     const Scheme& from = checked.source != nullptr
                              ? *checked.source
                              : DetectTextScheme(sample, name, say, checked.controls);
+    if (checked.source != nullptr && checked.source->name == "myanmar" && LooksLikeZawgyi(sample)) {
+        say(ZawgyiMessage(name) +
+            ": read as Unicode Myanmar, its e and stacked letters come out wrong; convert it to "
+            "Unicode first");
+    }
     ConvertNamedText(again, sink, {&from, checked.target, checked.lineEnd, checked.conversion},
                      name, say, checked.controls);
 }

@@ -390,10 +390,12 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
         text.Finish(report);
         return;
     }
-    // A byte order mark tells UTF-16, which is read by line, its end mark a character.
+    // A byte order mark tells UTF-16, which is read by line, its end mark a character (typed
+    // text too where the script stream would take it, which reads UTF-8 only).
     char start[3];
-    const std::string_view first(
-        start, options.from->IsUnicodeText() ? ReadStart(source, std::span(start)) : 0);
+    const bool looked = options.from->IsUnicodeText() ||
+                        (options.from->kind == SchemeKind::typed && options.to->IsScript());
+    const std::string_view first(start, looked ? ReadStart(source, std::span(start)) : 0);
     ReadAgain again(first, source);
     if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
         ConvertByLine(again, sink, options, events, report);

@@ -62,6 +62,10 @@ std::string StoppedMessage(const std::string& place, std::uint64_t bytesNotConve
 // Scheme names joined by commas: "leedsbit, times-norman".
 std::string NamesOf(const std::vector<const Scheme*>& schemes);
 
+// "x.txt looks like Myanmar in the Zawgyi encoding (...)": refused by the detection, and a
+// warning when Myanmar is given.
+std::string ZawgyiMessage(const std::string& name);
+
 // The scheme of the text named name, decided from sample, its first kDetectionSample bytes; says
 // how it was decided when that was not plain. Throws Error when it is not decided.
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,

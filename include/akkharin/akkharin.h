@@ -32,6 +32,9 @@ struct SchemeEntry {
     bool font = false;
     int code = 0;         // a font's code, 1 to 5; 0 for any other scheme
     bool script = false;  // a script of its own (Sinhala ...), listed after the Roman schemes
+    // A script's BCP 47 tag, for the language mark of text written in it ("si-LK"); empty for
+    // the Roman schemes and the fonts.
+    std::string language;
 };
 
 // Every scheme, the fonts in the order of their codes.
@@ -54,8 +57,13 @@ struct OptionValues {
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
     std::optional<std::string> onlyFont;
     bool allText = false;
-    // Into Sinhala: the clusters joined with a ZWJ, "none", "common" (default) or "all".
+    // Into Sinhala: the clusters joined with a ZWJ, "bjt" (default: yansaya and rakaransaya,
+    // as the Buddha Jayanti text), "none", "common" or "all".
     std::optional<std::string> sinhalaZwj;
+    // Into Devanagari: "cst" (default: the ZWJs of the Sixth Council's Devanagari) or "none".
+    std::optional<std::string> devanagariZwj;
+    // Into Bengali, va as "cst" (default: ৰ, ব after a virama) or "ba" (ব everywhere).
+    std::optional<std::string> bengaliVa;
     // Documents: the font of text converted into a script; default the script's Noto font.
     std::optional<std::string> scriptFont;
     // What messages tell a person to do, where a front end names its own controls (the page on

@@ -231,6 +231,16 @@ const TextCase kTexts[] = {
      "%PDF-1.4 Eva.m\n",
      "%PDF-1.4 Eva\xB5\r\n",
      {"notes.txt looks like a PDF file, not text"}},
+    {"ZawgyiGivenAsMyanmarIsTold",
+     "myanmar",
+     "unicode",
+     [](OptionValues& v) { v.lineEnd = "lf"; },
+     "\xE1\x80\xA7\xE1\x80\x9D\xE1\x80\xB6\x20\xE1\x80\xB1\xE1\x80\x99\x20\xE1\x80\x9E\xE1\x80\xAF"
+     "\xE1\x80\x90\xE1\x80\xB6\x0A",
+     "eva\xE1\xB9\x83 \xE1\x80\xB1ma suta\xE1\xB9\x83\n",
+     {"notes.txt looks like Myanmar in the Zawgyi encoding (\xE1\x80\xB1 stored before its "
+      "consonant): read as Unicode Myanmar, its e and stacked letters come out wrong; convert it "
+      "to Unicode first"}},
     {"AutoFindsTheFont",
      "auto",
      "unicode",
@@ -239,6 +249,28 @@ const TextCase kTexts[] = {
      "Eva\xE1\xB9\x83 me sut\xC4\x81\r\n",
      {"notes.txt: read as leedsbit; times-norman would read it the same"}},
 };
+
+// Zawgyi is no encoding the detection takes for Myanmar: the file is refused, with what to do.
+TEST(TextDetection, RefusesZawgyi) {
+    try {
+        ConvertTextToBytes(
+            "\xE1\x80\xA7\xE1\x80\x9D\xE1\x80\xB6\x20\xE1\x80\xB1\xE1\x80\x99\x20\xE1\x80\x9E\xE1"
+            "\x80\xAF\xE1\x80\x90\xE1\x80\xB6\x0A",
+            OptionsOf("auto", "unicode"), "notes.txt");
+        ADD_FAILURE() << "converted";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "notes.txt looks like Myanmar in the Zawgyi encoding (\xE1\x80\xB1 stored "
+                  "before its consonant), which is not read here: convert it to Unicode Myanmar "
+                  "first (a Zawgyi converter does), then give source= myanmar");
+    }
+    // Unicode Myanmar is read as it was.
+    EXPECT_EQ(ConvertTextToBytes("\xE1\x80\xA7\xE1\x80\x9D\xE1\x80\xB6\x20\xE1\x80\x99\xE1\x80\xB1"
+                                 "\x20\xE1\x80\x9E\xE1\x80\xAF\xE1\x80\x90\xE1\x80\xB6",
+                                 OptionsOf("auto", "unicode"), "notes.txt")
+                  .data,
+              "eva\xE1\xB9\x83 me suta\xE1\xB9\x83");
+}
 
 class TextConversion : public ::testing::TestWithParam<TextCase> {};
 
@@ -325,7 +357,7 @@ TEST(Options, TakeTheDefaultOfAChoiceTheTargetHasNoUseFor) {
     OptionValues values;
     values.target = "thai";
     values.mDot = "below";
-    values.sinhalaZwj = "common";
+    values.sinhalaZwj = "bjt";
     EXPECT_EQ(
         ConvertTextToBytes("buddha", Options(values, FrontEnd::javaScript), "t").data,
         ConvertTextToBytes(

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"BadLineEnd",         {"--line-end", "cr", "a", "b"},       "--line-end takes crlf or lf, not 'cr'"},
     RefuseCase{"EmptyScheme",        {"--from=", "a", "b"},                "unknown scheme '' (see --list-schemes)"},
     RefuseCase{"EmptyMDot",          {"--m-dot", "", "a", "b"},            "--m-dot takes below or above, not ''"},
-    RefuseCase{"EmptySinhalaZwj",    {"--sinhala-zwj=", "a", "b"},         "--sinhala-zwj takes none, common or all, not ''"},
+    RefuseCase{"EmptySinhalaZwj",    {"--sinhala-zwj=", "a", "b"},         "--sinhala-zwj takes bjt, none, common or all, not ''"},
     RefuseCase{"OutputDirNoInput",   {"-d", "out"},                        "missing INPUT"},
     RefuseCase{"OutputDirStdin",     {"-d", "out", "-"},                   "--output-dir takes named inputs, not '-'"},
     RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"},

@@ -85,7 +85,8 @@ test('schemes are listed with their aliases and fonts\' names', () => {
   // The scripts with the line --list-schemes gives each.
   const sinhala = ak.schemes().find((scheme) => scheme.name === 'sinhala');
   assert.deepEqual({ ...sinhala, description: undefined },
-    { name: 'sinhala', aliases: ['sinhalese'], display: 'Sinhala', font: false, script: true, description: undefined });
+    { name: 'sinhala', aliases: ['sinhalese'], display: 'Sinhala', font: false, script: true, description: undefined,
+      language: 'si-LK' });
   const listed = spawnSync(cli, ['--list-schemes'], { encoding: 'utf8' }).stdout;
   assert.ok(listed.includes(sinhala.description), sinhala.description);
 });
@@ -157,7 +158,7 @@ test('messages name the package\'s options, or the controls a front end names', 
     { message: 'onlyFont applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt' });
   // Refused where the command line refuses them, each option in the package's name.
   const refusals = [
-    [() => ak.convertText(input, { sinhalaZwj: 'some' }), "sinhalaZwj takes 'none', 'common' or 'all', not 'some'"],
+    [() => ak.convertText(input, { sinhalaZwj: 'some' }), "sinhalaZwj takes 'bjt', 'none', 'common' or 'all', not 'some'"],
     [() => ak.convertText(input, { to: 'thai', mDot: 'above' }), 'mDot has no use with to thai, a script: it applies only into a Roman scheme or a font'],
     [() => ak.convertText(input, { to: 'thai', sinhalaZwj: 'all' }), 'sinhalaZwj has no use with to thai: it applies only into sinhala'],
     [() => ak.convertText(input, { unicodeFont: 'Arial', name: 'a.txt' }),

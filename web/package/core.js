@@ -6,7 +6,7 @@ import createAkkharinModule from './akkharin.js';
 // true", "give the from option"), or in a front end's own (createAkkharin({ controls })).
 const CONTROLS = ['replaceUnknown', 'giveFrom'];
 
-const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'name'];
+const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'devanagariZwj', 'bengaliVa', 'name'];
 const BOOLEANS = ['replaceUnknown', 'allText'];
 const OPTIONS = new Set([...STRINGS, ...BOOLEANS]);
 const SETTINGS = new Set(['wasmBinary', 'wasmUrl', 'controls']);

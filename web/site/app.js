@@ -169,6 +169,10 @@ function megabytes(size) {
 
 function showResult(bytes, to) {
   offerResult(bytes);
+  // A script's result in its language, so that a screen reader takes that language's voice.
+  const language = schemes.find((scheme) => scheme.name === to)?.language;
+  if (language) resultBox.lang = language;
+  else resultBox.removeAttribute('lang');
   const notes = [];
   if (bytes.length > SHOWN_AT_MOST) {
     resultBox.value = '';
