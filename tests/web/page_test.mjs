@@ -342,8 +342,6 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
 test('Detect never refuses a short paste: it takes the likeliest reading and offers the others in one click', async () => {
   const { context, page, problems } = await openPage();
   const fonts = ['csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times'];
-  const display = { csx: 'CSX', leedsbit: 'LeedsBit PaliTranslit', 'times-norman': 'Times_Norman',
-    vriromanpali: 'VriRomanPali CN', 'skt-times': 'Skt Times' };
   let wrong = 0;
   let lines = 0;
   for (const font of fonts) {
@@ -363,8 +361,7 @@ test('Detect never refuses a short paste: it takes the likeliest reading and off
       ++wrong;
       assert.doesNotMatch(said, /: sure/, `${font}: ${line}`);
       const offers = page.getByRole('group', { name: 'Other readings' });
-      const name = new RegExp(`(^| or )${display[font]}( or |$)`);
-      await offers.getByRole('button', { name }).click();
+      await offers.locator(`button[data-readings~="${font}"]`).click();
       await settled(page);
       assert.equal(await page.getByLabel('Result').inputValue(), truth, `${font}: ${line}`);
     }
