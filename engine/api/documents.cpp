@@ -65,7 +65,7 @@ std::string LowerExtension(std::string_view path) {
 namespace {
 
 // The conversion of a document, and the count of the characters it converted.
-std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, ByteSink& sink,
+std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, OffsetSink& sink,
                             const Options& options, const std::string& name, const Say& say) {
     const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
     document::DocumentReport report;
@@ -84,7 +84,7 @@ std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, By
 
 }  // namespace
 
-void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
+void ConvertDocument(std::string_view input, const DocumentType& type, OffsetSink& sink,
                      const Options& options, const std::string& name, const Say& say) {
     ConvertAndCount(input, type, sink, options, name, say);
 }

@@ -103,7 +103,7 @@ class LetterStream {
     Letter Resolve(char32_t c) const;
     const Letter& Of(char32_t c);
     const Letter& OfNew(char32_t c);
-    void ConvertBlock(const char* in, std::size_t end, std::size_t size, ByteSink& sink);
+    void ConvertBlock(const char* in, std::size_t end, std::size_t size, SinkRoom& sink);
     std::size_t Cut(const char* in, std::size_t size);
     bool StartsThreePlain(const char* in, std::size_t at, std::size_t size);
     void Normalise(const char* in, std::size_t end, std::size_t size);
@@ -692,7 +692,7 @@ void LetterStream::Normalise(const char* in, std::size_t end, std::size_t size) 
     m_normalised = true;
 }
 
-void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size, ByteSink& sink) {
+void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size, SinkRoom& sink) {
     const Progress before = m_progress;
     m_blockStart = before;
     m_block = in;
@@ -704,14 +704,7 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
     const char* from = in;
     std::size_t count = end;
     for (;;) {
-        // Into the sink's own buffer where it has one, else into ours and copied.
-        const std::size_t room = 3 * count + kPadding;
-        const std::span<char> given = sink.Room(room);
-        const bool inSink = given.size() >= room;
-        if (!inSink && m_out.size() < room) {
-            m_out.resize(room);
-        }
-        char* const out = inSink ? given.data() : m_out.data();
+        char* const out = sink.Room(3 * count + kPadding);
         char* written = nullptr;
         switch (m_target) {
             case Target::font:
@@ -734,12 +727,7 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
                 m_events.Ambiguous(told.place, told.character, told.number);
             }
             m_report.ambiguous = m_progress.ambiguous;
-            const auto length = static_cast<std::size_t>(written - out);
-            if (inSink) {
-                sink.Wrote(length);
-            } else {
-                sink.Write(std::string_view(out, length));
-            }
+            sink.Wrote(static_cast<std::size_t>(written - out));
             break;
         }
         // A character that NFC could change: the block again, in NFC.
@@ -760,6 +748,7 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
     std::vector<char> in(kLongestCarry + start.size() + kBlockSize + kPadding);
     std::copy(start.begin(), start.end(), in.begin());
     std::size_t carried = start.size();
+    SinkRoom room(sink);
     bool first = true;
     for (bool last = false; !last;) {
         const std::size_t read = source.Read(std::span(in).subspan(carried, kBlockSize));
@@ -779,7 +768,7 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
         }
         const std::size_t end = last ? size : Cut(in.data(), size);
         std::memset(in.data() + size, 0, kPadding);
-        ConvertBlock(in.data(), end, size, sink);
+        ConvertBlock(in.data(), end, size, room);
         carried = size - end;
         std::memmove(in.data(), in.data() + end, carried);
     }

@@ -36,7 +36,7 @@ void CheckUnreadXml(ZipPackage& package) {
 
 }  // namespace
 
-void PackageFormat::Convert(std::string_view input, ByteSink& output,
+void PackageFormat::Convert(std::string_view input, OffsetSink& output,
                             const DocumentConversion& conversion, ProblemLog& problems) const {
     ZipPackage package(input);
     CheckRequiredParts(*this, package);
@@ -50,7 +50,7 @@ void PackageFormat::Convert(std::string_view input, ByteSink& output,
 namespace {
 
 // One conversion of the document, by the options as they stand; problems may keep its text.
-DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
+DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, OffsetSink& output,
                            const DocumentOptions& options, ProblemLog& problems) {
     const DocumentConversion conversion(
         options.from, *options.to, options.conversion,
@@ -77,7 +77,7 @@ DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input,
     return report;
 }
 
-DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
+DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, OffsetSink& output,
                            const DocumentOptions& options) {
     ProblemLog problems(options.conversion.replaceUnknown);
     return ConvertOnce(format, input, output, options, problems);
@@ -103,7 +103,7 @@ std::optional<SchemeGuess> TypedReading(const DocumentFormat& format, std::strin
 }  // namespace
 
 DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options) {
+                               OffsetSink& output, const DocumentOptions& options) {
     CheckFirstBytes(input);
     const XmlMemoryBudget budget(kXmlTreeBudget);
     if (options.sources != SourceFonts::any) {

@@ -52,6 +52,6 @@ struct DocumentReport {
 // DocumentError when the document cannot be converted (nothing is written then) and OutputError
 // when output refuses the bytes.
 DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options);
+                               OffsetSink& output, const DocumentOptions& options);
 
 }  // namespace akkharin::document

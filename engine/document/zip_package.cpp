@@ -386,7 +386,7 @@ std::string AsciiSkeleton(std::string_view name) {
 // sink: its own sources could only write a temporary file of their own next to a path and rename
 // it. What the sink throws is kept, to be thrown again once libzip has given up.
 struct SinkTarget {
-    explicit SinkTarget(ByteSink& output) : sink(output) { zip_error_init(&error); }
+    explicit SinkTarget(OffsetSink& output) : sink(output) { zip_error_init(&error); }
     ~SinkTarget() { zip_error_fini(&error); }
     SinkTarget(const SinkTarget&) = delete;
     SinkTarget& operator=(const SinkTarget&) = delete;
@@ -421,7 +421,7 @@ struct SinkTarget {
         return 0;
     }
 
-    ByteSink& sink;
+    OffsetSink& sink;
     zip_uint64_t offset = 0;  // where the next write goes, from the start of the archive
     zip_uint64_t size = 0;
     zip_error_t error;
@@ -679,7 +679,7 @@ UniqueZipArchive NewArchiveOnto(SinkTarget& target) {
 
 }  // namespace
 
-void ZipPackage::WriteTo(ByteSink& output,
+void ZipPackage::WriteTo(OffsetSink& output,
                          const std::map<std::uint64_t, std::string>& replaced) const {
     zip_t* from = m_archive.get();
     // An entry is copied as it is packed, but libzip would decipher an encrypted one to copy it;
@@ -747,7 +747,7 @@ void ZipPackage::WriteTo(ByteSink& output,
     to.release();  // zip_close freed it
 }
 
-void WriteArchive(const std::vector<ArchiveEntry>& entries, ByteSink& output) {
+void WriteArchive(const std::vector<ArchiveEntry>& entries, OffsetSink& output) {
     if (entries.empty()) {
         throw DocumentError("no files were given");
     }

@@ -33,18 +33,13 @@ void ConvertStream(ByteSource& input, ByteSink& output, const TextOptions& optio
     StreamConverter converter(*options.from, *options.to, {options.lineEnd, options.conversion});
     std::vector<char> in(StreamConverter::kMaxCarry + kBlockSize);
     const std::size_t most = StreamConverter::MaxOutput(in.size());
-    std::vector<char> out;  // only for a sink without a buffer of its own
+    SinkRoom room(output);
     std::size_t carried = 0;
     while (!converter.finished()) {
         const std::size_t read = input.Read(std::span(in).subspan(carried, kBlockSize));
         const std::size_t size = carried + read;
         std::size_t written = 0;
-        // Converted straight into the sink's buffer where it has one.
-        const std::span<char> room = output.Room(most);
-        if (room.empty() && out.empty()) {
-            out.resize(most);
-        }
-        char* const target = room.empty() ? out.data() : room.data();
+        char* const target = room.Room(most);
         const std::size_t taken = converter.Convert(in.data(), size, read == 0, target, &written);
         report.linesNotUtf8 = converter.linesNotUtf8();
         const auto& problems = converter.problems();
@@ -53,11 +48,7 @@ void ConvertStream(ByteSource& input, ByteSink& output, const TextOptions& optio
                                       std::nullopt);
         }
         report.replaced = problems.size();
-        if (room.empty()) {
-            output.Write(std::string_view(target, written));
-        } else {
-            output.Wrote(written);
-        }
+        room.Wrote(written);
         carried = size - taken;
         std::copy(in.begin() + static_cast<std::ptrdiff_t>(taken),
                   in.begin() + static_cast<std::ptrdiff_t>(size), in.begin());

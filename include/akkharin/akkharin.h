@@ -128,7 +128,7 @@ std::string LowerExtension(std::string_view path);
 // Converts the document input, of the type its name gave, into sink, and says what the command
 // line says of it. name is what the messages call it. Throws Error for a document that cannot be
 // converted (nothing is written then), and OutputError when sink refuses the bytes.
-void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
+void ConvertDocument(std::string_view input, const DocumentType& type, OffsetSink& sink,
                      const Options& options, const std::string& name, const Say& say);
 
 // What a conversion made: the bytes the command line writes, and the warnings it prints.
