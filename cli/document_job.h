@@ -3,7 +3,7 @@
 #include <string>
 
 #include "akkharin/akkharin.h"
-#include "batch.h"
+#include "job.h"
 #include "input_file.h"
 #include "output_file.h"
 
