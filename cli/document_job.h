@@ -3,8 +3,8 @@
 #include <string>
 
 #include "akkharin/akkharin.h"
-#include "job.h"
 #include "input_file.h"
+#include "job.h"
 #include "output_file.h"
 
 namespace akkharin::cli {

@@ -98,12 +98,12 @@ void RequireRegularFile(const std::string& path) {
 
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
 // the fonts its text names: leedsbit×412 csx×56".
-std::string DocumentFonts(const std::string& path, const DocumentType& type) {
+std::string DocumentFonts(const std::string& path, const DocumentType& type,
+                          const akkharin::Options& options) {
     RequireRegularFile(path);
     InputFile input(path);
     const std::string bytes = ReadWhole(input);
-    return DetectionLine(DetectDocument(bytes, type, ShownName(path), FrontEnd::commandLine),
-                         ShownName(path));
+    return DetectionLine(DetectDocument(bytes, type, ShownName(path), options), ShownName(path));
 }
 
 // --detect: a line for each file, as file(1) writes them.
@@ -113,7 +113,8 @@ int Detect(const cli::Options& options) {
         const FileFormat format = FormatOfPath(file);
         try {
             if (format.document != nullptr) {
-                std::printf("%s\n", DocumentFonts(file, *format.document).c_str());
+                std::printf("%s\n",
+                            DocumentFonts(file, *format.document, options.conversion).c_str());
                 continue;
             }
             if (format.old != nullptr) {
@@ -124,7 +125,7 @@ int Detect(const cli::Options& options) {
                 continue;
             }
             InputFile input(file);
-            const Detection detection = DetectText(input.Peek(kTextSampleSize), input.name());
+            const Detection detection = DetectText(input, input.name());
             for (const std::string& warning : detection.warnings) {
                 Complain(warning);
             }

@@ -82,7 +82,7 @@ Result ConvertText(const py::object& data, const std::string& source, const std:
     values.replaceUnknown = replaceUnknown;
     values.sinhalaZwj = sinhalaZwj;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
-    const InputBytes input(data, !options.sourceIsFont() && options.sourceName() != "auto");
+    const InputBytes input(data, !options.sourceIsFont() && !options.sourceIsAuto());
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
@@ -112,7 +112,7 @@ Result ConvertDocument(const py::object& data, const std::string& name, const st
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
-        converted = akkharin::ConvertDocumentToBytes(input.view(), name, options);
+        converted = akkharin::ConvertDocumentToBytes(input.view(), options, name);
     }
     return ResultOf(std::move(converted));
 }
@@ -121,7 +121,7 @@ akkharin::Detection Detect(const py::object& data, const std::optional<std::stri
     const InputBytes input(data, true);
     const py::gil_scoped_release unlocked;
     return akkharin::DetectSchemeOfBytes(input.view(), name.value_or(kUnnamedText),
-                                         akkharin::FrontEnd::python);
+                                         akkharin::Options({}, akkharin::FrontEnd::python));
 }
 
 std::string Repr(const std::string& type,

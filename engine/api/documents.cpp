@@ -89,8 +89,8 @@ void ConvertDocument(std::string_view input, const DocumentType& type, OffsetSin
     ConvertAndCount(input, type, sink, options, name, say);
 }
 
-Converted ConvertDocumentToBytes(std::string_view input, const std::string& name,
-                                 const Options& options) {
+Converted ConvertDocumentToBytes(std::string_view input, const Options& options,
+                                 const std::string& name) {
     const DocumentType& type = DocumentFormatOf(name);
     return door::Collected(name, [&](Converted& converted, const Say& say) {
         MemorySink sink;

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "akkharin/text_bytes.h"
+#include "text_bytes.h"
 #include "normalization.h"
 #include "schemes/compiled_pair.h"
 #include "unicode_text.h"

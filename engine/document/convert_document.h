@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@
 #include "detection/scheme_detection.h"
 
 namespace akkharin::document {
+
+// An output that is not wanted, only what the conversion finds on its way.
+class DiscardingSink final : public OffsetSink {
+  public:
+    void WriteAt(std::uint64_t, std::string_view) override {}
+};
 
 // What a front end asks of a document conversion, the same for every document of its run.
 struct DocumentOptions {

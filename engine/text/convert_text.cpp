@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "akkharin/text_bytes.h"
+#include "text_bytes.h"
 #include "conversion/letter_stream.h"
 #include "conversion/script_stream.h"
 

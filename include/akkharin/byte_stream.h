@@ -136,10 +136,4 @@ class MemorySink final : public ByteSink, public OffsetSink {
     std::string m_bytes;
 };
 
-// An output that is not wanted, only what the conversion found on its way.
-class DiscardingSink final : public OffsetSink {
-  public:
-    void WriteAt(std::uint64_t, std::string_view) override {}
-};
-
 }  // namespace akkharin

@@ -270,7 +270,7 @@ TEST(TextConversion, RefusesTheDocumentsOptions) {
 TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
     const Options options = OptionsOf("leedsbit", "unicode");
     try {
-        ConvertDocumentToBytes("PK", "thesis.txt", options);
+        ConvertDocumentToBytes("PK", options, "thesis.txt");
         FAIL() << "converted";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(),
@@ -278,7 +278,7 @@ TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
                      ".dotx, .dotm, .odt, .ott");
     }
     try {
-        ConvertDocumentToBytes("not a package", "thesis.docx", options);
+        ConvertDocumentToBytes("not a package", options, "thesis.docx");
         FAIL() << "converted";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()).rfind("thesis.docx is not a ZIP archive", 0), 0u)
@@ -347,21 +347,21 @@ const FailureCase kFailures[] = {
      },
      ErrorKind::badOption, ErrorPlace::OfOption("onlyFont")},
     {"NameOfNoDocument",
-     [] { ConvertDocumentToBytes("PK", "x.txt", OptionsOf("leedsbit", "unicode")); },
+     [] { ConvertDocumentToBytes("PK", OptionsOf("leedsbit", "unicode"), "x.txt"); },
      ErrorKind::notADocument,
      {}},
     {"BytesOfNoPackage",
-     [] { ConvertDocumentToBytes("not a package", "x.docx", OptionsOf("leedsbit", "unicode")); },
+     [] { ConvertDocumentToBytes("not a package", OptionsOf("leedsbit", "unicode"), "x.docx"); },
      ErrorKind::notADocument,
      {}},
     {"PartNotWellFormed",
      [] {
-         ConvertDocumentToBytes(DocumentWithBrokenXml(), "x.docx",
-                                OptionsOf("leedsbit", "unicode"));
+         ConvertDocumentToBytes(DocumentWithBrokenXml(), OptionsOf("leedsbit", "unicode"),
+                                "x.docx");
      },
      ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
     {"DetectingAPartNotWellFormed",
-     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", FrontEnd::python); },
+     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", OptionsOf("ascii", "unicode")); },
      ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
     {"TwoFilesOfOneName",
      [] {
@@ -425,7 +425,8 @@ class Detect : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(Detect, SaysWhatTheCommandLineSays) {
     const DetectionCase& c = GetParam();
-    const Detection detection = DetectSchemeOfBytes(c.input, "x.txt", FrontEnd::python);
+    const Detection detection =
+        DetectSchemeOfBytes(c.input, "x.txt", Options({}, FrontEnd::python));
     EXPECT_EQ(DetectionLine(detection, "x.txt"), c.line);
     EXPECT_EQ(detection.warnings, c.warnings);
 }
@@ -433,7 +434,8 @@ TEST_P(Detect, SaysWhatTheCommandLineSays) {
 INSTANTIATE_TEST_SUITE_P(Cases, Detect, ::testing::ValuesIn(kDetections), test::ByCaseName{});
 
 TEST(Detect, ADocumentThatCannotBeReadIsAnError) {
-    EXPECT_THROW(DetectSchemeOfBytes("not a package", "thesis.odt", FrontEnd::python), Error);
+    EXPECT_THROW(DetectSchemeOfBytes("not a package", "thesis.odt", Options({}, FrontEnd::python)),
+                 Error);
 }
 
 TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {
