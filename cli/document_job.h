@@ -23,7 +23,7 @@ std::string ReadWhole(InputFile& input);
 // reads it whole, then writes the whole new document to output's descriptor. name is the input's
 // name in messages. Throws akkharin::Error for a document that cannot be converted and CliError
 // for a file that fails.
-void ConvertDocumentJob(const DocumentType& type, InputFile& input, OutputFile& output,
+void ConvertDocumentJob(const DocumentFormat& type, InputFile& input, OutputFile& output,
                         const akkharin::Options& options, const std::string& name);
 
 }  // namespace akkharin::cli

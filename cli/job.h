@@ -11,7 +11,7 @@ struct OldFormat;
 // What a file is, decided once from its name by its extension in any letter case: a document the
 // engine converts, an old one read through LibreOffice (old_documents.h), or else text.
 struct FileFormat {
-    const DocumentType* document = nullptr;
+    const DocumentFormat* document = nullptr;
     const OldFormat* old = nullptr;
     std::string extension;  // with its dot, in lower case: ".docx"; empty if none
 

@@ -98,7 +98,7 @@ void RequireRegularFile(const std::string& path) {
 
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
 // the fonts its text names: leedsbit×412 csx×56".
-std::string DocumentFonts(const std::string& path, const DocumentType& type,
+std::string DocumentFonts(const std::string& path, const DocumentFormat& type,
                           const akkharin::Options& options) {
     RequireRegularFile(path);
     InputFile input(path);
@@ -148,7 +148,7 @@ int Detect(const cli::Options& options) {
 }
 
 int Convert(const cli::Options& options, const Job& job, Progress& progress) {
-    const DocumentType* const document = job.inputFormat.document;
+    const DocumentFormat* const document = job.inputFormat.document;
     const bool converted = Succeeds(ShownName(job.input), [&] {
         if (document != nullptr) {
             RequireRegularFile(job.input);
@@ -163,7 +163,7 @@ int Convert(const cli::Options& options, const Job& job, Progress& progress) {
         if (document != nullptr) {
             ConvertDocumentJob(*document, input, output, options.conversion, input.name());
         } else {
-            ConvertText(input, output, options.conversion, progress);
+            ConvertTextJob(input, output, options.conversion, progress);
         }
         output.Commit();  // on a failure, the new file is removed with output
     });

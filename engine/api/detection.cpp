@@ -9,8 +9,8 @@
 
 namespace akkharin {
 
-Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
-                         const Options& frontEndsOptions) {
+Detection DetectDocument(std::string_view input, const DocumentFormat& type,
+                         const std::string& name, const Options& frontEndsOptions) {
     const FrontEnd frontEnd = frontEndsOptions.checked().frontEnd;
     // Converted as "auto" would, into nothing: what is counted is what would be converted.
     document::DocumentOptions options;
@@ -89,7 +89,7 @@ Detection DetectText(ByteSource& source, const std::string& name) {
 
 Detection DetectSchemeOfBytes(std::string_view input, const std::string& name,
                               const Options& options) {
-    if (const DocumentType* const type = DocumentTypeOfName(name)) {
+    if (const DocumentFormat* const type = FormatOfName(name)) {
         return DetectDocument(input, *type, name, options);
     }
     return DetectTextOf(input.substr(0, kDetectionSample), name);

@@ -49,7 +49,7 @@ std::string DocumentExtensionList() {
 
 }  // namespace door
 
-const DocumentType* DocumentTypeOfName(std::string_view name) {
+const DocumentFormat* FormatOfName(std::string_view name) {
     return document::FormatOfName(name);
 }
 
@@ -65,7 +65,7 @@ std::string LowerExtension(std::string_view path) {
 namespace {
 
 // The conversion of a document, and the count of the characters it converted.
-std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, OffsetSink& sink,
+std::size_t ConvertAndCount(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
                             const Options& options, const std::string& name, const Say& say) {
     const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
     document::DocumentReport report;
@@ -84,14 +84,14 @@ std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, Of
 
 }  // namespace
 
-void ConvertDocument(std::string_view input, const DocumentType& type, OffsetSink& sink,
+void ConvertDocument(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
                      const Options& options, const std::string& name, const Say& say) {
     ConvertAndCount(input, type, sink, options, name, say);
 }
 
 Converted ConvertDocumentToBytes(std::string_view input, const Options& options,
                                  const std::string& name) {
-    const DocumentType& type = DocumentFormatOf(name);
+    const DocumentFormat& type = DocumentFormatOf(name);
     return door::Collected(name, [&](Converted& converted, const Say& say) {
         MemorySink sink;
         converted.charactersConverted = ConvertAndCount(input, type, sink, options, name, say);

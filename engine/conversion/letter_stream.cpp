@@ -9,9 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "text_bytes.h"
 #include "normalization.h"
 #include "schemes/compiled_pair.h"
+#include "text_bytes.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -67,7 +67,7 @@ struct Told {
 };
 
 // What a block changes, put back when the block is done again after NFC.
-struct Progress {
+struct Tally {
     std::size_t line = 1;
     std::size_t column = 0;  // characters of the line so far
     std::size_t damagedLines = 0;
@@ -131,8 +131,8 @@ class LetterStream {
     Letter m_unmapped;  // the last one looked up when the map is full
     bool m_asciiStays = false;
 
-    Progress m_progress;
-    Progress m_blockStart;          // as the block being converted found it
+    Tally m_tally;
+    Tally m_blockStart;             // as the block being converted found it
     const char* m_block = nullptr;  // its bytes as read
     std::size_t m_blockSize = 0;
     std::vector<Told> m_told;
@@ -285,14 +285,14 @@ void LetterStream::CheckSpelling(const Letter& letter, unsigned char unit, const
             ? m_reading.Taken(letter.units[0], letter.units[1], ahead[0]) == CompiledPair::kNone
             : ahead[0] != 0 && m_reading.Taken(unit, ahead[0], ahead[1]) != CompiledPair::kNone;
     if (misread) {
-        m_told.push_back({{m_progress.line, m_progress.column}, character, ++m_progress.ambiguous});
+        m_told.push_back({{m_tally.line, m_tally.column}, character, ++m_tally.ambiguous});
     }
 }
 
 void LetterStream::Damaged() {
-    if (m_progress.lastDamagedLine != m_progress.line) {
-        m_progress.lastDamagedLine = m_progress.line;
-        ++m_progress.damagedLines;
+    if (m_tally.lastDamagedLine != m_tally.line) {
+        m_tally.lastDamagedLine = m_tally.line;
+        ++m_tally.damagedLines;
     }
 }
 
@@ -321,7 +321,7 @@ void LetterStream::Unknown(char32_t character, bool damaged, unsigned char byte)
     if (damaged) {
         damage = DamagedUnit{DamagedUnit::notUtf8, 0, byte};
     }
-    throw UnshowableCharacter({m_progress.line, m_progress.column}, character, damage);
+    throw UnshowableCharacter({m_tally.line, m_tally.column}, character, damage);
 }
 
 // A character of two or three bytes that has been met before, found without a call: most letters
@@ -427,8 +427,8 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
     const auto byte = static_cast<unsigned char>(in[at]);
     if (byte == kLf) {
         ++at;
-        ++m_progress.line;
-        m_progress.column = 0;
+        ++m_tally.line;
+        m_tally.column = 0;
         return LineEnd(out);
     }
     if (byte == kCr && in[at + 1] == '\n') {
@@ -447,7 +447,7 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
         m_again = true;
         return out;
     }
-    ++m_progress.column;
+    ++m_tally.column;
     if (damaged || (m_normalised && m_nextComposed < m_composedDamage.size() &&
                     m_composedDamage[m_nextComposed] == at)) {
         m_nextComposed += !damaged;
@@ -465,7 +465,7 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
             }
             Unknown(c, damaged, byte);
         }
-        ++m_progress.replaced;
+        ++m_tally.replaced;
     }
     std::memcpy(out, letter.bytes, sizeof letter.bytes);
     at += length;
@@ -514,12 +514,12 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
                 out += 16;
                 at += 16;
-                m_progress.column += 16;
+                m_tally.column += 16;
                 continue;
             }
             const std::size_t windowEnd = at + 16;
             std::size_t done = at;
-            std::size_t column = m_progress.column;
+            std::size_t column = m_tally.column;
             do {
                 const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(mask));
                 // The ASCII before it, as one store of sixteen, the bytes past it written over.
@@ -534,7 +534,7 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                     // before the cut goes, and the next block's LF writes the end.
                     if (byte == kLf || done + 1 < end) {
                         out = LineEnd(out);
-                        ++m_progress.line;
+                        ++m_tally.line;
                         column = 0;
                         done += byte == kCr ? 2 : 1;
                     } else {
@@ -563,12 +563,12 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                     out = quick;
                     column += characters;
                 } else {
-                    m_progress.column = column;
+                    m_tally.column = column;
                     out = Step<kTarget>(in, done, out);
                     if (m_again) {
                         return out;
                     }
-                    column = m_progress.column;
+                    column = m_tally.column;
                 }
                 // Past the bytes of the character taken.
                 mask = done >= windowEnd ? 0 : mask & (~0u << (done - at));
@@ -580,7 +580,7 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                 column += windowEnd - done;
                 done = windowEnd;
             }
-            m_progress.column = column;
+            m_tally.column = column;
             at = done;
         }
     }
@@ -693,7 +693,7 @@ void LetterStream::Normalise(const char* in, std::size_t end, std::size_t size) 
 }
 
 void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size, SinkRoom& sink) {
-    const Progress before = m_progress;
+    const Tally before = m_tally;
     m_blockStart = before;
     m_block = in;
     m_blockSize = size;
@@ -721,17 +721,17 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
                 break;
         }
         if (!m_again) {
-            m_report.linesNotUtf8 = m_progress.damagedLines;
-            m_report.replaced = m_progress.replaced;
+            m_report.linesNotUtf8 = m_tally.damagedLines;
+            m_report.replaced = m_tally.replaced;
             for (const Told& told : m_told) {
                 m_events.Ambiguous(told.place, told.character, told.number);
             }
-            m_report.ambiguous = m_progress.ambiguous;
+            m_report.ambiguous = m_tally.ambiguous;
             sink.Wrote(static_cast<std::size_t>(written - out));
             break;
         }
         // A character that NFC could change: the block again, in NFC.
-        m_progress = before;
+        m_tally = before;
         m_told.clear();
         m_again = false;
         Normalise(in, end, size);
@@ -776,7 +776,7 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
         char ending[2];
         sink.Write(std::string_view(ending, static_cast<std::size_t>(LineEnd(ending) - ending)));
     }
-    m_report.linesNotUtf8 = m_progress.damagedLines;
+    m_report.linesNotUtf8 = m_tally.damagedLines;
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text_bytes.h"
 #include "conversion/letter_stream.h"
 #include "conversion/script_stream.h"
+#include "text_bytes.h"
 
 namespace akkharin {
 
@@ -403,8 +403,8 @@ std::size_t ReadAgain::Read(std::span<char> buffer) {
     return count;
 }
 
-void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
-                 TextReport& report) {
+void ConvertTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                        TextEvents& events, TextReport& report) {
     ConvertToItsEnd(ConvertByBlock, source, sink, options, events, report);
 }
 

@@ -170,7 +170,7 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
     Warnings warnings(name, options, say);
     std::optional<UnshowableCharacter> unshowable;
     try {
-        ConvertText(source, sink, options, warnings, report);
+        ConvertTextByBlock(source, sink, options, warnings, report);
     } catch (const UnshowableCharacter& stop) {
         unshowable = stop;
     } catch (...) {

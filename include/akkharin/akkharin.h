@@ -101,10 +101,10 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
 namespace document {
 class DocumentFormat;
 }
-using DocumentType = document::DocumentFormat;
+using document::DocumentFormat;
 
-// The kind of document a name gives by its extension in any letter case; null for text.
-const DocumentType* DocumentTypeOfName(std::string_view name);
+// The format of document a name gives by its extension in any letter case; null for text.
+const DocumentFormat* FormatOfName(std::string_view name);
 
 // Every document extension, for messages: .docx, .docm, .dotx, .dotm, .odt, .ott.
 std::vector<std::string> DocumentExtensions();
@@ -115,7 +115,7 @@ std::string LowerExtension(std::string_view path);
 // Converts the document input, of the type its name gave, into sink, and says what the command
 // line says of it. name is what the messages call it. Throws Error for a document that cannot be
 // converted (nothing is written then), and OutputError when sink refuses the bytes.
-void ConvertDocument(std::string_view input, const DocumentType& type, OffsetSink& sink,
+void ConvertDocument(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
                      const Options& options, const std::string& name, const Say& say);
 
 // What a conversion made: the bytes the command line writes, and the warnings it prints.
@@ -150,8 +150,8 @@ Detection DetectText(ByteSource& source, const std::string& name);
 
 // The fonts of the document input, of the type its name gave; what the evidence tells a person to
 // do names the controls of options' front end. Throws Error for a document that cannot be read.
-Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
-                         const Options& options);
+Detection DetectDocument(std::string_view input, const DocumentFormat& type,
+                         const std::string& name, const Options& options);
 
 // The scheme of the text or, when name is a document's, the fonts of the document held in input.
 // Throws Error for a document that cannot be read.
