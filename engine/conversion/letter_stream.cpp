@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "conversion/block_reader.h"
 #include "normalization.h"
 #include "schemes/compiled_pair.h"
 #include "text_bytes.h"
@@ -19,8 +20,6 @@ namespace akkharin {
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-// Measured as for the byte directions: 64 KiB blocks and their output stay in the cache.
-constexpr std::size_t kBlockSize = 64 * 1024;
 // A block is cut where three characters in a row are ones NFC leaves alone; so far back the cut is
 // looked for, which is also the most that is carried into the next block.
 constexpr std::size_t kCutSearch = 1024;
@@ -97,7 +96,7 @@ class LetterStream {
         }
     }
 
-    void Run(std::string_view start, ByteSource& source, ByteSink& sink);
+    void Run(ByteSource& source, ByteSink& sink);
 
   private:
     Letter Resolve(char32_t c) const;
@@ -744,33 +743,26 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
     }
 }
 
-void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sink) {
-    std::vector<char> in(kLongestCarry + start.size() + kBlockSize + kPadding);
-    std::copy(start.begin(), start.end(), in.begin());
-    std::size_t carried = start.size();
+void LetterStream::Run(ByteSource& source, ByteSink& sink) {
+    BlockReader in(source, kLongestCarry, kPadding);
     SinkRoom room(sink);
     bool first = true;
     for (bool last = false; !last;) {
-        const std::size_t read = source.Read(std::span(in).subspan(carried, kBlockSize));
-        std::size_t size = carried + read;
-        last = read == 0;
+        in.Read();
+        last = in.last();
         if (first) {
-            if (size < 3 && !last) {
-                carried = size;
-                continue;
+            if (in.size() < 3 && !last) {
+                continue;  // the first bytes tell a byte order mark
             }
             first = false;
             if (m_target != Target::typedFromFont &&
-                std::string_view(in.data(), size).starts_with(kByteOrderMark)) {
-                size -= 3;
-                std::memmove(in.data(), in.data() + 3, size);
+                std::string_view(in.data(), in.size()).starts_with(kByteOrderMark)) {
+                in.Consumed(3);
             }
         }
-        const std::size_t end = last ? size : Cut(in.data(), size);
-        std::memset(in.data() + size, 0, kPadding);
-        ConvertBlock(in.data(), end, size, room);
-        carried = size - end;
-        std::memmove(in.data(), in.data() + end, carried);
+        const std::size_t end = last ? in.size() : Cut(in.data(), in.size());
+        ConvertBlock(in.data(), end, in.size(), room);
+        in.Consumed(end);
     }
     if (m_anyByte && m_lastByte != '\n') {
         char ending[2];
@@ -781,9 +773,9 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
 
 }  // namespace
 
-void ConvertLetterStream(std::string_view start, ByteSource& source, ByteSink& sink,
-                         const TextOptions& options, TextEvents& events, TextReport& report) {
-    LetterStream(options, events, report).Run(start, source, sink);
+void ConvertLetterStream(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                         TextEvents& events, TextReport& report) {
+    LetterStream(options, events, report).Run(source, sink);
 }
 
 }  // namespace akkharin
