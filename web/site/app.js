@@ -116,7 +116,7 @@ let textWorker = null;
 let textId = 0;
 let textBusy = false;     // a conversion is under way in the worker
 let textWanted = false;   // the text or the options changed since it started
-let textTimer = 0;
+let textTimer = 0; // 0 when no conversion of the text box waits for typing to pause
 let textWorkerHeld = 0;   // the largest text the worker has held, to know when to give it back
 let lastError = '';
 let resultBytes = null;
@@ -212,7 +212,9 @@ function textOutcome(message) {
   textBusy = false;
   if (textWanted) {
     scheduleText(0);
-  } else {
+  } else if (textTimer === 0) {
+    // Not while typing has gone on since this text was sent: the result stays busy until the
+    // newer text is done, so that nobody takes this one for it.
     resultBox.removeAttribute('aria-busy');
   }
   const options = currentOptions();
@@ -286,6 +288,7 @@ function pasted(event) {
 }
 
 function convertTextBox() {
+  textTimer = 0;
   if (typedText() === '') {
     ++textId;
     textBusy = false;
