@@ -131,7 +131,10 @@ class NotPali(unittest.TestCase):
         # Each of these was read as typed Pali: "bazār", "Āron", "ṅo".
         for text in [b"We met in the bazaar.\n", b"Aaron is here.\n", b'She said "no" twice.\n']:
             with self.subTest(text):
-                self.assertEqual(run(["--from", "auto", "--to", "unicode"], text).returncode, 1)
+                result = run(["--from", "auto", "--to", "unicode"], text)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertEqual(result.stderr, b"akkharin-convert: standard input does not look "
+                                                b"like Pali in any of the schemes: give --from\n")
 
 
 class BinaryInput(unittest.TestCase):
