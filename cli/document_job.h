@@ -11,8 +11,8 @@ namespace akkharin::cli {
 
 // True when the two files are documents of the same format (or both text files).
 bool SameDocumentFormat(const FileFormat& a, const FileFormat& b);
-// The documents' extensions, for messages: ".docx, .docm, .odt", or with `last` between the last
-// two and "text" first, "text, .docx, .docm or .odt".
+// The documents' extensions, for messages: ".docx, .docm, .dotx, .dotm, .odt, .ott", or with
+// `last` between the last two and "text" first, "text, .docx, .docm, .dotx, .dotm, .odt or .ott".
 std::string DocumentExtensionList();
 std::string FormatList(const std::string& last);
 

@@ -224,7 +224,7 @@ PYBIND11_MODULE(akkharin, module) {
                py::arg("only_font") = py::none(), py::arg("all_text") = false,
                py::arg("sinhala_zwj") = "common", py::arg("script_font") = py::none(),
                "Converts the document held in data, of the format its name gives (.docx, .docm, "
-               ".odt), as akkharin-convert converts the file of that name.");
+               ".dotx, .dotm, .odt, .ott), as akkharin-convert converts the file of that name.");
     module.def("detect", &Detect, py::arg("data"), py::arg("name") = py::none(),
                "The scheme of the text, or with a document's name the fonts of the document, as "
                "akkharin-convert --detect says it.");

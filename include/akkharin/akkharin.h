@@ -2,9 +2,10 @@
 
 // Akkharin's door for a program: the schemes, one set of options checked once, and conversion and
 // detection of text and documents held in memory. Nothing here opens a file; a failure is one
-// Error carrying the message the command line would print (without its "akkharin-convert: ").
-// Memory exhaustion is left to the caller, as std::bad_alloc. Files are the front end's: text
-// streams from its ByteSource into its ByteSink, a document is converted from its bytes.
+// Error carrying its kind and place and the message the command line would print (without its
+// "akkharin-convert: "). Memory exhaustion is left to the caller, as std::bad_alloc. Files are the
+// front end's: text streams from its ByteSource into its ByteSink, a document is converted from
+// its bytes into its OffsetSink.
 
 #include <cstddef>
 #include <functional>
@@ -130,8 +131,8 @@ struct Converted {
 Converted ConvertTextToBytes(std::string_view input, const Options& options,
                              const std::string& name);
 
-// Converts the document input, of the format its name gives (.docx, .docm, .odt), as the command
-// line converts the file of that name. Throws Error.
+// Converts the document input, of the format its name gives (.docx, .docm, .dotx, .dotm, .odt,
+// .ott), as the command line converts the file of that name. Throws Error.
 Converted ConvertDocumentToBytes(std::string_view input, const Options& options,
                                  const std::string& name);
 

@@ -100,7 +100,7 @@ class SinkRoom {
     bool m_inSink = false;
 };
 
-// Bytes in memory as a source, at most most of them a read, as a pipe may hand them.
+// Bytes in memory as a source, handing over at most `most` bytes a read, as a pipe may.
 class MemorySource final : public ByteSource {
   public:
     explicit MemorySource(std::string_view bytes,

@@ -113,7 +113,8 @@ export async function instantiate(settings, moduleSettings) {
     schemes() {
       return core.schemes();
     },
-    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.odt'].
+    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.dotx',
+    // '.dotm', '.odt', '.ott'].
     documentExtensions() {
       return core.documentExtensions();
     },
