@@ -192,17 +192,19 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
         return report;
     }
     SayDamage(name, report, say);
-    throw Error(
-        ErrorKind::unknownCharacter,
-        CannotWriteMessage(Place(name, unshowable->place),
-                           unshowable->damage ? DescribeDamage(*unshowable->damage)
-                                              : DescribeUnit(*options.from, options.conversion,
-                                                             unshowable->character),
-                           *options.to, controls),
-        ErrorPlace::InText(unshowable->place.line, unshowable->place.column,
-                           unshowable->damage ? unshowable->character
-                                              : CharacterOfUnit(*options.from, options.conversion,
-                                                                unshowable->character)));
+    // Damaged input is named as it was read; a font's byte by the character it stands for.
+    const char32_t character =
+        unshowable->damage
+            ? unshowable->character
+            : CharacterOfUnit(*options.from, options.conversion, unshowable->character);
+    throw Error(ErrorKind::unknownCharacter,
+                CannotWriteMessage(
+                    Place(name, unshowable->place),
+                    unshowable->damage
+                        ? DescribeDamage(*unshowable->damage)
+                        : DescribeUnit(*options.from, options.conversion, unshowable->character),
+                    *options.to, controls),
+                ErrorPlace::InText(unshowable->place.line, unshowable->place.column, character));
 }
 
 }  // namespace akkharin
