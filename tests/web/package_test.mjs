@@ -141,6 +141,10 @@ test('unknown, damaged and undecided text says what the command line says', () =
   }
 });
 
+test('the version is the command line\'s', () => {
+  assert.equal(`akkharin-convert ${ak.version()}\n`, execFileSync(cli, ['--version'], { encoding: 'utf8' }));
+});
+
 test('a failure tells its kind and place beside its message', () => {
   assert.throws(() => ak.convertText(Buffer.from('ok\nsa ś\n'), { from: 'unicode', to: 'csx' }),
     { kind: 'unknown-character', line: 2, column: 4, character: 0x15b, part: null, option: null });
