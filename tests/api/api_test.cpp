@@ -239,6 +239,33 @@ TEST(TextConversion, ASinksRefusalComesBackAsItWasThrown) {
     }
 }
 
+// A pipe or a terminal: what has come is converted and written before more is asked for, not
+// held back to see whether the text is a binary file.
+TEST(TextConversion, ALiveSourceIsConvertedAsItsBytesCome) {
+    struct Typed final : ByteSource {
+        explicit Typed(const MemorySink& output) : sink(output) {}
+        std::size_t Read(std::span<char> buffer) override {
+            if (reads++ == 0) {
+                const std::string_view line = "Eva.m me\n";
+                std::copy(line.begin(), line.end(), buffer.begin());
+                return line.size();
+            }
+            writtenBeforeTheSecondRead = !sink.bytes().empty();
+            return 0;
+        }
+        bool Live() const override { return true; }
+        const MemorySink& sink;
+        int reads = 0;
+        bool writtenBeforeTheSecondRead = false;
+    };
+    MemorySink sink;
+    Typed source(sink);
+    ConvertText(source, sink, OptionsOf("ascii", "leedsbit"), "standard input",
+                [](const std::string&) {});
+    EXPECT_TRUE(source.writtenBeforeTheSecondRead);
+    EXPECT_EQ(sink.bytes(), "Eva\xB5 me\r\n");
+}
+
 TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
     try {
         ConvertTextToBytes("x\xA3\n\xC5\x9B\n", OptionsOf("unicode", "leedsbit"), "notes.txt");
