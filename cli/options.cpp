@@ -181,6 +181,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 break;
             case Valued::sinhalaZwj:
                 values.sinhalaZwj = one.sinhalaZwj = std::string(*value);
+                one.target = "sinhala";  // alone, with the target it is for; the rest together
                 break;
             case Valued::lineEnd:
                 values.lineEnd = one.lineEnd = std::string(*value);

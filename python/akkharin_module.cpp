@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,21 @@ py::exception<akkharin::Error>* conversionError = nullptr;
 // What messages call an input that has no name of its own.
 constexpr const char* kUnnamedText = "text";
 
+// Why a str has no UTF-8: a surrogate not in a pair, which no file's text can hold.
+std::string LoneSurrogate(const py::object& text) {
+    const Py_ssize_t length = PyUnicode_GetLength(text.ptr());
+    for (Py_ssize_t i = 0; i < length; ++i) {
+        const Py_UCS4 c = PyUnicode_ReadChar(text.ptr(), i);
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
+            return std::string(kUnnamedText) + ": character " + std::to_string(i + 1) + " is U+" +
+                   code + ", half of a surrogate pair without the other, which is no character";
+        }
+    }
+    return std::string(kUnnamedText) + " cannot be written as UTF-8";
+}
+
 // The bytes of a conversion's input, held for as long as the conversion runs without the lock:
 // bytes are immutable and borrowed; a str is its UTF-8; any other buffer (bytearray, memoryview)
 // is copied, since another thread could change it meanwhile.
@@ -39,7 +55,13 @@ class InputBytes {
             if (!textAllowed) {
                 throw py::type_error("a font's text is bytes, not str");
             }
-            m_copy = data.cast<std::string>();
+            Py_ssize_t size = 0;
+            const char* const utf8 = PyUnicode_AsUTF8AndSize(data.ptr(), &size);
+            if (utf8 == nullptr) {
+                PyErr_Clear();
+                throw akkharin::Error(LoneSurrogate(data));
+            }
+            m_copy.assign(utf8, static_cast<std::size_t>(size));
             m_view = m_copy;
         } else if (PyObject_CheckBuffer(data.ptr())) {
             const py::buffer_info info = py::reinterpret_borrow<py::buffer>(data).request();

@@ -81,6 +81,16 @@ Detection DetectTextOf(std::string_view start, const std::string& name) {
 
 }  // namespace
 
+const OldDocumentKind* OldDocumentKindOfName(std::string_view name) {
+    const std::string extension = LowerExtension(name);
+    for (const OldDocumentKind& kind : kOldDocumentKinds) {
+        if (kind.extension == extension) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
 Detection DetectText(ByteSource& source, const std::string& name) {
     std::string sample(kDetectionSample, '\0');
     sample.resize(ReadStart(source, std::span(sample)));
@@ -91,6 +101,17 @@ Detection DetectSchemeOfBytes(std::string_view input, const std::string& name,
                               const Options& options) {
     if (const DocumentFormat* const type = FormatOfName(name)) {
         return DetectDocument(input, *type, name, options);
+    }
+    if (const OldDocumentKind* const old = OldDocumentKindOfName(name)) {
+        // Only the command line converts one; every front end says so in the same words.
+        const FrontEnd frontEnd = options.checked().frontEnd;
+        Detection detection;
+        detection.evidence = std::string(old->name) + ", which " +
+                             NameOf(Control::detect, frontEnd) + " does not open; " +
+                             (frontEnd == FrontEnd::commandLine ? "" : "akkharin-convert ") +
+                             "--from auto converts it through LibreOffice, each of the fonts by "
+                             "its own table";
+        return detection;
     }
     return DetectTextOf(input.substr(0, kDetectionSample), name);
 }

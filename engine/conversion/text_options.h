@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "conversion/roman_words.h"
 #include "conversion/text_converter.h"
 #include "schemes/scheme_registry.h"
 #include "unicode_text.h"
@@ -30,6 +31,7 @@ struct TextReport {
     bool utf16 = false;            // and the input is UTF-16
     std::size_t replaced = 0;      // characters written as '?'
     std::size_t ambiguous = 0;     // places written ambiguously in the typed scheme
+    LeftInRoman leftInRoman;       // into a script: the words that are not Pali
     // Typed text into a font stops at a Ctrl-Z (0x1A), as the Windows program does: the line it
     // stands on (0 when there was none) and the bytes after it, which were not converted.
     std::size_t stopLine = 0;

@@ -64,7 +64,11 @@ class LineConverter {
           m_events(events),
           m_options(options),
           m_damaged(damaged),
-          m_converter(*options.from, *options.to, options.conversion) {}
+          m_converter(*options.from, *options.to, options.conversion) {
+        m_converter.TellLeftInRoman(&m_report.leftInRoman);
+    }
+    LineConverter(const LineConverter&) = delete;
+    LineConverter& operator=(const LineConverter&) = delete;
 
     // Converts a line, given whole, and writes it with its line end; first is the index of its
     // first unit in the whole of the text.
@@ -235,6 +239,7 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     const TextReport& found = lines.report();
     report.replaced = found.replaced;
     report.ambiguous = found.ambiguous;
+    report.leftInRoman = found.leftInRoman;
     report.linesNotUtf8 = decoder.damagedLines();
 }
 

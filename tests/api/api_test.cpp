@@ -78,6 +78,31 @@ const RefusalCase kRefusals[] = {
      }),
      "all_text=True needs source= a font",
      "allText"},
+    {"MDotIntoAScript",
+     {"--to", "sinhala", "--m-dot", "above", "a", "b"},
+     With([](OptionValues& v) {
+         v.target = "sinhala";
+         v.mDot = "above";
+     }),
+     "m_dot= applies to a Roman target or a font, not to target=sinhala",
+     "mDot"},
+    {"SinhalaZwjIntoAnotherScript",
+     {"--to", "thai", "--sinhala-zwj", "all", "a", "b"},
+     With([](OptionValues& v) {
+         v.target = "thai";
+         v.sinhalaZwj = "all";
+     }),
+     "sinhala_zwj= applies to target=sinhala, not to target=thai",
+     "sinhalaZwj"},
+    {"SinhalaZwjIntoRoman",
+     {"--from", "sinhala", "--to", "unicode", "--sinhala-zwj=none", "a", "b"},
+     With([](OptionValues& v) {
+         v.source = "sinhala";
+         v.target = "unicode";
+         v.sinhalaZwj = "none";
+     }),
+     "sinhala_zwj= applies to target=sinhala, not to target=unicode",
+     "sinhalaZwj"},
 };
 
 class OptionsRefuse : public ::testing::TestWithParam<RefusalCase> {};
@@ -281,17 +306,43 @@ TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
 }
 
 TEST(TextConversion, RefusesTheDocumentsOptions) {
-    OptionValues values;
-    values.onlyFont = "Arial";
-    try {
-        ConvertTextToBytes("aa", Options(values, FrontEnd::commandLine), "notes.txt");
-        FAIL() << "converted";
-    } catch (const Error& error) {
-        EXPECT_STREQ(
-            error.what(),
-            "--only-font applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to "
-            "notes.txt");
+    const struct {
+        const char* control;
+        void (*set)(OptionValues&);
+    } cases[] = {
+        {"--only-font", [](OptionValues& v) { v.onlyFont = "Arial"; }},
+        {"--unicode-font", [](OptionValues& v) { v.unicodeFont = "Arial"; }},
+        {"--script-font",
+         [](OptionValues& v) {
+             v.target = "sinhala";
+             v.scriptFont = "Iskoola Pota";
+         }},
+    };
+    for (const auto& c : cases) {
+        try {
+            ConvertTextToBytes("aa", Options(With(c.set), FrontEnd::commandLine), "notes.txt");
+            ADD_FAILURE() << c.control << ": converted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), std::string(c.control) +
+                                        " applies to documents (.docx, .docm, .dotx, .dotm, "
+                                        ".odt, .ott), not to notes.txt");
+        }
     }
+}
+
+// What a target does not use, given the value it has by default, changes nothing and is taken:
+// some front ends always pass one.
+TEST(Options, TakeTheDefaultOfAChoiceTheTargetHasNoUseFor) {
+    OptionValues values;
+    values.target = "thai";
+    values.mDot = "below";
+    values.sinhalaZwj = "common";
+    EXPECT_EQ(
+        ConvertTextToBytes("buddha", Options(values, FrontEnd::javaScript), "t").data,
+        ConvertTextToBytes(
+            "buddha",
+            Options(With([](OptionValues& v) { v.target = "thai"; }), FrontEnd::javaScript), "t")
+            .data);
 }
 
 TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {

@@ -262,6 +262,13 @@ class Scripts(unittest.TestCase):
         self.check(["--from", "unicode", "--to", "sinhala", "--sinhala-zwj", "none",
                     "--line-end", "lf"], "kyā\n".encode(), "ක්යා\n".encode())
 
+    def test_words_that_are_not_pali_stay_in_roman_and_are_told(self):
+        self.check(["--from", "leedsbit", "--to", "sinhala", "--line-end", "lf"],
+                   b"Eva\xb5 me suta\xb5 (bold, Arial, see www.example.org) \x8c\n",
+                   "එවං මෙ සුතං (bold, Arial, see www.example.org) ආ\n".encode(),
+                   b"akkharin-convert: standard input: 4 words are not Pali and were left in "
+                   b"Roman (bold, Arial, see, \xe2\x80\xa6)\n")
+
     def test_a_script_letter_a_font_cannot_show_stops_with_its_place(self):
         result = convert(["--from", "sinhala", "--to", "leedsbit"], "ok\nක ශ\n".encode())
         self.assertEqual(result.returncode, 1)

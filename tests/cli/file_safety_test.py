@@ -289,6 +289,28 @@ class Batches(Folder):
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertEqual(self.read(self.path("out", "y.txt")), b"\xe8\r\n")
 
+    def test_a_signal_names_the_files_not_converted(self):
+        # b/w.txt is a named pipe, whose writer never comes: the batch waits there.
+        os.mkfifo(self.path("b", "w\x1b.txt"))
+        self.write(self.path("b", "notes.doc"), b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(600))
+        inputs = ["a/x.txt", "b/w\x1b.txt", "a/y.txt", "b/notes.doc"]
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                child = subprocess.Popen([CONVERT, "-d", "out", *inputs], cwd=self.dir,
+                                         stderr=subprocess.PIPE)
+                deadline = time.time() + 20
+                while not os.path.exists(self.path("out", "x.txt")) and time.time() < deadline:
+                    time.sleep(0.02)
+                time.sleep(0.2)
+                child.send_signal(sig)
+                _, err = child.communicate(timeout=30)
+                self.assertEqual(child.returncode, -sig)
+                self.assertEqual(err.decode(), "akkharin-convert: stopped by a signal while "
+                                 "converting 'b/w'$'\\033''.txt'; 3 of 4 files were not "
+                                 "converted: 'b/w'$'\\033''.txt', a/y.txt, b/notes.doc\n")
+                self.assertEqual(self.read(self.path("out", "y.txt")), OLD)
+                os.remove(self.path("out", "x.txt"))
+
     def test_a_folder_as_input_is_named_as_the_input(self):
         result = run(["-d", "out", "a/"], cwd=self.dir)
         self.assertEqual(result.returncode, 1)
@@ -381,9 +403,13 @@ class StandardStreams(Folder):
         self.assertEqual(bytes(received), b"\x8c\xca " * 100000 + b"\r\n")
 
     def test_closed_standard_output_is_a_write_failure(self):
-        result = run([self.input, "-"], preexec_fn=lambda: os.close(1))
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard output: Bad file descriptor\n")
+        for args in ([self.input, "-"], ["--list-schemes"], ["--version"], ["--help"],
+                     ["--detect", self.input]):
+            with self.subTest(args=args[0]):
+                result = run(args, preexec_fn=lambda: os.close(1))
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard "
+                                                b"output: Bad file descriptor\n")
 
     def test_closed_standard_output_is_not_taken_by_the_input(self):
         result = run([self.input, self.output], preexec_fn=lambda: os.close(1))
@@ -443,6 +469,21 @@ class Memory(Folder):
                 # The sanitizers' own bookkeeping grows with everything allocated and freed.
                 if not SANITIZED:
                     self.assertLess(usage.ru_maxrss, 32 << 10, "peak memory in kB")
+
+    @unittest.skipIf(SANITIZED, "the sanitizers reserve terabytes of address space")
+    def test_a_script_is_written_under_a_limit_on_the_address_space(self):
+        # Each thread that converts reserves its stack and an arena of the allocator's, far more
+        # than it uses: under the limit there are as many as there is room for.
+        line = "Evaṃ me sutaṃ ekaṃ samayaṃ bhagavā sāvatthiyaṃ viharati.\r\n".encode()
+        self.write(self.input, line * (10_000_000 // len(line)))
+        expected = run(["--from", "unicode", "--to", "sinhala", self.input, "-"]).stdout
+        for megabytes in (400, 150):
+            with self.subTest(limit=megabytes):
+                limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20,) * 2)
+                result = run(["--from", "unicode", "--to", "sinhala", self.input, self.output],
+                             preexec_fn=limit)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertEqual(self.read(self.output), expected)
 
 
 @unittest.skipUnless(FAIL_CALLS, "no preloadable failure library in this build")

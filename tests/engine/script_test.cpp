@@ -296,6 +296,15 @@ TEST(ScriptRoundTrip, EveryClusterThroughEveryScript) {
     }
 }
 
+// A joiner typed between consonants, doubled or more, is the writer's to keep and the reader's to
+// give back whole: only a single one after the al-lakuna is Sinhala's own.
+TEST(ScriptRoundTrip, JoinersTypedBetweenConsonantsComeBack) {
+    for (const std::u32string line :
+         {U"k\u200D\u200Dka", U"t\u200D\u200D\u200Dva", U"buddh\u200D\u200D", U"ky\u200D\u200Dā"}) {
+        ExpectRoundTrips(line, Utf8(line).c_str());
+    }
+}
+
 // From and into every scheme: a font or the typed scheme goes through Roman Unicode.
 TEST(ScriptPairs, EveryDirection) {
     EXPECT_EQ(Convert("ascii", "sinhala", "Eva.m me suta.m"), "එවං මෙ සුතං");
