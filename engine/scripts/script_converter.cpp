@@ -324,26 +324,69 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
     }
 }
 
-void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_view roman,
-                               char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
-    const Letters& L = *m_letters;
-    // All four units are copied, the scratch having room past the most that is written.
-    auto emit = [&](const Piece& piece, std::uint32_t origin) {
-        std::memcpy(cursor, piece.units.data(), sizeof piece.units);
-        cursor += piece.size;
-        if (origins) {
-            origins->insert(origins->end(), piece.size, origin);
+// The tokens of a text written a letter at a time through a cursor, each letter by the model of
+// its script: an alphabet, Myanmar's medials and kinzi, or the scripts that write a vowel sign, a
+// joiner or a mark of their own after a consonant.
+class ScriptWriter::TokenWriter {
+  public:
+    TokenWriter(const Letters& letters, std::span<const Token> tokens, std::u32string_view roman,
+                char32_t*& cursor, std::vector<std::uint32_t>* origins)
+        : L(letters), m_tokens(tokens), m_roman(roman), m_cursor(cursor), m_origins(origins) {}
+
+    void Write() {
+        const ScriptModel model = L.table->model;
+        for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+            const Token& token = m_tokens[i];
+            switch (token.letter.kind) {
+                case RomanKind::other:
+                    *m_cursor++ = m_roman[token.origin];
+                    if (m_origins) {
+                        m_origins->push_back(token.origin);
+                    }
+                    m_inCluster = false;
+                    continue;
+                case RomanKind::niggahita:
+                    Emit(L.niggahita, token.origin);
+                    m_inCluster = false;
+                    continue;
+                case RomanKind::vowel:
+                    Emit(model == ScriptModel::alphabet ? L.sign[token.letter.index]
+                                                        : L.independent[token.letter.index],
+                         token.origin);
+                    m_inCluster = false;
+                    continue;
+                case RomanKind::consonant:
+                    break;
+            }
+            if (model == ScriptModel::alphabet) {
+                Emit(L.consonant[token.letter.index], token.origin);
+            } else if (model == ScriptModel::myanmar) {
+                i = WriteMyanmarConsonant(i);
+            } else {
+                i = WriteConsonant(i, model);
+            }
         }
-    };
-    auto isConsonant = [&](std::size_t i, std::uint8_t index) {
-        return i < tokens.size() && tokens[i].letter.kind == RomanKind::consonant &&
-               tokens[i].letter.index == index;
-    };
-    auto kindAt = [&](std::size_t i) {
-        return i < tokens.size() ? tokens[i].letter.kind : RomanKind::other;
-    };
+    }
+
+  private:
+    // All four units are copied, the scratch having room past the most that is written.
+    void Emit(const Piece& piece, std::uint32_t origin) {
+        std::memcpy(m_cursor, piece.units.data(), sizeof piece.units);
+        m_cursor += piece.size;
+        if (m_origins) {
+            m_origins->insert(m_origins->end(), piece.size, origin);
+        }
+    }
+    bool IsConsonant(std::size_t i, std::uint8_t index) const {
+        return i < m_tokens.size() && m_tokens[i].letter.kind == RomanKind::consonant &&
+               m_tokens[i].letter.index == index;
+    }
+    RomanKind KindAt(std::size_t i) const {
+        return i < m_tokens.size() ? m_tokens[i].letter.kind : RomanKind::other;
+    }
+
     // Sinhala: the al-lakuna, with a ZWJ where the cluster is drawn joined.
-    auto sinhalaJoiner = [&](std::uint8_t first, std::uint8_t second) -> const Piece& {
+    const Piece& SinhalaJoiner(std::uint8_t first, std::uint8_t second) const {
         bool join = false;
         switch (L.joins) {
             case SinhalaJoins::none:
@@ -360,121 +403,113 @@ void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_vie
                 break;
         }
         return join ? L.joinerWithZwj : L.joiner;
-    };
+    }
 
-    const ScriptModel model = L.table->model;
-    bool inCluster = false;  // the consonant before was joined to this one
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        switch (token.letter.kind) {
-            case RomanKind::other:
-                *cursor++ = roman[token.origin];
-                if (origins) {
-                    origins->push_back(token.origin);
+    // The consonant at i with what it takes after it; returns the last token written.
+    std::size_t WriteMyanmarConsonant(std::size_t i) {
+        const Token& token = m_tokens[i];
+        const std::uint8_t c = token.letter.index;
+        // ṅ before a consonant is the kinzi, written before that consonant.
+        if (c == kNga && KindAt(i + 1) == RomanKind::consonant) {
+            Emit(kKinzi, token.origin);
+            return i;
+        }
+        const std::uint8_t base = c;
+        if (c == kSa && IsConsonant(i + 1, kSa)) {
+            Emit(kGreatSa, token.origin);
+            ++i;
+        } else if (c == kNya && IsConsonant(i + 1, kNya)) {
+            Emit(kNnya, token.origin);
+            ++i;
+        } else {
+            Emit(L.consonant[c], token.origin);
+        }
+        // The medials ya, ra, va, ha, in their order; a doubled consonant is stacked but for yy,
+        // which the editions write ယျ.
+        int lastMedial = -1;
+        while (KindAt(i + 1) == RomanKind::consonant) {
+            const std::uint8_t next = m_tokens[i + 1].letter.index;
+            const int order = next == kYa   ? 0
+                              : next == kRa ? 1
+                              : next == kVa ? 2
+                              : next == kHa ? 3
+                                            : -1;
+            if (order <= lastMedial || (next == base && next != kYa) ||
+                // a medial that starts a kinzi or a cluster of its own stays a consonant
+                KindAt(i + 2) == RomanKind::consonant) {
+                break;
+            }
+            Emit(L.joined[next], m_tokens[i + 1].origin);
+            lastMedial = order;
+            ++i;
+        }
+        const bool tall =
+            base == kKh || base == kG || base == kNga || base == kDa || base == kPa || base == kVa;
+        switch (KindAt(i + 1)) {
+            case RomanKind::vowel: {
+                const std::uint8_t v = m_tokens[i + 1].letter.index;
+                if (tall && v == kAa) {
+                    Emit(kTallAa, m_tokens[i + 1].origin);
+                } else if (tall && v == kO) {
+                    Emit(kTallO, m_tokens[i + 1].origin);
+                } else {
+                    Emit(L.sign[v], m_tokens[i + 1].origin);
                 }
-                inCluster = false;
-                continue;
-            case RomanKind::niggahita:
-                emit(L.niggahita, token.origin);
-                inCluster = false;
-                continue;
-            case RomanKind::vowel:
-                emit(model == ScriptModel::alphabet ? L.sign[token.letter.index]
-                                                    : L.independent[token.letter.index],
-                     token.origin);
-                inCluster = false;
-                continue;
+                ++i;
+                break;
+            }
             case RomanKind::consonant:
+                Emit(L.joiner, token.origin);
+                break;
+            default:
+                Emit(L.dead, token.origin);
                 break;
         }
+        return i;
+    }
+
+    // The consonant at i in a script that writes a vowel sign, a joiner or a mark of its own after
+    // a consonant; returns the last token written.
+    std::size_t WriteConsonant(std::size_t i, ScriptModel model) {
+        const Token& token = m_tokens[i];
         const std::uint8_t c = token.letter.index;
-        if (model == ScriptModel::alphabet) {
-            emit(L.consonant[c], token.origin);
-            continue;
-        }
-        if (model == ScriptModel::myanmar) {
-            // ṅ before a consonant is the kinzi, written before that consonant.
-            if (c == kNga && kindAt(i + 1) == RomanKind::consonant) {
-                emit(kKinzi, token.origin);
-                continue;
-            }
-            std::uint8_t base = c;
-            if (c == kSa && isConsonant(i + 1, kSa)) {
-                emit(kGreatSa, token.origin);
-                ++i;
-            } else if (c == kNya && isConsonant(i + 1, kNya)) {
-                emit(kNnya, token.origin);
-                ++i;
-            } else {
-                emit(L.consonant[c], token.origin);
-            }
-            // The medials ya, ra, va, ha, in their order; a doubled consonant is stacked but
-            // for yy, which the editions write ယျ.
-            int lastMedial = -1;
-            while (kindAt(i + 1) == RomanKind::consonant) {
-                const std::uint8_t next = tokens[i + 1].letter.index;
-                const int order = next == kYa   ? 0
-                                  : next == kRa ? 1
-                                  : next == kVa ? 2
-                                  : next == kHa ? 3
-                                                : -1;
-                if (order <= lastMedial || (next == base && next != kYa) ||
-                    // a medial that starts a kinzi or a cluster of its own stays a consonant
-                    kindAt(i + 2) == RomanKind::consonant) {
-                    break;
-                }
-                emit(L.joined[next], tokens[i + 1].origin);
-                lastMedial = order;
-                ++i;
-            }
-            const bool tall = base == kKh || base == kG || base == kNga || base == kDa ||
-                              base == kPa || base == kVa;
-            switch (kindAt(i + 1)) {
-                case RomanKind::vowel: {
-                    const std::uint8_t v = tokens[i + 1].letter.index;
-                    if (tall && v == kAa) {
-                        emit(kTallAa, tokens[i + 1].origin);
-                    } else if (tall && v == kO) {
-                        emit(kTallO, tokens[i + 1].origin);
-                    } else {
-                        emit(L.sign[v], tokens[i + 1].origin);
-                    }
-                    ++i;
-                    break;
-                }
-                case RomanKind::consonant:
-                    emit(L.joiner, token.origin);
-                    break;
-                default:
-                    emit(L.dead, token.origin);
-                    break;
-            }
-            continue;
-        }
-        // The scripts that write a vowel sign, a joiner or a mark of its own after a consonant.
-        const RomanKind next = kindAt(i + 1);
-        const bool eOrO = next == RomanKind::vowel &&
-                          (tokens[i + 1].letter.index == kE || tokens[i + 1].letter.index == kO);
+        const RomanKind next = KindAt(i + 1);
+        const bool eOrO = next == RomanKind::vowel && (m_tokens[i + 1].letter.index == kE ||
+                                                       m_tokens[i + 1].letter.index == kO);
         // Written before its consonant, and counted as the consonant's, so that what is written
         // keeps the order of the text it comes from (a document's runs are cut by it).
         if (L.table->vowelsBefore && eOrO) {
-            emit(L.sign[tokens[i + 1].letter.index], token.origin);
+            Emit(L.sign[m_tokens[i + 1].letter.index], token.origin);
         }
-        emit(inCluster && model == ScriptModel::subjoined ? L.joined[c] : L.consonant[c],
+        Emit(m_inCluster && model == ScriptModel::subjoined ? L.joined[c] : L.consonant[c],
              token.origin);
-        inCluster = false;
+        m_inCluster = false;
         if (next == RomanKind::vowel) {
             if (!(L.table->vowelsBefore && eOrO)) {
-                emit(L.sign[tokens[i + 1].letter.index], tokens[i + 1].origin);
+                Emit(L.sign[m_tokens[i + 1].letter.index], m_tokens[i + 1].origin);
             }
             ++i;
         } else if (next == RomanKind::consonant) {
-            emit(L.sinhala ? sinhalaJoiner(c, tokens[i + 1].letter.index) : L.joiner, token.origin);
-            inCluster = true;
+            Emit(L.sinhala ? SinhalaJoiner(c, m_tokens[i + 1].letter.index) : L.joiner,
+                 token.origin);
+            m_inCluster = true;
         } else {
-            emit(L.dead, token.origin);
+            Emit(L.dead, token.origin);
         }
+        return i;
     }
+
+    const Letters& L;
+    std::span<const Token> m_tokens;
+    std::u32string_view m_roman;
+    char32_t*& m_cursor;
+    std::vector<std::uint32_t>* m_origins;
+    bool m_inCluster = false;  // the consonant before was joined to this one
+};
+
+void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_view roman,
+                               char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
+    TokenWriter(*m_letters, tokens, roman, cursor, origins).Write();
 }
 
 struct ScriptReader::Entries {

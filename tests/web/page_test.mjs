@@ -158,8 +158,9 @@ function assertOwnOrigin(requests) {
 }
 
 async function choose(page, { from, to, mDot = 'below', lineEnd = 'crlf' }) {
-  await page.getByLabel('From').selectOption(from);
-  await page.getByLabel('To').selectOption(to);
+  // Exact: a file's progress bar, "Converting stopped.txt", is labelled with "to" in it too.
+  await page.getByLabel('From', { exact: true }).selectOption(from);
+  await page.getByLabel('To', { exact: true }).selectOption(to);
   await page.locator(`input[name="mdot"][value="${mDot}"]`).check();
   await page.getByLabel('Line end').selectOption(lineEnd);
 }
