@@ -330,10 +330,11 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
 class ScriptWriter::TokenWriter {
   public:
     TokenWriter(const Letters& letters, std::span<const Token> tokens, std::u32string_view roman,
-                char32_t*& cursor, std::vector<std::uint32_t>* origins)
+                char32_t* cursor, std::vector<std::uint32_t>* origins)
         : L(letters), m_tokens(tokens), m_roman(roman), m_cursor(cursor), m_origins(origins) {}
 
-    void Write() {
+    // Returns where the cursor stands after the text.
+    char32_t* Write() {
         const ScriptModel model = L.table->model;
         for (std::size_t i = 0; i < m_tokens.size(); ++i) {
             const Token& token = m_tokens[i];
@@ -360,12 +361,40 @@ class ScriptWriter::TokenWriter {
             }
             if (model == ScriptModel::alphabet) {
                 Emit(L.consonant[token.letter.index], token.origin);
-            } else if (model == ScriptModel::myanmar) {
+                continue;
+            }
+            if (model == ScriptModel::myanmar) {
                 i = WriteMyanmarConsonant(i);
+                continue;
+            }
+            // The scripts that write a vowel sign, a joiner or a mark of their own after a
+            // consonant.
+            const std::uint8_t c = token.letter.index;
+            const RomanKind next = KindAt(i + 1);
+            const bool eOrO = next == RomanKind::vowel && (m_tokens[i + 1].letter.index == kE ||
+                                                           m_tokens[i + 1].letter.index == kO);
+            // Written before its consonant, and counted as the consonant's, so that what is written
+            // keeps the order of the text it comes from (a document's runs are cut by it).
+            if (L.table->vowelsBefore && eOrO) {
+                Emit(L.sign[m_tokens[i + 1].letter.index], token.origin);
+            }
+            Emit(m_inCluster && model == ScriptModel::subjoined ? L.joined[c] : L.consonant[c],
+                 token.origin);
+            m_inCluster = false;
+            if (next == RomanKind::vowel) {
+                if (!(L.table->vowelsBefore && eOrO)) {
+                    Emit(L.sign[m_tokens[i + 1].letter.index], m_tokens[i + 1].origin);
+                }
+                ++i;
+            } else if (next == RomanKind::consonant) {
+                Emit(L.sinhala ? SinhalaJoiner(c, m_tokens[i + 1].letter.index) : L.joiner,
+                     token.origin);
+                m_inCluster = true;
             } else {
-                i = WriteConsonant(i, model);
+                Emit(L.dead, token.origin);
             }
         }
+        return m_cursor;
     }
 
   private:
@@ -468,48 +497,17 @@ class ScriptWriter::TokenWriter {
         return i;
     }
 
-    // The consonant at i in a script that writes a vowel sign, a joiner or a mark of its own after
-    // a consonant; returns the last token written.
-    std::size_t WriteConsonant(std::size_t i, ScriptModel model) {
-        const Token& token = m_tokens[i];
-        const std::uint8_t c = token.letter.index;
-        const RomanKind next = KindAt(i + 1);
-        const bool eOrO = next == RomanKind::vowel && (m_tokens[i + 1].letter.index == kE ||
-                                                       m_tokens[i + 1].letter.index == kO);
-        // Written before its consonant, and counted as the consonant's, so that what is written
-        // keeps the order of the text it comes from (a document's runs are cut by it).
-        if (L.table->vowelsBefore && eOrO) {
-            Emit(L.sign[m_tokens[i + 1].letter.index], token.origin);
-        }
-        Emit(m_inCluster && model == ScriptModel::subjoined ? L.joined[c] : L.consonant[c],
-             token.origin);
-        m_inCluster = false;
-        if (next == RomanKind::vowel) {
-            if (!(L.table->vowelsBefore && eOrO)) {
-                Emit(L.sign[m_tokens[i + 1].letter.index], m_tokens[i + 1].origin);
-            }
-            ++i;
-        } else if (next == RomanKind::consonant) {
-            Emit(L.sinhala ? SinhalaJoiner(c, m_tokens[i + 1].letter.index) : L.joiner,
-                 token.origin);
-            m_inCluster = true;
-        } else {
-            Emit(L.dead, token.origin);
-        }
-        return i;
-    }
-
     const Letters& L;
     std::span<const Token> m_tokens;
     std::u32string_view m_roman;
-    char32_t*& m_cursor;
+    char32_t* m_cursor;  // by value, so that it stays in a register
     std::vector<std::uint32_t>* m_origins;
     bool m_inCluster = false;  // the consonant before was joined to this one
 };
 
 void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_view roman,
                                char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
-    TokenWriter(*m_letters, tokens, roman, cursor, origins).Write();
+    cursor = TokenWriter(*m_letters, tokens, roman, cursor, origins).Write();
 }
 
 struct ScriptReader::Entries {
