@@ -121,8 +121,7 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     }
     checked->sourceName =
         checked->source == nullptr ? std::string(kAutoSource) : std::string(checked->source->name);
-    checked->target =
-        &SchemeNamed(Control::target, values.target, *SchemeOfFont(fontLeedsBit), frontEnd);
+    checked->target = &SchemeNamed(Control::target, values.target, UnicodeScheme(), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
@@ -133,7 +132,9 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
-    } else if (values.lineEnd && values.lineEnd != "crlf") {
+    } else if (values.lineEnd == "crlf") {
+        checked->lineEnd = LineEnd::crlf;
+    } else if (values.lineEnd) {
         throw BadOption(Control::lineEnd, NameOf(Control::lineEnd, frontEnd) + " takes " +
                                               Choices(frontEnd, {"crlf", "lf"}) + ", not " +
                                               Quoted(*values.lineEnd));

@@ -146,8 +146,6 @@ class LetterStream {
     std::vector<std::size_t> m_composedDamage;  // in m_work: damaged input that NFC joined
     std::size_t m_nextComposed = 0;
     std::vector<char> m_out;
-    bool m_anyByte = false;
-    char m_lastByte = '\n';
 };
 
 Letter LetterStream::Resolve(char32_t c) const {
@@ -230,6 +228,7 @@ inline char32_t LetterStream::Decode(const char* in, std::size_t at, std::size_t
     return Windows1252ToUnicode(first);
 }
 
+// An LF, or the LF of a CR LF whose CR is out already where line ends are kept as they were read.
 char* LetterStream::LineEnd(char* out) const {
     if (m_options.lineEnd == LineEnd::crlf) {
         *out++ = '\r';
@@ -432,6 +431,9 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
     }
     if (byte == kCr && in[at + 1] == '\n') {
         ++at;  // the line's end is written with its LF
+        if (m_options.lineEnd == LineEnd::asRead) {
+            *out++ = '\r';
+        }
         return out;
     }
     char32_t c = byte;
@@ -530,8 +532,12 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                 const auto byte = static_cast<unsigned char>(in[done]);
                 if (byte == kLf || (byte == kCr && in[done + 1] == '\n')) {
                     // A line end, CR LF or LF alone, written as the options say; a CR just
-                    // before the cut goes, and the next block's LF writes the end.
-                    if (byte == kLf || done + 1 < end) {
+                    // before the cut goes, and the next block's LF writes the end. Kept as
+                    // read, the CR is written as it comes and the LF after it is a line end.
+                    if (byte == kCr && m_options.lineEnd == LineEnd::asRead) {
+                        *out++ = '\r';
+                        ++done;
+                    } else if (byte == kLf || done + 1 < end) {
                         out = LineEnd(out);
                         ++m_tally.line;
                         column = 0;
@@ -737,10 +743,6 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
         from = m_work.data();
         count = m_workEnd;
     }
-    if (end > 0) {
-        m_anyByte = true;
-        m_lastByte = in[end - 1];
-    }
 }
 
 void LetterStream::Run(ByteSource& source, ByteSink& sink) {
@@ -763,10 +765,6 @@ void LetterStream::Run(ByteSource& source, ByteSink& sink) {
         const std::size_t end = last ? in.size() : Cut(in.data(), in.size());
         ConvertBlock(in.data(), end, in.size(), room);
         in.Consumed(end);
-    }
-    if (m_anyByte && m_lastByte != '\n') {
-        char ending[2];
-        sink.Write(std::string_view(ending, static_cast<std::size_t>(LineEnd(ending) - ending)));
     }
     m_report.linesNotUtf8 = m_tally.damagedLines;
 }

@@ -47,10 +47,12 @@ inline constexpr std::string_view kAutoSource = "auto";
 // The options as the user gave them; an empty optional is the default, and any value given, an
 // empty one too, is checked.
 struct OptionValues {
-    std::optional<std::string> source;   // a scheme's name, alias or font code, or "auto"; ascii
-    std::optional<std::string> target;   // default leedsbit
-    std::optional<std::string> mDot;     // "below" (default) or "above"
-    std::optional<std::string> lineEnd;  // "crlf" (default) or "lf"; text only
+    std::optional<std::string> source;  // a scheme's name, alias or font code, or "auto"; ascii
+    std::optional<std::string> target;  // default unicode
+    std::optional<std::string> mDot;    // "below" (default) or "above"
+    // "crlf" or "lf"; by default each line end is kept as it was read, but typed text into a font
+    // gets CR LF at the end of every line, as the Windows program writes it. Text only.
+    std::optional<std::string> lineEnd;
     bool replaceUnknown = false;
     // Documents only.
     std::optional<std::string> unicodeFont;  // default "Times New Roman"

@@ -32,8 +32,7 @@ TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.action, c.action);
     if (c.action == Action::convert) {
-        EXPECT_EQ(parsed.options.conversion.targetName(),
-                  FindSchemeEntry(std::to_string(c.font))->name);
+        EXPECT_EQ(FindSchemeEntry(parsed.options.conversion.targetName())->code, c.font);
         EXPECT_EQ(parsed.options.conversion.sourceName(), "ascii");
         ASSERT_EQ(parsed.options.inputs.size(), 1u);
         EXPECT_EQ(parsed.options.inputs[0], c.input);
@@ -43,7 +42,7 @@ TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
-    ParseCase{"DefaultFontIsLeedsBit", {"in.txt", "out.txt"},                    Action::convert, 2, "in.txt", "out.txt"},
+    ParseCase{"DefaultIsUnicode",      {"in.txt", "out.txt"},                    Action::convert, 0, "in.txt", "out.txt"},
     ParseCase{"FontByCode",            {"--font", "1", "a", "b"},                Action::convert, 1, "a", "b"},
     ParseCase{"FontWithEquals",        {"--font=5", "a", "b"},                   Action::convert, 5, "a", "b"},
     ParseCase{"FontAfterFiles",        {"a", "b", "--font", "3"},                Action::convert, 3, "a", "b"},
@@ -53,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
     ParseCase{"NameTimesNorman",       {"--font", "TIMES-NORMAN", "a", "b"},     Action::convert, 3, "a", "b"},
     ParseCase{"NameVriRomanPali",      {"--font=vriromanpali", "a", "b"},        Action::convert, 4, "a", "b"},
     ParseCase{"NameSktTimes",          {"--font", "Skt-Times", "a", "b"},        Action::convert, 5, "a", "b"},
-    ParseCase{"DashesAreStreams",      {"-", "-"},                               Action::convert, 2, "-", "-"},
-    ParseCase{"DoubleDashEndsOptions", {"--", "-in.txt", "--font"},              Action::convert, 2, "-in.txt", "--font"},
-    ParseCase{"EmptyNameIsAFile",      {"", "out.txt"},                          Action::convert, 2, "", "out.txt"},
+    ParseCase{"DashesAreStreams",      {"-", "-"},                               Action::convert, 0, "-", "-"},
+    ParseCase{"DoubleDashEndsOptions", {"--", "-in.txt", "--font"},              Action::convert, 0, "-in.txt", "--font"},
+    ParseCase{"EmptyNameIsAFile",      {"", "out.txt"},                          Action::convert, 0, "", "out.txt"},
     ParseCase{"Help",                  {"--help"},                               Action::help,    2, "", ""},
     ParseCase{"Version",               {"--version"},                            Action::version, 2, "", ""},
     ParseCase{"ListFonts",             {"--list-fonts"},                         Action::listFonts, 2, "", ""}
@@ -145,7 +144,7 @@ TEST_P(ParseSchemeOptions, NameTheSchemes) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
-    SchemeOptionCase{"Defaults",        {"a", "b"},                                  "ascii",    "leedsbit"},
+    SchemeOptionCase{"Defaults",        {"a", "b"},                                  "ascii",    "unicode"},
     SchemeOptionCase{"ToUnicode",       {"--to", "unicode", "a", "b"},               "ascii",    "unicode"},
     SchemeOptionCase{"AliasUtf8",       {"--to=UTF8", "a", "b"},                     "ascii",    "unicode"},
     SchemeOptionCase{"AliasIast",       {"--to", "iast", "a", "b"},                  "ascii",    "unicode"},
@@ -156,14 +155,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
 
 TEST(ParseOptions, TakesTheConversionOptions) {
     const std::vector<std::string_view> args{
-        "--from",  "unicode", "--m-dot", "above", "--line-end=lf", "--replace-unknown",
-        "--quiet", "-d",      "out",     "x.txt", "y.txt"};
+        "--from",        "unicode",           "--to",    "leedsbit", "--m-dot", "above",
+        "--line-end=lf", "--replace-unknown", "--quiet", "-d",       "out",     "x.txt",
+        "y.txt"};
     const ParsedOptions parsed = ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.quiet);
-    // Each shows in the bytes: ṃ with its dot above, '?' for ś, and LF alone.
+    // Each shows in the bytes: ṃ with its dot above, '?' for ś, and CR LF read as LF.
     EXPECT_EQ(
-        ConvertTextToBytes("sa\xE1\xB9\x83 \xC5\x9B\n", parsed.options.conversion, "x.txt").data,
+        ConvertTextToBytes("sa\xE1\xB9\x83 \xC5\x9B\r\n", parsed.options.conversion, "x.txt").data,
         "sa\xD7 ?\n");
     EXPECT_EQ(parsed.options.outputDir, "out");
     EXPECT_EQ(parsed.options.inputs, (std::vector<std::string>{"x.txt", "y.txt"}));

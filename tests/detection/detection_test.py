@@ -188,7 +188,7 @@ class BinaryInput(unittest.TestCase):
         # decide the scheme anyway, and tell a binary file too.
         data = b"%PDF-1.4 Eva\xb5\n"
         told = run(["--from", "leedsbit", "--to", "unicode"], data)
-        self.assertEqual((told.returncode, told.stdout, told.stderr), (0, "%PDF-1.4 Evaṃ\r\n".encode(), b""))
+        self.assertEqual((told.returncode, told.stdout, told.stderr), (0, "%PDF-1.4 Evaṃ\n".encode(), b""))
         told = run(["--from", "auto", "--to", "unicode"], data)
         self.assertEqual(told.stderr.decode().splitlines()[0],
                          "akkharin-convert: standard input looks like a PDF file, not text")
@@ -277,7 +277,7 @@ class Detect(unittest.TestCase):
                                         b"times-norman would read it the same\n")
 
     def test_the_default_stays_ascii(self):
-        self.assertEqual(run([], b"\x8caa\n").stdout, b"\x8c\x8c\r\n")
+        self.assertEqual(run([], b"\x8caa\n").stdout, "Œā\n".encode())
 
 
 def table(name):

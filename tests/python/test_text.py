@@ -284,7 +284,7 @@ data = line * ({megabytes} * 1_000_000 // len(line))
 resource.setrlimit(resource.RLIMIT_AS, ({limit} << 20,) * 2)
 try:
     result = akkharin.convert_text(data, "unicode", "sinhala")
-    assert result.data.count(b"\\r\\n") == data.count(b"\\n")
+    assert result.data.count(b"\\n") == data.count(b"\\n")
     print("converted")
 except MemoryError:
     print("MemoryError")
