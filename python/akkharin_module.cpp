@@ -109,7 +109,7 @@ Result ConvertText(const py::object& data, const std::string& source, const std:
     values.devanagariZwj = devanagariZwj;
     values.bengaliVa = bengaliVa;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
-    const InputBytes input(data, !options.sourceIsFont() && options.sourceName() != "auto");
+    const InputBytes input(data, !options.sourceIsFont() && !options.sourceIsAuto());
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
@@ -143,7 +143,7 @@ Result ConvertDocument(const py::object& data, const std::string& name, const st
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
-        converted = akkharin::ConvertDocumentToBytes(input.view(), name, options);
+        converted = akkharin::ConvertDocumentToBytes(input.view(), options, name);
     }
     return ResultOf(std::move(converted));
 }
@@ -152,7 +152,7 @@ akkharin::Detection Detect(const py::object& data, const std::optional<std::stri
     const InputBytes input(data, true);
     const py::gil_scoped_release unlocked;
     return akkharin::DetectSchemeOfBytes(input.view(), name.value_or(kUnnamedText),
-                                         akkharin::FrontEnd::python);
+                                         akkharin::Options({}, akkharin::FrontEnd::python));
 }
 
 std::string Repr(const std::string& type,
@@ -258,7 +258,7 @@ PYBIND11_MODULE(akkharin, module) {
                py::arg("sinhala_zwj") = py::none(), py::arg("devanagari_zwj") = py::none(),
                py::arg("bengali_va") = py::none(), py::arg("script_font") = py::none(),
                "Converts the document held in data, of the format its name gives (.docx, .docm, "
-               ".odt), as akkharin-convert converts the file of that name.");
+               ".dotx, .dotm, .odt, .ott), as akkharin-convert converts the file of that name.");
     module.def("detect", &Detect, py::arg("data"), py::arg("name") = py::none(),
                "The scheme of the text, or with a document's name the fonts of the document, as "
                "akkharin-convert --detect says it.");

@@ -113,7 +113,7 @@ val ConvertTextBytes(const std::string& bytes, const val& options) {
 
 val ConvertDocumentBytes(const std::string& bytes, const std::string& name, const val& options) {
     return Returned("converting " + name, [&] {
-        const Converted converted = ConvertDocumentToBytes(bytes, name, OptionsOf(options));
+        const Converted converted = ConvertDocumentToBytes(bytes, OptionsOf(options), name);
         val result = Success(converted.data, converted.warnings);
         // So that a front end can tell a document in which nothing was converted.
         result.set("converted", static_cast<double>(converted.charactersConverted));

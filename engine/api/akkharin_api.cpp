@@ -118,10 +118,11 @@ std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode) {
 Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     auto checked = std::make_shared<Checked>();
     checked->frontEnd = frontEnd;
-    if (values.source != "auto") {
+    if (values.source != kAutoSource) {
         checked->source = &SchemeNamed(Control::source, values.source, TypedScheme(), frontEnd);
     }
-    checked->sourceName = checked->source == nullptr ? "auto" : std::string(checked->source->name);
+    checked->sourceName =
+        checked->source == nullptr ? std::string(kAutoSource) : std::string(checked->source->name);
     checked->target = &SchemeNamed(Control::target, values.target, UnicodeScheme(), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
@@ -232,24 +233,8 @@ bool Options::sourceIsFont() const {
     return m_checked->source != nullptr && m_checked->source->IsFont();
 }
 
-FrontEnd Options::frontEnd() const {
-    return m_checked->frontEnd;
-}
-
-int Options::targetFontCode() const {
-    return m_checked->target->font;
-}
-
-bool Options::mDotAbove() const {
-    return m_checked->conversion.niggahita == NiggahitaForm::dotAbove;
-}
-
-bool Options::lineEndLf() const {
-    return m_checked->lineEnd == LineEnd::lf;
-}
-
-bool Options::replaceUnknown() const {
-    return m_checked->conversion.replaceUnknown;
+bool Options::sourceIsAuto() const {
+    return m_checked->source == nullptr;
 }
 
 }  // namespace akkharin

@@ -13,10 +13,6 @@
 
 namespace akkharin {
 
-// The sizes a front end is told are the engine's own.
-static_assert(kTextSampleSize == kDetectionSample);
-static_assert(kSignatureSize == document::kSignatureSpan);
-
 namespace {
 
 // A text's output in one buffer, reserved at the start to about its size so that a large text is
@@ -52,19 +48,12 @@ namespace door {
 
 // The warning for text that begins as a binary file does.
 void SayIfBinary(std::string_view input, const std::string& name, const Say& say) {
-    if (std::optional<std::string> warning = NotTextWarning(input, name)) {
-        say(*warning);
+    if (const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(input)) {
+        say(document::NotTextMessage(name, *format));
     }
 }
 
 }  // namespace door
-
-std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name) {
-    if (const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start)) {
-        return document::NotTextMessage(name, *format);
-    }
-    return std::nullopt;
-}
 
 namespace {
 

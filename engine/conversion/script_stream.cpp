@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/block_reader.h"
 #include "conversion/roman_words.h"
 #include "conversion/text_converter.h"
 #include "normalization.h"
@@ -24,7 +25,6 @@ namespace akkharin {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this many bytes is converted in pieces, each cut before a space or tab.
 constexpr std::size_t kLongestPiece = 256 * 1024;
 // With threads, the lines of blocks this large are converted in parts side by side.

@@ -181,7 +181,7 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
     Warnings warnings(name, options, say);
     std::optional<UnshowableCharacter> unshowable;
     try {
-        ConvertText(source, sink, options, warnings, report);
+        ConvertTextByBlock(source, sink, options, warnings, report);
     } catch (const UnshowableCharacter& stop) {
         unshowable = stop;
     } catch (...) {
@@ -206,17 +206,19 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
         return report;
     }
     SayDamage(name, report, say);
-    throw Error(
-        ErrorKind::unknownCharacter,
-        CannotWriteMessage(Place(name, unshowable->place),
-                           unshowable->damage ? DescribeDamage(*unshowable->damage)
-                                              : DescribeUnit(*options.from, options.conversion,
-                                                             unshowable->character),
-                           *options.to, controls),
-        ErrorPlace::InText(unshowable->place.line, unshowable->place.column,
-                           unshowable->damage ? unshowable->character
-                                              : CharacterOfUnit(*options.from, options.conversion,
-                                                                unshowable->character)));
+    // Damaged input is named as it was read; a font's byte by the character it stands for.
+    const char32_t character =
+        unshowable->damage
+            ? unshowable->character
+            : CharacterOfUnit(*options.from, options.conversion, unshowable->character);
+    throw Error(ErrorKind::unknownCharacter,
+                CannotWriteMessage(
+                    Place(name, unshowable->place),
+                    unshowable->damage
+                        ? DescribeDamage(*unshowable->damage)
+                        : DescribeUnit(*options.from, options.conversion, unshowable->character),
+                    *options.to, controls),
+                ErrorPlace::InText(unshowable->place.line, unshowable->place.column, character));
 }
 
 }  // namespace akkharin

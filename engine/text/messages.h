@@ -71,11 +71,11 @@ std::string ZawgyiMessage(const std::string& name);
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,
                                const ControlNames& controls = {});
 
-// Converts the text named name as ConvertText does, saying each warning through say: the places
-// written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged lines
-// read, the characters replaced and the ambiguous places not told one by one. Throws
-// Error for a character the target cannot show, after saying the damaged lines read
-// until then, and whatever source and sink throw.
+// Converts the text named name as ConvertTextByBlock does, saying each warning through say: the
+// places written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged
+// lines read, the characters replaced and the ambiguous places not told one by one. Throws Error
+// for a character the target cannot show, after saying the damaged lines read until then, and
+// whatever source and sink throw.
 TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
                             const std::string& name, const Say& say,
                             const ControlNames& controls = {});

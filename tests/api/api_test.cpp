@@ -312,6 +312,33 @@ TEST(TextConversion, ASinksRefusalComesBackAsItWasThrown) {
     }
 }
 
+// A pipe or a terminal: what has come is converted and written before more is asked for, not
+// held back to see whether the text is a binary file.
+TEST(TextConversion, ALiveSourceIsConvertedAsItsBytesCome) {
+    struct Typed final : ByteSource {
+        explicit Typed(const MemorySink& output) : sink(output) {}
+        std::size_t Read(std::span<char> buffer) override {
+            if (reads++ == 0) {
+                const std::string_view line = "Eva.m me\n";
+                std::copy(line.begin(), line.end(), buffer.begin());
+                return line.size();
+            }
+            writtenBeforeTheSecondRead = !sink.bytes().empty();
+            return 0;
+        }
+        bool Live() const override { return true; }
+        const MemorySink& sink;
+        int reads = 0;
+        bool writtenBeforeTheSecondRead = false;
+    };
+    MemorySink sink;
+    Typed source(sink);
+    ConvertText(source, sink, OptionsOf("ascii", "leedsbit"), "standard input",
+                [](const std::string&) {});
+    EXPECT_TRUE(source.writtenBeforeTheSecondRead);
+    EXPECT_EQ(sink.bytes(), "Eva\xB5 me\r\n");
+}
+
 TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
     try {
         ConvertTextToBytes("x\xA3\n\xC5\x9B\n", OptionsOf("unicode", "leedsbit"), "notes.txt");
@@ -369,7 +396,7 @@ TEST(Options, TakeTheDefaultOfAChoiceTheTargetHasNoUseFor) {
 TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
     const Options options = OptionsOf("leedsbit", "unicode");
     try {
-        ConvertDocumentToBytes("PK", "thesis.txt", options);
+        ConvertDocumentToBytes("PK", options, "thesis.txt");
         FAIL() << "converted";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(),
@@ -377,7 +404,7 @@ TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
                      ".dotx, .dotm, .odt, .ott");
     }
     try {
-        ConvertDocumentToBytes("not a package", "thesis.docx", options);
+        ConvertDocumentToBytes("not a package", options, "thesis.docx");
         FAIL() << "converted";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()).rfind("thesis.docx is not a ZIP archive", 0), 0u)
@@ -446,21 +473,21 @@ const FailureCase kFailures[] = {
      },
      ErrorKind::badOption, ErrorPlace::OfOption("onlyFont")},
     {"NameOfNoDocument",
-     [] { ConvertDocumentToBytes("PK", "x.txt", OptionsOf("leedsbit", "unicode")); },
+     [] { ConvertDocumentToBytes("PK", OptionsOf("leedsbit", "unicode"), "x.txt"); },
      ErrorKind::notADocument,
      {}},
     {"BytesOfNoPackage",
-     [] { ConvertDocumentToBytes("not a package", "x.docx", OptionsOf("leedsbit", "unicode")); },
+     [] { ConvertDocumentToBytes("not a package", OptionsOf("leedsbit", "unicode"), "x.docx"); },
      ErrorKind::notADocument,
      {}},
     {"PartNotWellFormed",
      [] {
-         ConvertDocumentToBytes(DocumentWithBrokenXml(), "x.docx",
-                                OptionsOf("leedsbit", "unicode"));
+         ConvertDocumentToBytes(DocumentWithBrokenXml(), OptionsOf("leedsbit", "unicode"),
+                                "x.docx");
      },
      ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
     {"DetectingAPartNotWellFormed",
-     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", FrontEnd::python); },
+     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", OptionsOf("ascii", "unicode")); },
      ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
     {"TwoFilesOfOneName",
      [] {
@@ -524,7 +551,8 @@ class Detect : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(Detect, SaysWhatTheCommandLineSays) {
     const DetectionCase& c = GetParam();
-    const Detection detection = DetectSchemeOfBytes(c.input, "x.txt", FrontEnd::python);
+    const Detection detection =
+        DetectSchemeOfBytes(c.input, "x.txt", Options({}, FrontEnd::python));
     EXPECT_EQ(DetectionLine(detection, "x.txt"), c.line);
     EXPECT_EQ(detection.warnings, c.warnings);
 }
@@ -532,7 +560,8 @@ TEST_P(Detect, SaysWhatTheCommandLineSays) {
 INSTANTIATE_TEST_SUITE_P(Cases, Detect, ::testing::ValuesIn(kDetections), test::ByCaseName{});
 
 TEST(Detect, ADocumentThatCannotBeReadIsAnError) {
-    EXPECT_THROW(DetectSchemeOfBytes("not a package", "thesis.odt", FrontEnd::python), Error);
+    EXPECT_THROW(DetectSchemeOfBytes("not a package", "thesis.odt", Options({}, FrontEnd::python)),
+                 Error);
 }
 
 TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {

@@ -29,7 +29,7 @@ std::string Convert(bool byLine, const TextOptions& options, std::string_view in
     MemorySource source(input, 4093);
     Sink sink;
     TextReport report;
-    (byLine ? ConvertTextByLine : ConvertText)(source, sink, options, sink, report);
+    (byLine ? ConvertTextByLine : ConvertTextByBlock)(source, sink, options, sink, report);
     return sink.output;
 }
 

@@ -714,7 +714,8 @@ Outcome RunConversion(bool byLine, const TextOptions& options, const std::string
     MemorySink sink;
     NoEvents events;
     Outcome outcome;
-    (byLine ? ConvertTextByLine : ConvertText)(source, sink, options, events, outcome.report);
+    (byLine ? ConvertTextByLine : ConvertTextByBlock)(source, sink, options, events,
+                                                      outcome.report);
     outcome.bytes = sink.bytes();
     return outcome;
 }

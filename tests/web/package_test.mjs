@@ -144,6 +144,21 @@ test('unknown, damaged and undecided text says what the command line says', () =
   }
 });
 
+test('the version is the command line\'s', () => {
+  assert.equal(`akkharin-convert ${ak.version()}\n`, execFileSync(cli, ['--version'], { encoding: 'utf8' }));
+});
+
+test('a failure tells its kind and place beside its message', () => {
+  assert.throws(() => ak.convertText(Buffer.from('ok\nsa ś\n'), { from: 'unicode', to: 'csx' }),
+    { kind: 'unknown-character', line: 2, column: 4, character: 0x15b, part: null, option: null });
+  assert.throws(() => ak.convertText(Buffer.from('a'), { from: 'ascii', to: 'csx', mDot: 'middle' }),
+    { kind: 'bad-option', option: 'mDot', line: null });
+  assert.throws(() => ak.convertText(Buffer.from([0xf1, 0x20, 0x61, 0xf1]), { from: 'auto', to: 'unicode' }),
+    { kind: 'undecided-scheme' });
+  assert.throws(() => ak.convertDocument(Buffer.from('not a package'), 'x.docx', { from: 'leedsbit', to: 'unicode' }),
+    { kind: 'not-a-document', part: null });
+});
+
 test('a text is named "text" unless a name is given', () => {
   assert.throws(() => ak.convertText(Buffer.from('ś'), { from: 'unicode', to: 'csx' }),
     { message: "text:1:1: U+015B cannot be written in CSX (replaceUnknown: true writes '?')" });

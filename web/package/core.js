@@ -109,11 +109,16 @@ export async function instantiate(settings, moduleSettings) {
     throw new Error(`cannot load the converter from ${where}: ${error?.message ?? error}`);
   }
   return Object.freeze({
+    // The engine's version, as akkharin-convert --version gives it: '2.0.0.1'.
+    version() {
+      return core.version();
+    },
     // [{ name: 'leedsbit', aliases: ['2'], display: 'LeedsBit PaliTranslit', font: true }, ...]
     schemes() {
       return core.schemes();
     },
-    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.odt'].
+    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.dotx',
+    // '.dotm', '.odt', '.ott'].
     documentExtensions() {
       return core.documentExtensions();
     },

@@ -44,6 +44,7 @@ export interface Guess {
 }
 
 export interface Akkharin {
+  version(): string;
   schemes(): Scheme[];
   documentExtensions(): string[];
   detect(bytes: Uint8Array): Guess;
