@@ -94,8 +94,8 @@ Result ResultOf(akkharin::Converted converted) {
 }
 
 Result ConvertText(const py::object& data, const std::string& source, const std::string& target,
-                   const std::string& mDot, const std::string& lineEnd, bool replaceUnknown,
-                   const std::string& sinhalaZwj) {
+                   const std::string& mDot, const std::optional<std::string>& lineEnd,
+                   bool replaceUnknown, const std::string& sinhalaZwj) {
     akkharin::OptionValues values;
     values.source = source;
     values.target = target;
@@ -236,7 +236,7 @@ PYBIND11_MODULE(akkharin, module) {
 
     module.def("schemes", &akkharin::ListSchemes, "Every scheme, the fonts in the order of codes.");
     module.def("convert_text", &ConvertText, py::arg("data"), py::arg("source"), py::arg("target"),
-               py::kw_only(), py::arg("m_dot") = "below", py::arg("line_end") = "crlf",
+               py::kw_only(), py::arg("m_dot") = "below", py::arg("line_end") = py::none(),
                py::arg("replace_unknown") = false, py::arg("sinhala_zwj") = "common",
                "Converts text (bytes, or str from ascii or unicode) from the scheme source to the "
                "scheme target, as akkharin-convert converts a text file.");

@@ -120,8 +120,7 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         checked->source = &SchemeNamed(Control::source, values.source, TypedScheme(), frontEnd);
     }
     checked->sourceName = checked->source == nullptr ? "auto" : std::string(checked->source->name);
-    checked->target =
-        &SchemeNamed(Control::target, values.target, *SchemeOfFont(fontLeedsBit), frontEnd);
+    checked->target = &SchemeNamed(Control::target, values.target, UnicodeScheme(), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
@@ -132,7 +131,9 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
-    } else if (values.lineEnd && values.lineEnd != "crlf") {
+    } else if (values.lineEnd == "crlf") {
+        checked->lineEnd = LineEnd::crlf;
+    } else if (values.lineEnd) {
         throw BadOption(Control::lineEnd, NameOf(Control::lineEnd, frontEnd) + " takes " +
                                               Choices(frontEnd, {"crlf", "lf"}) + ", not " +
                                               Quoted(*values.lineEnd));
@@ -179,15 +180,16 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     // nothing, so only another value is refused.
     const std::string target = WithValue(Control::target, frontEnd, checked->targetName);
     if (values.mDot == "above" && checked->target->IsScript()) {
-        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) +
-                                           " applies to a Roman target or a font, not to " +
-                                           target);
+        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) + " has no use with " +
+                                           target +
+                                           ", a script: it applies only into a Roman scheme or "
+                                           "a font");
     }
     if (checked->conversion.sinhalaJoins != SinhalaJoins::common &&
         checked->targetName != "sinhala") {
-        throw BadOption(Control::sinhalaZwj,
-                        NameOf(Control::sinhalaZwj, frontEnd) + " applies to " +
-                            WithValue(Control::target, frontEnd, "sinhala") + ", not to " + target);
+        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) +
+                                                 " has no use with " + target +
+                                                 ": it applies only into sinhala");
     }
     checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);

@@ -25,7 +25,7 @@ struct Options::Checked {
     std::string targetName;
     const Scheme* source = nullptr;  // null for "auto": found from each input
     const Scheme* target = nullptr;
-    LineEnd lineEnd = LineEnd::crlf;
+    LineEnd lineEnd = LineEnd::asRead;
     ConversionOptions conversion;
     std::string unicodeFont{document::kFallbackFont};
     bool unicodeFontGiven = false;

@@ -142,8 +142,11 @@ class Lines {
         }
     }
 
+    // How a line, or a piece of one, ended in the input.
+    enum class Ending { none, lf, crlf };
+
     // Converts a line, or a piece of one (no line end then), from its bytes.
-    void Convert(std::string_view bytes, bool lineEnds) {
+    void Convert(std::string_view bytes, Ending ending) {
         // Decoded through a cursor into room for a character a byte, kept from line to line.
         if (m_decoded.size() < bytes.size()) {
             m_decoded.resize(bytes.size());
@@ -214,11 +217,10 @@ class Lines {
         for (const char32_t c : converted) {
             put = PutUtf8(put, c);
         }
-        if (lineEnds) {
-            if (m_options.lineEnd == LineEnd::crlf) {
-                *put++ = '\r';
+        if (ending != Ending::none) {
+            for (const char* end = LineEndBytes(m_options.lineEnd, ending == Ending::crlf); *end;) {
+                *put++ = *end++;
             }
-            *put++ = '\n';
             m_lineDamaged = false;
         }
         m_used = static_cast<std::size_t>(put - m_out.data());
@@ -248,7 +250,7 @@ class Lines {
             if (lineEnd > from && region[lineEnd - 1] == '\r') {
                 --lineEnd;
             }
-            Convert(region.substr(from, lineEnd - from), true);
+            Convert(region.substr(from, lineEnd - from), lineEnd < end ? Ending::crlf : Ending::lf);
             from = end + 1;
         }
     }
@@ -500,8 +502,10 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
         ended = last;
         if (ended && from < buffer.size()) {
             // A CR at the very end is a CR, as the line readers have it: only CR LF ends a line.
+            // The last line had no line end, and gets none.
             finish();
-            lines.Convert(std::string_view(buffer.data() + from, buffer.size() - from), true);
+            lines.Convert(std::string_view(buffer.data() + from, buffer.size() - from),
+                          Lines::Ending::none);
             from = buffer.size();
         }
         // A long line goes in pieces, each cut before a space or tab (where nothing joins).
@@ -519,7 +523,7 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
                     --cut;
                 }
             }
-            lines.Convert(std::string_view(data + from, cut - from), false);
+            lines.Convert(std::string_view(data + from, cut - from), Lines::Ending::none);
             from = cut;
         }
         tell(lines);

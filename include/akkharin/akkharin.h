@@ -43,10 +43,12 @@ std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode);
 // The options as the user gave them; an empty optional is the default, and any value given, an
 // empty one too, is checked.
 struct OptionValues {
-    std::optional<std::string> source;   // a scheme's name, alias or font code, or "auto"; ascii
-    std::optional<std::string> target;   // default leedsbit
-    std::optional<std::string> mDot;     // "below" (default) or "above"
-    std::optional<std::string> lineEnd;  // "crlf" (default) or "lf"; text only
+    std::optional<std::string> source;  // a scheme's name, alias or font code, or "auto"; ascii
+    std::optional<std::string> target;  // default unicode
+    std::optional<std::string> mDot;    // "below" (default) or "above"
+    // "crlf" or "lf"; by default each line end is kept as it was read, but typed text into a font
+    // gets CR LF at the end of every line, as the Windows program writes it. Text only.
+    std::optional<std::string> lineEnd;
     bool replaceUnknown = false;
     // Documents only.
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
@@ -216,6 +218,12 @@ TextGuess GuessPastedText(std::string_view text);
 // The short name of the binary file that input begins as ("PDF", "PNG", "JPEG", "ZIP", "OLE",
 // "gzip"), or empty for none: what a front end refuses to read as text.
 std::string BinaryKindOf(std::string_view input);
+
+// The first paragraphs of the main text of the document input, of the format its name gives, as
+// plain text in UTF-8: at most most of them, those with any text, each cut at longest bytes. A
+// document that cannot be read gives none.
+std::vector<std::string> DocumentParagraphs(std::string_view input, const std::string& name,
+                                            std::size_t most, std::size_t longest);
 
 // A file to pack: its name in the archive, in UTF-8, and its bytes, held by the caller.
 struct FileToPack {

@@ -84,7 +84,8 @@ const RefusalCase kRefusals[] = {
          v.target = "sinhala";
          v.mDot = "above";
      }),
-     "m_dot= applies to a Roman target or a font, not to target=sinhala",
+     "m_dot= has no use with target=sinhala, a script: it applies only into a Roman scheme or a "
+     "font",
      "mDot"},
     {"SinhalaZwjIntoAnotherScript",
      {"--to", "thai", "--sinhala-zwj", "all", "a", "b"},
@@ -92,7 +93,7 @@ const RefusalCase kRefusals[] = {
          v.target = "thai";
          v.sinhalaZwj = "all";
      }),
-     "sinhala_zwj= applies to target=sinhala, not to target=thai",
+     "sinhala_zwj= has no use with target=thai: it applies only into sinhala",
      "sinhalaZwj"},
     {"SinhalaZwjIntoRoman",
      {"--from", "sinhala", "--to", "unicode", "--sinhala-zwj=none", "a", "b"},
@@ -101,7 +102,7 @@ const RefusalCase kRefusals[] = {
          v.target = "unicode";
          v.sinhalaZwj = "none";
      }),
-     "sinhala_zwj= applies to target=sinhala, not to target=unicode",
+     "sinhala_zwj= has no use with target=unicode: it applies only into sinhala",
      "sinhalaZwj"},
 };
 
@@ -133,15 +134,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsRefuse, ::testing::ValuesIn(kRefusals), t
 TEST(Options, TakeTheCommandLinesDefaultsAndAnyNameOfAScheme) {
     const Options defaults({}, FrontEnd::python);
     EXPECT_EQ(defaults.sourceName(), "ascii");
-    EXPECT_EQ(defaults.targetName(), "leedsbit");
+    EXPECT_EQ(defaults.targetName(), "unicode");
     EXPECT_FALSE(defaults.sourceIsFont());
     OptionValues values;
     values.source = "2";
-    values.target = "UTF8";
+    values.target = "Skt-Times";
     const Options named(values, FrontEnd::python);
     EXPECT_EQ(named.sourceName(), "leedsbit");
     EXPECT_TRUE(named.sourceIsFont());
-    EXPECT_EQ(named.targetName(), "unicode");
+    EXPECT_EQ(named.targetName(), "skt-times");
     values.source = "auto";
     EXPECT_EQ(Options(values, FrontEnd::python).sourceName(), "auto");
 }
@@ -191,8 +192,23 @@ const TextCase kTexts[] = {
      "ascii",
      nullptr,
      "\xC4\x80nanda sa\xE1\xB9\x81gha\n",
-     "Aananda sa.mgha\r\n",
+     "Aananda sa.mgha\n",
      {}},
+    {"LineEndsAsRead",
+     "ascii",
+     "unicode",
+     nullptr,
+     "aa\r\nii\nuu",
+     "\xC4\x81\r\n\xC4\xAB\n\xC5\xAB",
+     {}},
+    {"LineEndsToCrLf",
+     "unicode",
+     "unicode",
+     [](OptionValues& v) { v.lineEnd = "crlf"; },
+     "a\nb\r\nc",
+     "a\r\nb\r\nc",
+     {}},
+    {"TypedToFontEndsEveryLine", "ascii", "leedsbit", nullptr, "aa\nii", "\x8C\r\n\xB4\r\n", {}},
     {"NotUtf8IsCounted",
      "ascii",
      "unicode",
@@ -206,7 +222,7 @@ const TextCase kTexts[] = {
      [](OptionValues& v) { v.replaceUnknown = true; },
      "\xC5\x9B"
      "a\n",
-     "?a\r\n",
+     "?a\n",
      {"notes.txt: replaced 1 character that LeedsBit PaliTranslit cannot show with '?'"}},
     {"BinaryStartIsTold",
      "ascii",

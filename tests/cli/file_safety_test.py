@@ -18,7 +18,7 @@ FAIL_CALLS = os.environ.get("AKKHARIN_FAIL_CALLS", "")
 SANITIZED = os.environ.get("AKKHARIN_SANITIZED") == "ON"
 
 INPUT = b"Eva.m me suta.m\r\nbhagavaa\r\n"
-CONVERTED = b"Eva\xb5 me suta\xb5\r\nbhagav\x8c\r\n"
+CONVERTED = "Evaṃ me sutaṃ\r\nbhagavā\r\n".encode()
 OLD = b"precious\n"
 NOBODY = 65534
 
@@ -76,7 +76,7 @@ class NamedPipes(Folder):
             writer.write(b"aa\n")
         _, err = child.communicate(timeout=30)
         self.assertEqual(child.returncode, 0, err)
-        self.assertEqual(self.read(self.output), b"\x8c\r\n")
+        self.assertEqual(self.read(self.output), "ā\n".encode())
 
     def test_output_pipe_waits_for_its_reader(self):
         fifo = self.path("fifo")
@@ -287,7 +287,7 @@ class Batches(Folder):
     def test_a_batch_of_distinct_names_converts(self):
         result = run(["-d", "out", "a/x.txt", "a/y.txt"], cwd=self.dir)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertEqual(self.read(self.path("out", "y.txt")), b"\xe8\r\n")
+        self.assertEqual(self.read(self.path("out", "y.txt")), "ū\n".encode())
 
     def test_a_signal_names_the_files_not_converted(self):
         # b/w.txt is a named pipe, whose writer never comes: the batch waits there.
@@ -379,7 +379,9 @@ class StandardStreams(Folder):
         out_read, out_write = os.pipe()
         os.set_blocking(in_read, False)
         os.set_blocking(out_write, False)
-        child = subprocess.Popen([CONVERT, "-", "-"], stdin=in_read, stdout=out_write,
+        # Into a font, whose output is shorter than its input.
+        child = subprocess.Popen([CONVERT, "--to", "leedsbit", "-", "-"], stdin=in_read,
+                                 stdout=out_write,
                                  stderr=subprocess.PIPE)
         os.close(in_read)
         os.close(out_write)
@@ -465,7 +467,8 @@ class Memory(Folder):
                 _, status, usage = os.wait4(child.pid, 0)
                 producer.wait()
                 self.assertEqual(os.waitstatus_to_exitcode(status), 0)
-                self.assertEqual(total, size + 2)
+                # Only typed text into a font ends the line, as the Windows program does.
+                self.assertEqual(total, size + (2 if direction == ["--to", "leedsbit"] else 0))
                 # The sanitizers' own bookkeeping grows with everything allocated and freed.
                 if not SANITIZED:
                     self.assertLess(usage.ru_maxrss, 32 << 10, "peak memory in kB")
@@ -506,7 +509,7 @@ class FailureSweep(Folder):
                     self.assertEqual(self.leftovers(), [])
                     if result.returncode == 0:
                         self.assertEqual(self.read(self.output),
-                                         b"Eva\xb5 me suta\xb5\r\n" * 200000)
+                                         "Evaṃ me sutaṃ\r\n".encode() * 200000)
                         self.write(self.output, OLD)
                         break  # the call was not made that often
                     self.assertEqual(result.returncode, 1)

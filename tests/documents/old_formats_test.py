@@ -341,7 +341,7 @@ class OldFormats(unittest.TestCase):
                 env = {"TMPDIR": self.tmp}
                 if program:
                     env["AKKHARIN_SOFFICE"] = program
-                result = convert(*arguments, cwd=folder, env=env)
+                result = convert("--to", "leedsbit", *arguments, cwd=folder, env=env)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn("akkharin-convert: " + message, result.stderr)
                 self.assertNotIn("terminate", result.stderr)
@@ -392,7 +392,8 @@ class OldFormats(unittest.TestCase):
                     env["AKKHARIN_SOFFICE"] = office[0]
                     if office[1]:
                         env["AKKHARIN_SOFFICE_TIMEOUT"] = office[1]
-                result = convert("--from", "unicode", *arguments, cwd=folder, env=env)
+                target = [] if "--to" in arguments else ["--to", "leedsbit"]
+                result = convert("--from", "unicode", *target, *arguments, cwd=folder, env=env)
                 self.assertEqual(result.returncode, status, result.stderr)
                 self.assertIn("akkharin-convert: " + message, result.stderr)
                 self.assertNotIn("\x1b", result.stderr)
@@ -579,7 +580,8 @@ class OldFormats(unittest.TestCase):
         for name in names:
             os.link(os.path.join(batch, "one.rtf"), os.path.join(batch, name))
         started = time.monotonic()
-        result = convert("-d", "out", *names, cwd=batch, env={"TMPDIR": self.tmp})
+        result = convert("--to", "leedsbit", "-d", "out", *names, cwd=batch,
+                         env={"TMPDIR": self.tmp})
         took = time.monotonic() - started
         self.assertEqual(result.returncode, 0, result.stderr[:2000])
         self.assertEqual(sorted(os.listdir(os.path.join(batch, "out"))), names)

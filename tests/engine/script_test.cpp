@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -554,6 +555,8 @@ TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
             options.from = &Named(from);
             options.to = &Named(to);
             for (int round = 0; round < 60; ++round) {
+                options.lineEnd =
+                    std::array{LineEnd::asRead, LineEnd::crlf, LineEnd::lf}[round % 3];
                 std::string input = round % 7 == 0 ? "\xEF\xBB\xBF" : "";
                 const int count = round % 10 == 9 ? 40000 : 1 + static_cast<int>(random() % 60);
                 for (int i = 0; i < count; ++i) {

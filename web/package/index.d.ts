@@ -44,9 +44,12 @@ export interface Akkharin {
   schemes(): Scheme[];
   documentExtensions(): string[];
   detect(bytes: Uint8Array): Guess;
+  detectPasted(text: string): Guess & { windows1252: boolean };
   binarySignature(bytes: Uint8Array): '' | 'PDF' | 'PNG' | 'JPEG' | 'ZIP' | 'OLE' | 'gzip';
   convertText(bytes: Uint8Array, options?: Options): Result;
   convertDocument(bytes: Uint8Array, name: string, options?: Options): DocumentResult;
+  // The first paragraphs of a document's text (at most most, 5 by default); [] when unreadable.
+  paragraphs(bytes: Uint8Array, name: string, most?: number): string[];
   zip(files: Iterable<{ name: string; bytes: Uint8Array }>): Uint8Array;
 }
 
