@@ -105,12 +105,12 @@ void RequireRegularFile(const std::string& path) {
 
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
 // the fonts its text names: leedsbit×412 csx×56".
-std::string DocumentFonts(const std::string& path, const DocumentType& type) {
+std::string DocumentFonts(const std::string& path, const DocumentFormat& type,
+                          const akkharin::Options& options) {
     RequireRegularFile(path);
     InputFile input(path);
     const std::string bytes = ReadWhole(input);
-    return DetectionLine(DetectDocument(bytes, type, ShownName(path), FrontEnd::commandLine),
-                         ShownName(path));
+    return DetectionLine(DetectDocument(bytes, type, ShownName(path), options), ShownName(path));
 }
 
 // --detect: a line for each file, as file(1) writes them.
@@ -120,18 +120,18 @@ int Detect(const cli::Options& options) {
         const FileFormat format = FormatOfPath(file);
         try {
             if (format.document != nullptr) {
-                std::printf("%s\n", DocumentFonts(file, *format.document).c_str());
+                std::printf("%s\n",
+                            DocumentFonts(file, *format.document, options.conversion).c_str());
                 continue;
             }
             if (format.old != nullptr) {
-                std::printf("%s\n",
-                            DetectionLine(DetectSchemeOfBytes({}, file, FrontEnd::commandLine),
-                                          ShownName(file))
-                                .c_str());
+                std::printf("%s\n", DetectionLine(DetectSchemeOfBytes({}, file, options.conversion),
+                                                  ShownName(file))
+                                        .c_str());
                 continue;
             }
             InputFile input(file);
-            const Detection detection = DetectText(input.Peek(kTextSampleSize), input.name());
+            const Detection detection = DetectText(input, input.name());
             for (const std::string& warning : detection.warnings) {
                 Complain(warning);
             }
@@ -153,6 +153,9 @@ int Detect(const cli::Options& options) {
     return Print("") == kSuccess ? status : kFileFailure;
 }
 
+// As many first bytes as tell a document's format.
+constexpr std::size_t kDocumentStart = 512;
+
 // Whether the first bytes of standard input may still be a ZIP archive's, whose first entry
 // tells a document: reading stops as soon as they cannot, so a pipe or a terminal is not waited
 // for.
@@ -170,7 +173,8 @@ std::string TerminalRefusal(const cli::Options& options, bool document) {
     if (document) {
         return "a document is not written to a terminal: give -o FILE, or redirect the output";
     }
-    if (options.conversion.targetFontCode() != 0) {
+    if (const std::optional<SchemeEntry> target = FindSchemeEntry(options.conversion.targetName());
+        target && target->font) {
         return "text in the font " + options.conversion.targetName() +
                " is not written to a terminal, which would show other letters: give -o FILE, "
                "or redirect the output";
@@ -182,7 +186,7 @@ std::string TerminalRefusal(const cli::Options& options, bool document) {
 enum class Outcome { converted, nothingToConvert, failed };
 
 Outcome Convert(const cli::Options& options, const Job& job, Progress& progress) {
-    const DocumentType* document = job.inputFormat.document;
+    const DocumentFormat* document = job.inputFormat.document;
     bool nothingConverted = false;
     // A document's conversion says so when it found nothing to convert.
     const Say say = [&nothingConverted](const std::string& warning) {
@@ -197,7 +201,7 @@ Outcome Convert(const cli::Options& options, const Job& job, Progress& progress)
         InputFile input(job.input);
         if (job.input == "-" && document == nullptr && !::isatty(input.fd())) {
             // Standard input is a document when its bytes say so.
-            document = DocumentTypeOfStart(input.Peek(kSignatureSize, MayBeArchive));
+            document = FormatOfStart(input.Peek(kDocumentStart, MayBeArchive));
             if (document != nullptr && job.output == "-") {
                 if (const std::string refusal = TerminalRefusal(options, true); !refusal.empty()) {
                     throw CliError(refusal);
@@ -223,7 +227,7 @@ Outcome Convert(const cli::Options& options, const Job& job, Progress& progress)
         if (document != nullptr) {
             ConvertDocumentJob(*document, input, output, options.conversion, input.name(), say);
         } else {
-            ConvertText(input, output, options.conversion, progress);
+            ConvertTextJob(input, output, options.conversion, progress);
         }
         output.Commit();  // on a failure, the new file is removed with output
     });

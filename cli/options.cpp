@@ -41,6 +41,8 @@ enum LongOnly : int {
     kMDot,
     kLineEnd,
     kSinhalaZwj,
+    kDevanagariZwj,
+    kBengaliVa,
     kUnicodeFont,
     kScriptFont,
     kOnlyFont,
@@ -61,6 +63,8 @@ constexpr option kLongOptions[] = {
     {"m-dot", required_argument, nullptr, kMDot},
     {"line-end", required_argument, nullptr, kLineEnd},
     {"sinhala-zwj", required_argument, nullptr, kSinhalaZwj},
+    {"devanagari-zwj", required_argument, nullptr, kDevanagariZwj},
+    {"bengali-va", required_argument, nullptr, kBengaliVa},
     {"unicode-font", required_argument, nullptr, kUnicodeFont},
     {"script-font", required_argument, nullptr, kScriptFont},
     {"only-font", required_argument, nullptr, kOnlyFont},
@@ -93,7 +97,11 @@ std::string_view Needs(int code) {
         case kLineEnd:
             return "crlf or lf";
         case kSinhalaZwj:
-            return "none, common or all";
+            return "bjt, none, common or all";
+        case kDevanagariZwj:
+            return "cst or none";
+        case kBengaliVa:
+            return "cst or ba";
         case kOldFormatsTo:
             return "docx or odt";
         case 'd':
@@ -252,6 +260,14 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 values.sinhalaZwj = one.sinhalaZwj = value;
                 one.target = "sinhala";  // alone, with the target it is for; the rest together
                 break;
+            case kDevanagariZwj:
+                values.devanagariZwj = one.devanagariZwj = value;
+                one.target = "devanagari";
+                break;
+            case kBengaliVa:
+                values.bengaliVa = one.bengaliVa = value;
+                one.target = "bengali";
+                break;
             case kLineEnd:
                 values.lineEnd = one.lineEnd = value;
                 break;
@@ -375,9 +391,16 @@ std::string HelpText() {
         "                       is kept as it was read, but typed text into a font ends\n"
         "                       every line with CR LF and stops at a Ctrl-Z, as the\n"
         "                       Windows program does\n"
-        "  --sinhala-zwj none|common|all\n"
-        "                       into Sinhala: the clusters joined with a ZWJ; default\n"
-        "                       common\n"
+        "  --sinhala-zwj bjt|none|common|all\n"
+        "                       into Sinhala: the clusters joined with a ZWJ; default bjt\n"
+        "                       (yansaya and rakaransaya, as the Buddha Jayanti text);\n"
+        "                       common adds the conjuncts Sinhala fonts draw\n"
+        "  --devanagari-zwj cst|none\n"
+        "                       into Devanagari: a ZWJ after the virama in kk cc jj nn ll\n"
+        "                       and the clusters of nya, as the Sixth Council text (cst,\n"
+        "                       the default), or none\n"
+        "  --bengali-va cst|ba  into Bengali: va as U+09F0, and U+09AC after a virama, as\n"
+        "                       the Sixth Council text (cst, the default), or U+09AC (ba)\n"
         "  --replace-unknown    write '?' for a character the target cannot show, instead\n"
         "                       of stopping with an error\n"
         "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"

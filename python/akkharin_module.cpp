@@ -95,7 +95,10 @@ Result ResultOf(akkharin::Converted converted) {
 
 Result ConvertText(const py::object& data, const std::string& source, const std::string& target,
                    const std::string& mDot, const std::optional<std::string>& lineEnd,
-                   bool replaceUnknown, const std::string& sinhalaZwj) {
+                   bool replaceUnknown,
+                   const std::optional<std::string>& sinhalaZwj,
+                   const std::optional<std::string>& devanagariZwj,
+                   const std::optional<std::string>& bengaliVa) {
     akkharin::OptionValues values;
     values.source = source;
     values.target = target;
@@ -103,8 +106,10 @@ Result ConvertText(const py::object& data, const std::string& source, const std:
     values.lineEnd = lineEnd;
     values.replaceUnknown = replaceUnknown;
     values.sinhalaZwj = sinhalaZwj;
+    values.devanagariZwj = devanagariZwj;
+    values.bengaliVa = bengaliVa;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
-    const InputBytes input(data, !options.sourceIsFont() && options.sourceName() != "auto");
+    const InputBytes input(data, !options.sourceIsFont() && !options.sourceIsAuto());
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
@@ -117,7 +122,9 @@ Result ConvertDocument(const py::object& data, const std::string& name, const st
                        const std::string& target, const std::string& mDot, bool replaceUnknown,
                        const std::optional<std::string>& unicodeFont,
                        const std::optional<std::string>& onlyFont, bool allText,
-                       const std::string& sinhalaZwj,
+                       const std::optional<std::string>& sinhalaZwj,
+                       const std::optional<std::string>& devanagariZwj,
+                       const std::optional<std::string>& bengaliVa,
                        const std::optional<std::string>& scriptFont) {
     akkharin::OptionValues values;
     values.source = source;
@@ -128,13 +135,15 @@ Result ConvertDocument(const py::object& data, const std::string& name, const st
     values.onlyFont = onlyFont;
     values.allText = allText;
     values.sinhalaZwj = sinhalaZwj;
+    values.devanagariZwj = devanagariZwj;
+    values.bengaliVa = bengaliVa;
     values.scriptFont = scriptFont;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
     const InputBytes input(data, false);
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
-        converted = akkharin::ConvertDocumentToBytes(input.view(), name, options);
+        converted = akkharin::ConvertDocumentToBytes(input.view(), options, name);
     }
     return ResultOf(std::move(converted));
 }
@@ -143,7 +152,7 @@ akkharin::Detection Detect(const py::object& data, const std::optional<std::stri
     const InputBytes input(data, true);
     const py::gil_scoped_release unlocked;
     return akkharin::DetectSchemeOfBytes(input.view(), name.value_or(kUnnamedText),
-                                         akkharin::FrontEnd::python);
+                                         akkharin::Options({}, akkharin::FrontEnd::python));
 }
 
 std::string Repr(const std::string& type,
@@ -213,6 +222,7 @@ PYBIND11_MODULE(akkharin, module) {
         .def_readonly("aliases", &akkharin::SchemeEntry::aliases)
         .def_readonly("display", &akkharin::SchemeEntry::display)
         .def_readonly("description", &akkharin::SchemeEntry::description)
+        .def_readonly("language", &akkharin::SchemeEntry::language)
         .def("__repr__", [](const akkharin::SchemeEntry& scheme) {
             return Repr("Scheme", {{"name", py::cast(scheme.name)},
                                    {"aliases", py::cast(scheme.aliases)},
@@ -237,16 +247,18 @@ PYBIND11_MODULE(akkharin, module) {
     module.def("schemes", &akkharin::ListSchemes, "Every scheme, the fonts in the order of codes.");
     module.def("convert_text", &ConvertText, py::arg("data"), py::arg("source"), py::arg("target"),
                py::kw_only(), py::arg("m_dot") = "below", py::arg("line_end") = py::none(),
-               py::arg("replace_unknown") = false, py::arg("sinhala_zwj") = "common",
+               py::arg("replace_unknown") = false, py::arg("sinhala_zwj") = py::none(),
+               py::arg("devanagari_zwj") = py::none(), py::arg("bengali_va") = py::none(),
                "Converts text (bytes, or str from ascii or unicode) from the scheme source to the "
                "scheme target, as akkharin-convert converts a text file.");
     module.def("convert_document", &ConvertDocument, py::arg("data"), py::arg("name"),
                py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot") = "below",
                py::arg("replace_unknown") = false, py::arg("unicode_font") = py::none(),
                py::arg("only_font") = py::none(), py::arg("all_text") = false,
-               py::arg("sinhala_zwj") = "common", py::arg("script_font") = py::none(),
+               py::arg("sinhala_zwj") = py::none(), py::arg("devanagari_zwj") = py::none(),
+               py::arg("bengali_va") = py::none(), py::arg("script_font") = py::none(),
                "Converts the document held in data, of the format its name gives (.docx, .docm, "
-               ".odt), as akkharin-convert converts the file of that name.");
+               ".dotx, .dotm, .odt, .ott), as akkharin-convert converts the file of that name.");
     module.def("detect", &Detect, py::arg("data"), py::arg("name") = py::none(),
                "The scheme of the text, or with a document's name the fonts of the document, as "
                "akkharin-convert --detect says it.");

@@ -41,6 +41,8 @@ Options OptionsOf(const val& options) {
     values.onlyFont = Given(options, "onlyFont");
     values.allText = options["allText"].as<bool>();
     values.sinhalaZwj = Given(options, "sinhalaZwj");
+    values.devanagariZwj = Given(options, "devanagariZwj");
+    values.bengaliVa = Given(options, "bengaliVa");
     values.scriptFont = Given(options, "scriptFont");
     const val controls = options["controls"];
     values.replaceUnknownWords = controls["replaceUnknown"].as<std::string>();
@@ -111,7 +113,7 @@ val ConvertTextBytes(const std::string& bytes, const val& options) {
 
 val ConvertDocumentBytes(const std::string& bytes, const std::string& name, const val& options) {
     return Returned("converting " + name, [&] {
-        const Converted converted = ConvertDocumentToBytes(bytes, name, OptionsOf(options));
+        const Converted converted = ConvertDocumentToBytes(bytes, OptionsOf(options), name);
         val result = Success(converted.data, converted.warnings);
         // So that a front end can tell a document in which nothing was converted.
         result.set("converted", static_cast<double>(converted.charactersConverted));
@@ -188,6 +190,7 @@ val SchemeList() {
         if (scheme.script) {
             entry.set("script", true);
             entry.set("description", scheme.description);
+            entry.set("language", scheme.language);
         }
         list.call<void>("push", entry);
     }

@@ -80,6 +80,14 @@ def make_fixtures(folder):
         f.write(typed)
     shutil.copy(os.path.join(SOURCE, "samples", "dhammapada.leedsbit.txt"),
                 os.path.join(folder, "old.txt"))
+    shutil.copy(os.path.join(SOURCE, "samples", "dhammapada.leedsbit.txt"),
+                os.path.join(folder, "thesis-1995.txt"))
+    with open(os.path.join(folder, "edition.txt"), "w", encoding="utf-8") as f:
+        f.write("बुद्धं सरणं गच्छामि\n")
+    os.mkdir(os.path.join(folder, "mixed"))
+    for name, text in (("si.txt", "බුද්ධං සරණං ගච්ඡාමි\n"), ("my.txt", "ဗုဒ္ဓံ သရဏံ ဂစ္ဆာမိ\n")):
+        with open(os.path.join(folder, "mixed", name), "w", encoding="utf-8") as f:
+            f.write(text)
     os.mkdir(os.path.join(folder, "out"))
     # A thesis in LeedsBit, and typed notes, as Word and LibreOffice save them.
     thesis = docx.Document()

@@ -6,7 +6,7 @@ import createAkkharinModule from './akkharin.js';
 // true", "give the from option"), or in a front end's own (createAkkharin({ controls })).
 const CONTROLS = ['replaceUnknown', 'giveFrom'];
 
-const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'name'];
+const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'devanagariZwj', 'bengaliVa', 'name'];
 const BOOLEANS = ['replaceUnknown', 'allText'];
 const OPTIONS = new Set([...STRINGS, ...BOOLEANS]);
 const SETTINGS = new Set(['wasmBinary', 'wasmUrl', 'controls']);
@@ -109,11 +109,16 @@ export async function instantiate(settings, moduleSettings) {
     throw new Error(`cannot load the converter from ${where}: ${error?.message ?? error}`);
   }
   return Object.freeze({
+    // The engine's version, as akkharin-convert --version gives it: '2.0.0.1'.
+    version() {
+      return core.version();
+    },
     // [{ name: 'leedsbit', aliases: ['2'], display: 'LeedsBit PaliTranslit', font: true }, ...]
     schemes() {
       return core.schemes();
     },
-    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.odt'].
+    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.dotx',
+    // '.dotm', '.odt', '.ott'].
     documentExtensions() {
       return core.documentExtensions();
     },

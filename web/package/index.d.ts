@@ -5,6 +5,7 @@ export interface Scheme {
   font: boolean;
   script?: boolean;      // one of the sixteen scripts (Sinhala, Myanmar, Thai ...)
   description?: string;  // a script's: the line of --list-schemes
+  language?: string;     // a script's BCP 47 tag, for the lang of text written in it ('si-LK')
 }
 
 // Any other name, or a value of another type, throws a TypeError naming the option.
@@ -19,7 +20,9 @@ export interface Options {
   onlyFont?: string | null;       // documents only
   name?: string | null;           // text only: the name in messages; default 'text'
   scriptFont?: string | null;     // documents only; default the Noto font of the script
-  sinhalaZwj?: 'none' | 'common' | 'all' | null; // into Sinhala; default 'common'
+  sinhalaZwj?: 'bjt' | 'none' | 'common' | 'all' | null; // into Sinhala; default 'bjt'
+  devanagariZwj?: 'cst' | 'none' | null; // into Devanagari; default 'cst'
+  bengaliVa?: 'cst' | 'ba' | null;       // into Bengali; default 'cst'
 }
 
 export interface Result {
@@ -41,6 +44,7 @@ export interface Guess {
 }
 
 export interface Akkharin {
+  version(): string;
   schemes(): Scheme[];
   documentExtensions(): string[];
   detect(bytes: Uint8Array): Guess;
