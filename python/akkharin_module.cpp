@@ -273,7 +273,9 @@ class TextStream {
         }
         if (m_worker.joinable()) {
             m_changed.notify_all();
-            m_changed.wait(lock, [&] { return m_done || (m_waiting && m_input.empty()); });
+            // The engine is done with what it was given when it waits for more; the last
+            // chunk is done when the engine has returned.
+            m_changed.wait(lock, [&] { return m_done || (!last && m_waiting && m_input.empty()); });
         }
         std::string output;
         output.swap(m_output);
