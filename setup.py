@@ -14,9 +14,11 @@ ROOT = os.path.dirname(os.path.abspath(__file__))
 
 
 def version():
-    """The project's one version, as CMakeLists.txt declares it."""
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        return re.search(r"project\(Akkharin VERSION ([0-9.]+)", f.read()).group(1)
+    """The engine's one version, as include/akkharin/version.h declares it."""
+    with open(os.path.join(ROOT, "include", "akkharin", "version.h"), encoding="utf-8") as f:
+        text = f.read()
+    return ".".join(re.search(rf"#define AKKHARIN_VERSION_{part} ([0-9]+)", text).group(1)
+                    for part in ("MAJOR", "MINOR", "RELEASE", "BUILD"))
 
 
 class CMakeBuild(build_ext):

@@ -1,5 +1,7 @@
 #include "convert_text.h"
 
+#include <sys/stat.h>
+
 #include "cli_error.h"
 
 namespace akkharin::cli {
@@ -15,6 +17,12 @@ class InputSource : public ByteSource {
         const std::size_t n = m_file.Read(buffer);
         m_progress.Read(n);
         return n;
+    }
+    // Only a regular file is read ahead to tell a binary file: a pipe or a terminal is not waited
+    // for, and a conversion from it goes on as the bytes come.
+    bool Live() const override {
+        struct stat status {};
+        return ::fstat(m_file.fd(), &status) != 0 || !S_ISREG(status.st_mode);
     }
 
   private:
@@ -36,10 +44,10 @@ class OutputSink : public ByteSink {
 }  // namespace
 
 void ConvertText(InputFile& input, OutputFile& output, const akkharin::Options& options,
-                 Progress& progress, std::string_view sample) {
+                 Progress& progress) {
     InputSource source(input, progress);
     OutputSink sink(output);
-    akkharin::ConvertText(source, sink, options, input.name(), Complain, sample);
+    akkharin::ConvertText(source, sink, options, input.name(), Complain);
 }
 
 }  // namespace akkharin::cli

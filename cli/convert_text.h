@@ -10,10 +10,11 @@
 namespace akkharin::cli {
 
 // Converts the text file input into output as the options say, saying each warning as it comes.
-// sample is the input's first bytes, peeked: what tells a binary file and, from "auto", the
-// scheme. Throws akkharin::Error for a text that cannot be converted, naming the input, line and
-// column, and CliError for a file that fails. The bytes read are told to progress.
+// Any bytes are read as text, as the Windows program reads them, but a file that begins as a
+// binary format does is told: it is likely in the wrong place, or a document under a text name.
+// Throws akkharin::Error for a text that cannot be converted, naming the input, line and column,
+// and CliError for a file that fails. The bytes read are told to progress.
 void ConvertText(InputFile& input, OutputFile& output, const akkharin::Options& options,
-                 Progress& progress, std::string_view sample);
+                 Progress& progress);
 
 }  // namespace akkharin::cli

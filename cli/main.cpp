@@ -96,22 +96,6 @@ void RequireRegularFile(const std::string& path) {
     }
 }
 
-// Any bytes are read as text, as the Windows program reads them, but a file that begins as a
-// binary format does is told: it is likely in the wrong place, or a document under a text name.
-// What is looked at first: with --from auto the bytes that decide the scheme, else those that tell
-// a binary file, of a regular file only: a pipe or a terminal is not waited for, and a conversion
-// from it goes on as the bytes come.
-std::string_view SampleOf(InputFile& input, const akkharin::Options& options) {
-    if (options.sourceName() == "auto") {
-        return input.Peek(kTextSampleSize);
-    }
-    struct stat status {};
-    if (::fstat(input.fd(), &status) == 0 && S_ISREG(status.st_mode)) {
-        return input.Peek(kSignatureSize);
-    }
-    return {};
-}
-
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
 // the fonts its text names: leedsbit×412 csx×56".
 std::string DocumentFonts(const std::string& path, const DocumentType& type) {
@@ -178,8 +162,7 @@ int Convert(const cli::Options& options, const Job& job, Progress& progress) {
         if (document != nullptr) {
             ConvertDocumentJob(*document, input, output, options.conversion, input.name());
         } else {
-            ConvertText(input, output, options.conversion, progress,
-                        SampleOf(input, options.conversion));
+            ConvertText(input, output, options.conversion, progress);
         }
         output.Commit();  // on a failure, the new file is removed with output
     });
@@ -233,7 +216,7 @@ int main(int argc, char** argv) {
         case Action::help:
             return Print(HelpText());
         case Action::version:
-            return Print("akkharin-convert " AKKHARIN_VERSION "\n");
+            return Print("akkharin-convert " + std::string(VersionString()) + "\n");
         case Action::listFonts:
             return Print(FontList());
         case Action::listSchemes:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -34,10 +35,20 @@ constexpr const char* kUnnamedText = "text";
 void SetConversionError(const akkharin::Error& error, const std::vector<std::string>& warnings) {
     py::object instance = py::handle(conversionError->ptr())(error.what());
     instance.attr("warnings") = py::cast(warnings);
-    instance.attr("kind") = py::none();
-    instance.attr("line") = py::none();
-    instance.attr("column") = py::none();
-    instance.attr("part") = py::none();
+    // What a program branches on; a place not known is None.
+    const akkharin::ErrorPlace& place = error.place();
+    const auto known = [](std::size_t number) {
+        return number == 0 ? py::none() : py::object(py::int_(number));
+    };
+    instance.attr("kind") = py::str(std::string(akkharin::ErrorKindName(error.kind())));
+    instance.attr("line") = known(place.line);
+    instance.attr("column") = known(place.column);
+    instance.attr("part") = place.part.empty() ? py::none() : py::object(py::str(place.part));
+    instance.attr("paragraph") = known(place.paragraph);
+    instance.attr("character") =
+        place.character ? py::object(py::int_(static_cast<std::uint32_t>(*place.character)))
+                        : py::none();
+    instance.attr("option") = place.option.empty() ? py::none() : py::object(py::str(place.option));
     PyErr_SetObject(conversionError->ptr(), instance.ptr());
 }
 
@@ -208,13 +219,6 @@ class TextStream {
         TextStream& m_stream;
     };
 
-    // What the engine looks at first, as the command line does of a file: the bytes that decide
-    // "auto", or those that tell a binary file.
-    std::size_t SampleSize() const {
-        return m_options.sourceName() == "auto" ? akkharin::kTextSampleSize
-                                                : akkharin::kSignatureSize;
-    }
-
     std::size_t Take(std::span<char> buffer) {
         std::unique_lock lock(m_mutex);
         m_waiting = true;
@@ -234,7 +238,7 @@ class TextStream {
         return count;
     }
 
-    void Run(std::string sample) {
+    void Run() {
         Source source(*this);
         Sink sink(*this);
         const akkharin::Say say = [this](const std::string& warning) {
@@ -244,7 +248,7 @@ class TextStream {
         };
         std::exception_ptr failure;
         try {
-            akkharin::ConvertText(source, sink, m_options, m_name, say, sample);
+            akkharin::ConvertText(source, sink, m_options, m_name, say);
         } catch (const Gone&) {
         } catch (const akkharin::Error&) {
             failure = std::current_exception();
@@ -267,11 +271,10 @@ class TextStream {
         }
         m_input.append(bytes);
         m_ended = last;
-        if (!m_worker.joinable() && (last || m_input.size() >= SampleSize())) {
-            m_worker = std::thread(&TextStream::Run, this,
-                                   m_input.substr(0, std::min(m_input.size(), SampleSize())));
+        if (!m_worker.joinable()) {
+            m_worker = std::thread(&TextStream::Run, this);
         }
-        if (m_worker.joinable()) {
+        {
             m_changed.notify_all();
             // The engine is done with what it was given when it waits for more; the last
             // chunk is done when the engine has returned.
@@ -341,7 +344,7 @@ std::string Repr(const std::string& type,
 
 PYBIND11_MODULE(_akkharin, module) {
     module.doc() = "The engine of akkharin-convert; the package akkharin is its Python face.";
-    module.attr("__version__") = AKKHARIN_VERSION;
+    module.attr("__version__") = akkharin::VersionString();
 
     // Kept for the life of the process: the interpreter may be gone by the time statics are
     // destroyed.
@@ -350,7 +353,9 @@ PYBIND11_MODULE(_akkharin, module) {
     conversionError->attr("__module__") = "akkharin";
     conversionError->doc() =
         "A conversion that cannot be done: the message is the engine's; warnings holds what was "
-        "said before the failure; kind, line, column and part say what and where, as far as known.";
+        "said before the failure, kind what went wrong ('unknown-character', 'bad-option' ...), "
+        "and line, column, part, paragraph, character (a code point) and option where it was, "
+        "or None.";
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure) {

@@ -80,9 +80,23 @@ val Returned(const std::string& doing, const Job& job) {
     } catch (const Error& error) {
         failure.set("error", std::string(error.what()));
         failure.set("warnings", Strings(error.warnings()));
+        failure.set("kind", std::string(ErrorKindName(error.kind())));
+        // Where it was, as far as it is known: each a number or a string, or null.
+        const ErrorPlace& place = error.place();
+        const auto known = [](std::size_t number) {
+            return number == 0 ? val::null() : val(static_cast<double>(number));
+        };
+        failure.set("line", known(place.line));
+        failure.set("column", known(place.column));
+        failure.set("part", place.part.empty() ? val::null() : val(place.part));
+        failure.set("paragraph", known(place.paragraph));
+        failure.set("character",
+                    place.character ? val(static_cast<double>(*place.character)) : val::null());
+        failure.set("option", place.option.empty() ? val::null() : val(place.option));
     } catch (const std::bad_alloc&) {
         failure.set("error", "out of memory while " + doing);
         failure.set("warnings", val::array());
+        failure.set("kind", std::string(ErrorKindName(ErrorKind::outOfMemory)));
     }
     return failure;
 }
@@ -161,6 +175,10 @@ val SchemeList() {
     return list;
 }
 
+std::string VersionText() {
+    return VersionString();
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(akkharin) {
@@ -171,4 +189,5 @@ EMSCRIPTEN_BINDINGS(akkharin) {
     emscripten::function("detect", &Detect);
     emscripten::function("binarySignature", &BinarySignature);
     emscripten::function("documentExtensions", &DocumentExtensionArray);
+    emscripten::function("version", &VersionText);
 }

@@ -47,20 +47,33 @@ ControlNames ControlNamesOf(const OptionValues& values, FrontEnd frontEnd) {
     return names;
 }
 
-const Scheme& SchemeNamed(const std::optional<std::string>& value, const Scheme& fallback,
-                          FrontEnd frontEnd) {
+// Options that make no sense, told of the option as a program names it.
+Error BadOption(Control control, const std::string& message) {
+    return Error(ErrorKind::badOption, message, ErrorPlace::OfOption(OptionOf(control)));
+}
+
+const Scheme& SchemeNamed(Control control, const std::optional<std::string>& value,
+                          const Scheme& fallback, FrontEnd frontEnd) {
     if (!value) {
         return fallback;
     }
     const Scheme* const scheme = FindAnyScheme(*value);
     if (scheme == nullptr) {
-        throw Error("unknown scheme " + Quoted(*value) + " (see " +
-                    NameOf(Control::schemeList, frontEnd) + ")");
+        throw BadOption(control, "unknown scheme " + Quoted(*value) + " (see " +
+                                     NameOf(Control::schemeList, frontEnd) + ")");
     }
     return *scheme;
 }
 
 }  // namespace
+
+int VersionNumber() {
+    return AKKHARIN_VERSION_NUMBER;
+}
+
+const char* VersionString() {
+    return AKKHARIN_VERSION_STRING;
+}
 
 std::vector<SchemeEntry> ListSchemes() {
     std::vector<SchemeEntry> list;
@@ -104,39 +117,44 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     auto checked = std::make_shared<Checked>();
     checked->frontEnd = frontEnd;
     if (values.source != "auto") {
-        checked->source = &SchemeNamed(values.source, TypedScheme(), frontEnd);
+        checked->source = &SchemeNamed(Control::source, values.source, TypedScheme(), frontEnd);
     }
     checked->sourceName = checked->source == nullptr ? "auto" : std::string(checked->source->name);
-    checked->target = &SchemeNamed(values.target, *SchemeOfFont(fontLeedsBit), frontEnd);
+    checked->target =
+        &SchemeNamed(Control::target, values.target, *SchemeOfFont(fontLeedsBit), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
     } else if (values.mDot && values.mDot != "below") {
-        throw Error(NameOf(Control::mDot, frontEnd) + " takes " +
-                    Choices(frontEnd, {"below", "above"}) + ", not " + Quoted(*values.mDot));
+        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) + " takes " +
+                                           Choices(frontEnd, {"below", "above"}) + ", not " +
+                                           Quoted(*values.mDot));
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
     } else if (values.lineEnd && values.lineEnd != "crlf") {
-        throw Error(NameOf(Control::lineEnd, frontEnd) + " takes " +
-                    Choices(frontEnd, {"crlf", "lf"}) + ", not " + Quoted(*values.lineEnd));
+        throw BadOption(Control::lineEnd, NameOf(Control::lineEnd, frontEnd) + " takes " +
+                                              Choices(frontEnd, {"crlf", "lf"}) + ", not " +
+                                              Quoted(*values.lineEnd));
     }
     checked->conversion.replaceUnknown = values.replaceUnknown;
     if (values.unicodeFont) {
         if (values.unicodeFont->empty()) {
-            throw Error(NameOf(Control::unicodeFont, frontEnd) + " needs a font name");
+            throw BadOption(Control::unicodeFont,
+                            NameOf(Control::unicodeFont, frontEnd) + " needs a font name");
         }
         checked->unicodeFont = *values.unicodeFont;
     }
     if (values.onlyFont) {
         if (values.onlyFont->empty()) {
-            throw Error(NameOf(Control::onlyFont, frontEnd) + " needs a font name");
+            throw BadOption(Control::onlyFont,
+                            NameOf(Control::onlyFont, frontEnd) + " needs a font name");
         }
         checked->onlyFont = *values.onlyFont;
     }
     if (values.allText && (checked->source == nullptr || !checked->source->IsFont())) {
-        throw Error(NameOf(Control::allText, frontEnd) + " needs " +
-                    NameOf(Control::source, frontEnd) + " a font");
+        throw BadOption(Control::allText, NameOf(Control::allText, frontEnd) + " needs " +
+                                              NameOf(Control::source, frontEnd) + " a font");
     }
     checked->allText = values.allText;
     if (values.sinhalaZwj == "none") {
@@ -144,13 +162,14 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     } else if (values.sinhalaZwj == "all") {
         checked->conversion.sinhalaJoins = SinhalaJoins::all;
     } else if (values.sinhalaZwj && values.sinhalaZwj != "common") {
-        throw Error(NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
-                    Choices(frontEnd, {"none", "common", "all"}) + ", not " +
-                    Quoted(*values.sinhalaZwj));
+        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
+                                                 Choices(frontEnd, {"none", "common", "all"}) +
+                                                 ", not " + Quoted(*values.sinhalaZwj));
     }
     if (values.scriptFont) {
         if (values.scriptFont->empty()) {
-            throw Error(NameOf(Control::scriptFont, frontEnd) + " needs a font name");
+            throw BadOption(Control::scriptFont,
+                            NameOf(Control::scriptFont, frontEnd) + " needs a font name");
         }
         checked->scriptFont = *values.scriptFont;
     }

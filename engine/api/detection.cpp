@@ -21,7 +21,7 @@ Detection DetectDocument(std::string_view input, const DocumentType& type, const
     try {
         report = document::ConvertDocument(type, input, nowhere, options);
     } catch (const document::DocumentError& error) {
-        throw Error(name + " " + error.what());
+        throw Error(error.kind(), name + " " + error.what(), error.place());
     }
     Detection detection;
     if (report.readAsTyped) {

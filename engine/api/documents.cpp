@@ -28,8 +28,9 @@ document::DocumentOptions DocumentOptionsOf(const Options::Checked& checked) {
 const document::DocumentFormat& DocumentFormatOf(const std::string& name) {
     const document::DocumentFormat* const format = document::FormatOfName(name);
     if (format == nullptr) {
-        throw Error("cannot convert " + name + ": a document's name ends in one of " +
-                    door::DocumentExtensionList());
+        throw Error(ErrorKind::notADocument, "cannot convert " + name +
+                                                 ": a document's name ends in one of " +
+                                                 door::DocumentExtensionList());
     }
     return *format;
 }
@@ -71,7 +72,7 @@ std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, By
     try {
         report = document::ConvertDocument(type, input, sink, documentOptions);
     } catch (const document::DocumentError& error) {
-        throw Error(name + " " + error.what());
+        throw Error(error.kind(), name + " " + error.what(), error.place());
     }
     document::SayDocumentReport(documentOptions, name, report, say, options.checked().controls);
     std::size_t count = 0;

@@ -53,11 +53,12 @@ Converted Collected(const std::string& name, Job&& job) {
     try {
         job(converted, say);
     } catch (const Error& failure) {
-        throw Error(failure.what(), std::move(converted.warnings));
+        throw Error(failure, std::move(converted.warnings));
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
-        throw Error("cannot convert " + name + ": " + error.what(), std::move(converted.warnings));
+        throw Error(ErrorKind::other, "cannot convert " + name + ": " + error.what(), {},
+                    std::move(converted.warnings));
     }
     return converted;
 }

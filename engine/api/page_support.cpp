@@ -58,9 +58,9 @@ std::string PackFiles(const std::vector<FileToPack>& files) {
     try {
         document::WriteArchive(entries, sink);
     } catch (const document::DocumentError& error) {
-        throw Error("cannot make the archive: " + std::string(error.what()));
+        throw Error(ErrorKind::cannotPack, "cannot make the archive: " + std::string(error.what()));
     } catch (const OutputError& error) {
-        throw Error("cannot make the archive: " + std::string(error.what()));
+        throw Error(ErrorKind::cannotPack, "cannot make the archive: " + std::string(error.what()));
     }
     return sink.bytes();
 }

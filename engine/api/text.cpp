@@ -64,43 +64,63 @@ std::optional<std::string> NotTextWarning(std::string_view start, const std::str
     return std::nullopt;
 }
 
-std::string DocumentOptionProblem(const Options& options, const std::string& name) {
-    const Options::Checked& checked = options.checked();
+namespace {
+
+// An option that applies to documents only, given for a text; nothing when none is.
+std::optional<Control> DocumentOnlyOption(const Options::Checked& checked) {
     for (const auto& [given, control] : {std::pair(!checked.onlyFont.empty(), Control::onlyFont),
                                          std::pair(checked.allText, Control::allText)}) {
         if (given) {
-            return NameOf(control, checked.frontEnd) + " applies to documents (" +
-                   door::DocumentExtensionList() + "), not to " + name;
+            return control;
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string DocumentOnlyMessage(Control control, const Options::Checked& checked,
+                                const std::string& name) {
+    return NameOf(control, checked.frontEnd) + " applies to documents (" +
+           door::DocumentExtensionList() + "), not to " + name;
+}
+
+}  // namespace
+
+std::string DocumentOptionProblem(const Options& options, const std::string& name) {
+    const Options::Checked& checked = options.checked();
+    const std::optional<Control> control = DocumentOnlyOption(checked);
+    return control ? DocumentOnlyMessage(*control, checked, name) : std::string();
 }
 
 void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
-                 const std::string& name, const Say& say, std::string_view sample) {
+                 const std::string& name, const Say& say) {
     const Options::Checked& checked = options.checked();
+    // What is looked at first: the bytes that decide "auto", or those that tell a binary file.
+    // A source whose bytes come as they are written is not waited for only to tell a binary file.
+    const std::size_t wanted = checked.source == nullptr ? kDetectionSample
+                               : source.Live()           ? 0
+                                                         : document::kSignatureSpan;
+    std::string sample(wanted, '\0');
+    sample.resize(ReadStart(source, std::span(sample)));
+    ReadAgain again(sample, source, sample.size() < wanted);
     door::SayIfBinary(sample, name, say);
-    const Scheme& from =
-        checked.source != nullptr
-            ? *checked.source
-            : DetectTextScheme(sample.substr(0, kDetectionSample), name, say, checked.controls);
-    ConvertNamedText(source, sink, {&from, checked.target, checked.lineEnd, checked.conversion},
+    const Scheme& from = checked.source != nullptr
+                             ? *checked.source
+                             : DetectTextScheme(sample, name, say, checked.controls);
+    ConvertNamedText(again, sink, {&from, checked.target, checked.lineEnd, checked.conversion},
                      name, say, checked.controls);
 }
 
 Converted ConvertTextToBytes(std::string_view input, const Options& options,
                              const std::string& name) {
-    if (const std::string problem = DocumentOptionProblem(options, name); !problem.empty()) {
-        throw Error(problem);
+    const Options::Checked& checked = options.checked();
+    if (const std::optional<Control> control = DocumentOnlyOption(checked)) {
+        throw Error(ErrorKind::badOption, DocumentOnlyMessage(*control, checked, name),
+                    ErrorPlace::OfOption(OptionOf(*control)));
     }
     return door::Collected(name, [&](Converted& converted, const Say& say) {
         MemorySource from(input);
         GrowingSink to(input.size() + input.size() / 4);
-        // What the command line looks at first of a file: the bytes that decide "auto", or those
-        // that tell a binary file.
-        ConvertText(
-            from, to, options, name, say,
-            input.substr(0, options.sourceName() == "auto" ? kTextSampleSize : kSignatureSize));
+        ConvertText(from, to, options, name, say);
         converted.data = to.Take();
     });
 }

@@ -786,13 +786,14 @@ std::string RivalNames(const SchemeGuess& guess) {
     return names;
 }
 
-std::string NotPaliMessage(const std::string& file) {
-    return file + " does not look like Pali in any of the schemes: give --from";
+std::string NotPaliMessage(const std::string& file, const std::string& giveFrom) {
+    return file + " does not look like Pali in any of the schemes: " + giveFrom;
 }
 
-std::string UndecidedMessage(const SchemeGuess& guess, const std::string& file) {
+std::string UndecidedMessage(const SchemeGuess& guess, const std::string& file,
+                             const std::string& giveFrom) {
     return "cannot tell " + RivalNames(guess) + " in " + file +
-           (guess.difference.empty() ? "" : " (" + guess.difference + ")") + ": give --from";
+           (guess.difference.empty() ? "" : " (" + guess.difference + ")") + ": " + giveFrom;
 }
 
 }  // namespace akkharin

@@ -42,11 +42,12 @@ SchemeGuess DetectTypedText(std::string_view text);
 std::string RivalNames(const SchemeGuess& guess);
 
 // The message for a text that is not Pali: "notes.txt does not look like Pali in any of the
-// schemes: give --from".
-std::string NotPaliMessage(const std::string& file);
+// schemes: give --from", where giveFrom is what the front end tells a person to do.
+std::string NotPaliMessage(const std::string& file, const std::string& giveFrom);
 
 // The message for a text whose scheme was not decided, e.g. "cannot tell csx from skt-times in
 // notes.txt (0xF1 is ṭ in csx, ñ in skt-times): give --from".
-std::string UndecidedMessage(const SchemeGuess& guess, const std::string& file);
+std::string UndecidedMessage(const SchemeGuess& guess, const std::string& file,
+                             const std::string& giveFrom);
 
 }  // namespace akkharin

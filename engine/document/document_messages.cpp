@@ -63,11 +63,16 @@ std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
 void SayDocumentReport(const DocumentOptions& options, const std::string& name,
                        const DocumentReport& report, const Say& say, const ControlNames& controls) {
     if (report.unknown) {
+        const PlacedProblem& unknown = *report.unknown;
+        const Scheme& source = SourceOf(options, unknown);
         throw Error(
-            CannotWriteMessage(Place(name, *report.unknown),
-                               DescribeUnit(SourceOf(options, *report.unknown), options.conversion,
-                                            report.unknown->problem.character),
-                               *options.to, controls));
+            ErrorKind::unknownCharacter,
+            CannotWriteMessage(Place(name, unknown),
+                               DescribeUnit(source, options.conversion, unknown.problem.character),
+                               *options.to, controls),
+            ErrorPlace::InParagraph(
+                unknown.part, unknown.paragraph,
+                CharacterOfUnit(source, options.conversion, unknown.problem.character)));
     }
     for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
         say(AmbiguousMessage(

@@ -8,8 +8,8 @@
 #include <new>
 #include <string_view>
 
-#include "document_error.h"
 #include "akkharin/ascii.h"
+#include "document_error.h"
 #include "unique_resource.h"
 
 namespace akkharin::document {
@@ -151,8 +151,12 @@ void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes
                 (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING)) {
                 return;
             }
-            throw DocumentError("cannot be read: " + state.Where() +
-                                ", is not well-formed XML: " + XML_ErrorString(error));
+            throw DocumentError(
+                ErrorKind::damagedDocument,
+                "cannot be read: " + state.Where() +
+                    ", is not well-formed XML: " + XML_ErrorString(error),
+                ErrorPlace::InPart(*state.name,
+                                   static_cast<std::size_t>(XML_GetCurrentLineNumber(parser))));
         }
         at += length;
     } while (at < bytes.size());
@@ -276,9 +280,11 @@ XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) 
         m_source.data(), m_source.size(), kParseOptions, pugi::encoding_utf8);
     XmlMemoryBudget::Check(m_name);
     if (!result) {
-        throw DocumentError("cannot be read: " + m_name + ", line " +
-                            std::to_string(LineAt(m_source, result.offset)) +
-                            ", is not well-formed XML: " + result.description());
+        const std::size_t line = LineAt(m_source, result.offset);
+        throw DocumentError(ErrorKind::damagedDocument,
+                            "cannot be read: " + m_name + ", line " + std::to_string(line) +
+                                ", is not well-formed XML: " + result.description(),
+                            ErrorPlace::InPart(m_name, line));
     }
     if (!root()) {
         throw DocumentError("cannot be read: " + m_name + " has no root element");

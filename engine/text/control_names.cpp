@@ -47,6 +47,34 @@ std::string NameOf(Control control, FrontEnd frontEnd) {
     return {};
 }
 
+std::string OptionOf(Control control) {
+    switch (control) {
+        case Control::source:
+            return "source";
+        case Control::target:
+            return "target";
+        case Control::mDot:
+            return "mDot";
+        case Control::lineEnd:
+            return "lineEnd";
+        case Control::replaceUnknown:
+            return "replaceUnknown";
+        case Control::unicodeFont:
+            return "unicodeFont";
+        case Control::onlyFont:
+            return "onlyFont";
+        case Control::allText:
+            return "allText";
+        case Control::sinhalaZwj:
+            return "sinhalaZwj";
+        case Control::scriptFont:
+            return "scriptFont";
+        case Control::schemeList:
+            break;
+    }
+    return {};
+}
+
 std::string WithValue(Control control, FrontEnd frontEnd, const std::string& value) {
     return NameOf(control, frontEnd) + (frontEnd == FrontEnd::python ? "" : " ") + value;
 }

@@ -26,6 +26,10 @@ enum class Control {
 // The control as the front end spells it: "--from", "source=".
 std::string NameOf(Control control, FrontEnd frontEnd);
 
+// The control as OptionValues names it, for a program to tell which option failed: "mDot"; empty
+// for the list of schemes, which is no option.
+std::string OptionOf(Control control);
+
 // The control given a value, "--from FONT" or "source=FONT".
 std::string WithValue(Control control, FrontEnd frontEnd, const std::string& value);
 

@@ -257,25 +257,6 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     report.linesNotUtf8 = decoder.damagedLines();
 }
 
-// The bytes read to tell UTF-16 from UTF-8, given again before the rest of the source.
-class ReadAgain : public ByteSource {
-  public:
-    ReadAgain(std::string_view start, ByteSource& rest) : m_start(start), m_rest(rest) {}
-    std::size_t Read(std::span<char> buffer) override {
-        if (m_start.empty()) {
-            return m_rest.Read(buffer);
-        }
-        const std::size_t count = std::min(buffer.size(), m_start.size());
-        std::copy_n(m_start.data(), count, buffer.data());
-        m_start.remove_prefix(count);
-        return count;
-    }
-
-  private:
-    std::string_view m_start;
-    ByteSource& m_rest;
-};
-
 // The input up to its first 0x1A, where the Windows program stops reading typed text; the rest is
 // read only to be counted, so that the user can be told what was not converted.
 class UpToEndMark : public ByteSource {
@@ -396,15 +377,8 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
     }
     // A byte order mark tells UTF-16, which is read by line, its end mark a character.
     char start[3];
-    std::size_t known = 0;
-    while (options.from->IsUnicodeText() && known < sizeof start) {
-        const std::size_t read = source.Read(std::span(start).subspan(known));
-        if (read == 0) {
-            break;
-        }
-        known += read;
-    }
-    const std::string_view first(start, known);
+    const std::string_view first(
+        start, options.from->IsUnicodeText() ? ReadStart(source, std::span(start)) : 0);
     ReadAgain again(first, source);
     if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
         ConvertByLine(again, sink, options, events, report);
@@ -415,6 +389,28 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
 }
 
 }  // namespace
+
+std::size_t ReadStart(ByteSource& source, std::span<char> start) {
+    std::size_t known = 0;
+    while (known < start.size()) {
+        const std::size_t read = source.Read(start.subspan(known));
+        if (read == 0) {
+            break;
+        }
+        known += read;
+    }
+    return known;
+}
+
+std::size_t ReadAgain::Read(std::span<char> buffer) {
+    if (m_start.empty()) {
+        return m_restEnded ? 0 : m_rest.Read(buffer);
+    }
+    const std::size_t count = std::min(buffer.size(), m_start.size());
+    std::copy_n(m_start.data(), count, buffer.data());
+    m_start.remove_prefix(count);
+    return count;
+}
 
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report) {

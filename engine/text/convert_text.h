@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include "akkharin/byte_stream.h"
 #include "conversion/stream_converter.h"
@@ -13,6 +15,24 @@
 #include "unicode_text.h"
 
 namespace akkharin {
+
+// Reads the first bytes of source into start, until it is full or the source ends; returns how
+// many it read, fewer than start holds only at the end of the source.
+std::size_t ReadStart(ByteSource& source, std::span<char> start);
+
+// The first bytes of a source, read to decide how to read it, given again before the rest. When
+// the rest is known to have ended, it is not asked again: a terminal would wait for a second end.
+class ReadAgain final : public ByteSource {
+  public:
+    ReadAgain(std::string_view start, ByteSource& rest, bool restEnded = false)
+        : m_start(start), m_rest(rest), m_restEnded(restEnded) {}
+    std::size_t Read(std::span<char> buffer) override;
+
+  private:
+    std::string_view m_start;
+    ByteSource& m_rest;
+    bool m_restEnded;
+};
 
 // Converts a whole text from source into sink as options say, in blocks: memory stays bounded
 // whatever the length of the input or of its lines. LF ends a line and a CR before it is dropped.

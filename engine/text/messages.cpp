@@ -86,6 +86,10 @@ void SayDamage(const std::string& name, const TextReport& report, const Say& say
 
 }  // namespace
 
+char32_t CharacterOfUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit) {
+    return scheme.IsFont() ? CharacterOfByte(scheme, options, unit) : unit;
+}
+
 std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit) {
     if (!scheme.IsFont()) {
         return CodePoint(unit);
@@ -144,13 +148,9 @@ const Scheme& DetectTextScheme(std::string_view sample, const std::string& name,
                                const ControlNames& controls) {
     const SchemeGuess guess = DetectScheme(sample);
     if (guess.scheme == nullptr) {
-        std::string message = guess.notPali ? NotPaliMessage(name) : UndecidedMessage(guess, name);
-        // The detector says it as the command line does; another front end names its own control.
-        const std::string cli = ": " + ControlNames().giveFrom;
-        if (controls.giveFrom != ControlNames().giveFrom && message.ends_with(cli)) {
-            message.replace(message.size() - cli.size(), cli.size(), ": " + controls.giveFrom);
-        }
-        throw Error(message);
+        throw guess.notPali
+            ? Error(ErrorKind::notPali, NotPaliMessage(name, controls.giveFrom))
+            : Error(ErrorKind::undecidedScheme, UndecidedMessage(guess, name, controls.giveFrom));
     }
     if (!guess.alike.empty()) {
         say(name + ": read as " + std::string(guess.scheme->name) + "; " +
@@ -192,11 +192,17 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
         return report;
     }
     SayDamage(name, report, say);
-    throw Error(CannotWriteMessage(
-        Place(name, unshowable->place),
-        unshowable->damage ? DescribeDamage(*unshowable->damage)
-                           : DescribeUnit(*options.from, options.conversion, unshowable->character),
-        *options.to, controls));
+    throw Error(
+        ErrorKind::unknownCharacter,
+        CannotWriteMessage(Place(name, unshowable->place),
+                           unshowable->damage ? DescribeDamage(*unshowable->damage)
+                                              : DescribeUnit(*options.from, options.conversion,
+                                                             unshowable->character),
+                           *options.to, controls),
+        ErrorPlace::InText(unshowable->place.line, unshowable->place.column,
+                           unshowable->damage ? unshowable->character
+                                              : CharacterOfUnit(*options.from, options.conversion,
+                                                                unshowable->character)));
 }
 
 }  // namespace akkharin

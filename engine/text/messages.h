@@ -30,6 +30,10 @@ struct ControlNames {
 // A character as messages name it, "U+015B".
 std::string CodePoint(char32_t character);
 
+// What a unit of text in a scheme reads as in Unicode: for a font, the character its byte stands
+// for.
+char32_t CharacterOfUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit);
+
 // A unit of text in a scheme as messages name it: a code point, or for a font the byte with the
 // character it stands for, "byte 0xA9 (U+00A9)".
 std::string DescribeUnit(const Scheme& scheme, const ConversionOptions& options, char32_t unit);

@@ -19,6 +19,7 @@
 #include "akkharin/byte_stream.h"
 #include "akkharin/error.h"
 #include "akkharin/utf8.h"
+#include "akkharin/version.h"
 
 namespace akkharin {
 
@@ -97,15 +98,16 @@ std::optional<std::string> NotTextWarning(std::string_view start, const std::str
 
 // Why options that apply to documents only cannot convert the text named name ("--only-font
 // applies to documents (.docx, ...), not to notes.txt"), or empty.
-std::string DocumentOptionProblem(const Options& options, const std::string& name);
+[[nodiscard]] std::string DocumentOptionProblem(const Options& options, const std::string& name);
 
 // Converts the text from source into sink, a block at a time, as the command line converts a text
-// file: name is what the messages call it ("notes.txt"), each warning is said as it comes. With
-// the source "auto", the scheme is decided from sample, the first kTextSampleSize bytes that
-// source will give (or all of them), and how is said when that was not plain. Throws Error for a
-// text that cannot be converted, and whatever source and sink throw.
+// file: name is what the messages call it ("notes.txt"), each warning is said as it comes. The
+// first bytes are read ahead: with the source "auto", the first kTextSampleSize bytes (or all of
+// them) decide the scheme, and how is said when that was not plain; they, or else the first
+// kSignatureSize bytes of a source that is not Live, tell a binary file. Throws Error for a text
+// that cannot be converted, and whatever source and sink throw.
 void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
-                 const std::string& name, const Say& say, std::string_view sample = {});
+                 const std::string& name, const Say& say);
 
 // A kind of document the engine converts (.docx, .docm, .dotx, .dotm, .odt, .ott), decided once
 // from a file's name and carried: the engine's own.

@@ -30,6 +30,9 @@ struct ByteSource {
     virtual ~ByteSource() = default;
     // Reads up to buffer.size() bytes; 0 at the end. Failures are thrown, naming the source.
     virtual std::size_t Read(std::span<char> buffer) = 0;
+    // Whether the bytes come as something writes them (a pipe, a terminal): a conversion then
+    // goes on as they come, and is not held back to read ahead what only tells a binary file.
+    virtual bool Live() const { return false; }
 };
 
 // A sink takes bytes in order (Write), at offsets (WriteAt), or both. Text is written in order; a

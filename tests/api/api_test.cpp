@@ -19,6 +19,7 @@ struct RefusalCase {
     std::vector<std::string_view> args;
     OptionValues values;
     std::string python;  // the message with Python's names
+    std::string option;  // as the error names it
     friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -32,42 +33,51 @@ const RefusalCase kRefusals[] = {
     {"UnknownSource",
      {"--from", "sanskrit", "a", "b"},
      With([](OptionValues& v) { v.source = "sanskrit"; }),
-     "unknown scheme 'sanskrit' (see akkharin.schemes())"},
+     "unknown scheme 'sanskrit' (see akkharin.schemes())",
+     "source"},
     {"UnknownTarget",
      {"--to", "x", "a", "b"},
      With([](OptionValues& v) { v.target = "x"; }),
-     "unknown scheme 'x' (see akkharin.schemes())"},
+     "unknown scheme 'x' (see akkharin.schemes())",
+     "target"},
     {"MDot",
      {"--m-dot", "middle", "a", "b"},
      With([](OptionValues& v) { v.mDot = "middle"; }),
-     "m_dot= takes below or above, not 'middle'"},
+     "m_dot= takes below or above, not 'middle'",
+     "mDot"},
     {"LineEnd",
      {"--line-end", "cr", "a", "b"},
      With([](OptionValues& v) { v.lineEnd = "cr"; }),
-     "line_end= takes crlf or lf, not 'cr'"},
+     "line_end= takes crlf or lf, not 'cr'",
+     "lineEnd"},
     {"EmptyUnicodeFont",
      {"--unicode-font=", "a", "b"},
      With([](OptionValues& v) { v.unicodeFont = ""; }),
-     "unicode_font= needs a font name"},
+     "unicode_font= needs a font name",
+     "unicodeFont"},
     {"EmptyOnlyFont",
      {"--only-font=", "a", "b"},
      With([](OptionValues& v) { v.onlyFont = ""; }),
-     "only_font= needs a font name"},
+     "only_font= needs a font name",
+     "onlyFont"},
     {"AllTextFromTyped",
      {"--all-text", "a", "b"},
      With([](OptionValues& v) { v.allText = true; }),
-     "all_text=True needs source= a font"},
+     "all_text=True needs source= a font",
+     "allText"},
     {"EmptyLineEnd",
      {"--line-end=", "a", "b"},
      With([](OptionValues& v) { v.lineEnd = ""; }),
-     "line_end= takes crlf or lf, not ''"},
+     "line_end= takes crlf or lf, not ''",
+     "lineEnd"},
     {"AllTextFromAuto",
      {"--from", "auto", "--all-text", "a", "b"},
      With([](OptionValues& v) {
          v.source = "auto";
          v.allText = true;
      }),
-     "all_text=True needs source= a font"},
+     "all_text=True needs source= a font",
+     "allText"},
 };
 
 class OptionsRefuse : public ::testing::TestWithParam<RefusalCase> {};
@@ -88,6 +98,8 @@ TEST_P(OptionsRefuse, AsTheCommandLineSaysWithEachFrontEndsNames) {
         FAIL() << "accepted";
     } catch (const Error& error) {
         EXPECT_EQ(error.what(), c.python);
+        EXPECT_EQ(error.kind(), ErrorKind::badOption);
+        EXPECT_EQ(error.place().option, c.option);
     }
 }
 
@@ -203,10 +215,8 @@ TEST_P(TextConversion, StreamsTheSameBytesAndWarningsFromASourceIntoASink) {
     MemorySource source(c.input, 1);
     MemorySink sink;
     std::vector<std::string> warnings;
-    ConvertText(
-        source, sink, OptionsOf(c.source, c.target, c.set), "notes.txt",
-        [&warnings](const std::string& warning) { warnings.push_back(warning); },
-        c.input.substr(0, kTextSampleSize));
+    ConvertText(source, sink, OptionsOf(c.source, c.target, c.set), "notes.txt",
+                [&warnings](const std::string& warning) { warnings.push_back(warning); });
     EXPECT_EQ(sink.bytes(), c.output);
     EXPECT_EQ(warnings, c.warnings);
 }
@@ -275,6 +285,112 @@ TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
             << error.what();
     }
 }
+
+// A Word document whose main part is not well formed on its third line.
+std::string DocumentWithBrokenXml() {
+    return PackFiles({
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override "
+         "PartName=\"/word/document.xml\" "
+         "ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+         "Id=\"r\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+        {"word/document.xml",
+         "<?xml version=\"1.0\"?>\n<w:document "
+         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n"
+         "<w:body><w:p></w:body></w:document>"},
+    });
+}
+
+// A failure as a program sees it: what went wrong and where, beside the words.
+struct FailureCase {
+    const char* name;
+    void (*fail)();
+    ErrorKind kind;
+    ErrorPlace place;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const FailureCase kFailures[] = {
+    {"UnicodeCharacterTheTargetLacks",
+     [] { ConvertTextToBytes("Eva\n ab\xC5\x9F\n", OptionsOf("unicode", "csx"), "x.txt"); },
+     ErrorKind::unknownCharacter, ErrorPlace::InText(2, 4, U'\u015F')},
+    {"FontsByteNamedByItsCharacter",
+     [] { ConvertTextToBytes("a\x84\n", OptionsOf("csx", "leedsbit"), "x.txt"); },
+     ErrorKind::unknownCharacter, ErrorPlace::InText(1, 2, U'\u201E')},
+    {"DamagedByteByItsReading",
+     [] { ConvertTextToBytes("a\xD0\n", OptionsOf("unicode", "skt-times"), "x.txt"); },
+     ErrorKind::unknownCharacter, ErrorPlace::InText(1, 2, U'\u00D0')},
+    {"UndecidedScheme",
+     [] {
+         ConvertTextToBytes(
+             "\xF1\xF1 a\xF1"
+             "a \xF1\n",
+             OptionsOf("auto", "unicode"), "x.txt");
+     },
+     ErrorKind::undecidedScheme,
+     {}},
+    {"NotPali",
+     [] { ConvertTextToBytes("%PDF-1.4 Eva.m\n", OptionsOf("auto", "unicode"), "x.txt"); },
+     ErrorKind::notPali,
+     {}},
+    {"DocumentsOptionForText",
+     [] {
+         ConvertTextToBytes(
+             "a", OptionsOf("ascii", "csx", [](OptionValues& v) { v.onlyFont = "A"; }), "x.txt");
+     },
+     ErrorKind::badOption, ErrorPlace::OfOption("onlyFont")},
+    {"NameOfNoDocument",
+     [] { ConvertDocumentToBytes("PK", "x.txt", OptionsOf("leedsbit", "unicode")); },
+     ErrorKind::notADocument,
+     {}},
+    {"BytesOfNoPackage",
+     [] { ConvertDocumentToBytes("not a package", "x.docx", OptionsOf("leedsbit", "unicode")); },
+     ErrorKind::notADocument,
+     {}},
+    {"PartNotWellFormed",
+     [] {
+         ConvertDocumentToBytes(DocumentWithBrokenXml(), "x.docx",
+                                OptionsOf("leedsbit", "unicode"));
+     },
+     ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
+    {"DetectingAPartNotWellFormed",
+     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", FrontEnd::python); },
+     ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
+    {"TwoFilesOfOneName",
+     [] {
+         PackFiles({{"a.txt", "1"}, {"a.txt", "2"}});
+     },
+     ErrorKind::cannotPack,
+     {}},
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, TellsItsKindAndPlace) {
+    const FailureCase& c = GetParam();
+    try {
+        c.fail();
+        FAIL() << "done";
+    } catch (const Error& error) {
+        EXPECT_EQ(ErrorKindName(error.kind()), ErrorKindName(c.kind)) << error.what();
+        const ErrorPlace& place = error.place();
+        EXPECT_EQ(place.line, c.place.line);
+        EXPECT_EQ(place.column, c.place.column);
+        EXPECT_EQ(place.part, c.place.part);
+        EXPECT_EQ(place.paragraph, c.place.paragraph);
+        EXPECT_EQ(place.character, c.place.character);
+        EXPECT_EQ(place.option, c.place.option);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Failure, ::testing::ValuesIn(kFailures), test::ByCaseName{});
 
 struct DetectionCase {
     const char* name;

@@ -248,15 +248,18 @@ def test_a_dropped_converter_lets_its_thread_go():
         akkharin.Converter("ascii").convert(b"Eva.m " * 200)
 
 
+# The peak resident memory of this process alone: getrusage's would count the parent's pages
+# that the child had before it became Python.
 MEMORY = """
-import resource, sys, akkharin
+import sys, akkharin
 chunk = (open(sys.argv[1], "rb").read() * 1200)[:1 << 20]
 converter = akkharin.Converter("ascii", "unicode")
 total = 0
 for _ in range(500):
     total += len(converter.convert(chunk))
 total += len(converter.finish())
-print(total, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024)
+peak = [line for line in open("/proc/self/status") if line.startswith("VmHWM:")][0]
+print(total, int(peak.split()[1]) // 1024)
 """
 
 

@@ -136,6 +136,28 @@ def test_the_error_keeps_the_warnings_said_before_it():
                                  "(replace_unknown=True writes '?')")
     assert raised.value.warnings == [
         "text: 1 line holds bytes that are not UTF-8; they were read as Windows-1252"]
+    # What a program acts on, beside the words.
+    assert (raised.value.kind, raised.value.line, raised.value.column, raised.value.character,
+            raised.value.part) == ("unknown-character", 2, 1, 0x015B, None)
+
+
+@pytest.mark.parametrize("call, kind, option", [
+    (lambda: akkharin.convert_text(b"a", "ascii", "leedsbit", m_dot="middle"), "bad-option",
+     "mDot"),
+    (lambda: akkharin.convert_text(b"a", "sanskrit", "leedsbit"), "bad-option", "source"),
+    (lambda: akkharin.convert_text("\xf1\xf1 a\xf1a \xf1\n".encode("latin-1"), "auto",
+                                   "unicode"), "undecided-scheme", None),
+    (lambda: akkharin.convert_document(b"PK", "x.txt", "leedsbit", "unicode"), "not-a-document",
+     None),
+], ids=["value", "scheme", "undecided", "document-name"])
+def test_the_error_tells_its_kind_and_the_option(call, kind, option):
+    with pytest.raises(akkharin.ConversionError) as raised:
+        call()
+    assert (raised.value.kind, raised.value.option, raised.value.line) == (kind, option, None)
+
+
+def test_the_version_is_the_command_lines(cli):
+    assert cli(["--version"]).stdout == f"akkharin-convert {akkharin.__version__}\n"
 
 
 DETECTED = {

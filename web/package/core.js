@@ -70,6 +70,10 @@ function outcome(result) {
   if (result.error !== undefined) {
     const error = new Error(result.error);
     error.warnings = result.warnings;
+    // What a program branches on, and where: null where it is not known.
+    for (const key of ['kind', 'line', 'column', 'part', 'paragraph', 'character', 'option']) {
+      error[key] = result[key] ?? null;
+    }
     throw error;
   }
   return result.converted === undefined
