@@ -171,7 +171,7 @@ class TextStream {
         : m_options(OptionsOf(values)), m_name(std::move(name)) {
         if (const std::string problem = akkharin::DocumentOptionProblem(m_options, m_name);
             !problem.empty()) {
-            throw akkharin::Error(problem);
+            throw akkharin::Error(akkharin::ErrorKind::badOption, problem);
         }
     }
     TextStream(const TextStream&) = delete;
