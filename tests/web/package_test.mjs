@@ -201,7 +201,7 @@ test('the package loads through require(), bundles for the browser, and says whi
   assert.equal(required.trim(), String(schemes.length));
   // The conditions that a bundler or Node reads.
   const manifest = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8'));
-  assert.equal(manifest.exports['.'].browser, './index.js');
+  assert.equal(manifest.exports['.'].browser, './inline.js');
   assert.deepEqual(manifest.exports['.'].node, { import: './node.js', require: './node.cjs' });
   assert.ok(manifest.license && !('repository' in manifest));
   // esbuild, as a browser project bundles it: the browser's entry, with nothing of Node's.
@@ -213,7 +213,7 @@ test('the package loads through require(), bundles for the browser, and says whi
   execFileSync(esbuild, ['entry.js', '--bundle', '--platform=browser', '--format=esm', '--outfile=out.js'],
     { cwd: project, stdio: 'pipe' });
   const bundle = readFileSync(join(project, 'out.js'), 'utf8');
-  assert.ok(!bundle.includes('node:fs') && bundle.includes('akkharin.wasm'));
+  assert.ok(!bundle.includes('node:fs') && !bundle.includes('akkharin.wasm'));
   // A package whose .wasm is gone says which file it wanted.
   rmSync(join(project, 'node_modules/akkharin/akkharin.wasm'));
   const { createAkkharin: withoutWasm } =

@@ -19,7 +19,9 @@ function decoded(base64) {
 export async function createAkkharin(settings = {}) {
   return instantiate(settings, async (given) => (given.wasmUrl
     ? { where: given.wasmUrl, locateFile: (file) => (file.endsWith('.wasm') ? given.wasmUrl : file) }
-    : { where: 'the WebAssembly inside the package', wasmBinary: decoded(wasmBase64) }));
+    // locateFile too: else the loader makes the .wasm's URL from import.meta.url, which an iife
+    // bundle has not.
+    : { where: 'the WebAssembly inside the package', wasmBinary: decoded(wasmBase64), locateFile: (file) => file }));
 }
 
 export default createAkkharin;

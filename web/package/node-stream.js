@@ -7,9 +7,9 @@ import { Worker } from 'node:worker_threads';
 import { AkkharinError } from './core.js';
 import { Shared } from './stream-shared.js';
 
-// settings: the module's, for the worker to load the same .wasm.
-export function nodeStreamer(settings) {
-  return (options) => new WorkerStream(settings, options);
+// compiled: the WebAssembly module, which each worker instantiates.
+export function nodeStreamer(compiled) {
+  return (options) => new WorkerStream(compiled, options);
 }
 
 // The workers of converters dropped before their end, which would otherwise wait for good.
@@ -21,10 +21,14 @@ class WorkerStream {
   #message = Shared.needInput; // the worker, not yet started, wants the first input
   #failure = null;
 
-  constructor(settings, options) {
-    const { wasmUrl, wasmBinary } = settings;
+  constructor(compiled, options) {
+    // execArgv: none of the program's own (--input-type would keep the worker from loading).
     this.#worker = new Worker(new URL('./stream-worker.js', import.meta.url), {
-      workerData: { buffer: this.#shared.buffer, settings: { wasmUrl: wasmUrl && String(wasmUrl), wasmBinary }, options },
+      execArgv: [],
+      // Its garbage is small views made at each read and write: a small young generation keeps
+      // them from piling up.
+      resourceLimits: { maxYoungGenerationSizeMb: 2 },
+      workerData: { buffer: this.#shared.buffer, compiled, options },
     });
     this.#worker.unref();
     dropped.register(this, this.#worker, this);

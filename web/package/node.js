@@ -22,8 +22,33 @@ export async function nodeModuleSettings(given) {
   return { where: file, wasmBinary };
 }
 
+// The module compiled once, for this thread and the workers of its converters, which are handed
+// it rather than compile their own.
+export function compiledSettings(compiled) {
+  return {
+    where: 'the compiled module',
+    instantiateWasm(imports, done) {
+      WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+      return {};
+    },
+  };
+}
+
 export async function createAkkharin(settings = {}) {
-  return instantiate(settings, nodeModuleSettings, nodeStreamer(settings ?? {}));
+  let compiled;
+  // The bytes given are compiled here too, so that the workers share them.
+  const given = typeof settings === 'object' && settings?.wasmBinary ? settings : null;
+  return instantiate(given ? { ...given, wasmBinary: undefined } : settings, async (checked) => {
+    const { where, wasmBinary } = given
+      ? { where: 'wasmBinary', wasmBinary: given.wasmBinary }
+      : await nodeModuleSettings(checked);
+    try {
+      compiled = await WebAssembly.compile(wasmBinary);
+    } catch (error) {
+      throw new Error(`cannot load the converter from ${where}: ${error?.message ?? error}`);
+    }
+    return compiledSettings(compiled);
+  }, (options) => nodeStreamer(compiled)(options));
 }
 
 export default createAkkharin;

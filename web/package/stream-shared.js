@@ -91,7 +91,8 @@ export class Shared {
       const length = this.slots[INPUT_LENGTH];
       if (this.inputRead < length) {
         const count = Math.min(most, length - this.inputRead);
-        const bytes = this.input.slice(this.inputRead, this.inputRead + count);
+        // A view: the engine copies it into its memory at once.
+        const bytes = this.input.subarray(this.inputRead, this.inputRead + count);
         this.inputRead += count;
         return bytes;
       }

@@ -2,13 +2,13 @@
 // its first turn and converts the text as it comes.
 import { workerData } from 'node:worker_threads';
 import { loadCore } from './core.js';
-import { nodeModuleSettings } from './node.js';
+import { compiledSettings } from './node.js';
 import { Shared } from './stream-shared.js';
 
 const shared = new Shared(workerData.buffer);
 let result;
 try {
-  const { core } = await loadCore(workerData.settings, nodeModuleSettings);
+  const { core } = await loadCore({}, async () => compiledSettings(workerData.compiled));
   shared.waitForTurn();
   result = core.convertTextStream(workerData.options, (most) => shared.read(most),
     (view) => shared.write(view), (warning) => shared.say(warning));
