@@ -57,11 +57,32 @@ std::vector<Job> JobsOf(const Options& options) {
         Job& job = jobs.emplace_back(
             Job{input, (std::filesystem::path(options.outputDir) / name).string(), {}});
         if (unwritable && options.oldFormatsTo.empty()) {
-            job.note = "LibreOffice cannot write " + std::string(old->name) + ", so " + input +
-                       " is written as " + job.output + " (--old-formats-to docx or odt chooses)";
+            job.note = "LibreOffice cannot write " + std::string(old->name) + ", so " +
+                       ShownName(input) + " is written as " + ShownName(job.output) +
+                       " (--old-formats-to docx or odt chooses)";
         }
     }
     return WithFormats(std::move(jobs));
+}
+
+std::string StoppedDuring(const std::vector<Job>& jobs, std::size_t at) {
+    std::vector<const Job*> left;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (i >= at || jobs[i].inputFormat.old != nullptr) {
+            left.push_back(&jobs[i]);
+        }
+    }
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < left.size() && i < kNamed; ++i) {
+        names += (i == 0 ? "" : ", ") + ShownName(left[i]->input);
+    }
+    if (left.size() > kNamed) {
+        names += " and " + std::to_string(left.size() - kNamed) + " more";
+    }
+    return "stopped by a signal while converting " + ShownName(jobs[at].input) + "; " +
+           std::to_string(left.size()) + " of " + std::to_string(jobs.size()) +
+           " files were not converted: " + names;
 }
 
 std::string BatchConflict(const std::vector<Job>& jobs) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,8 @@ namespace {
 
 char pendingTemporary[4096];
 volatile std::sig_atomic_t havePendingTemporary = 0;
+char pendingMessage[4096];
+volatile std::sig_atomic_t pendingMessageSize = 0;
 volatile std::sig_atomic_t deferring = 0;
 volatile std::sig_atomic_t childGroup = 0;
 volatile std::sig_atomic_t arrived = 0;
@@ -32,6 +35,9 @@ extern "C" void OnEndingSignal(int signal) {
         ::unlink(pendingTemporary);
     }
     ClearProgressFromSignal();  // the shell's prompt comes next, on a clean line
+    if (const std::sig_atomic_t size = pendingMessageSize; size > 0) {
+        (void)!::write(STDERR_FILENO, pendingMessage, static_cast<std::size_t>(size));
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -71,6 +77,20 @@ void RemoveOnSignal(const std::string& temporary) {
 
 void ForgetOnSignal() {
     havePendingTemporary = 0;
+}
+
+void SayOnSignal(const std::string& message) {
+    CatchEndingSignals();
+    pendingMessageSize = 0;  // the handler never sees half of one
+    const std::string line = "akkharin-convert: " + message + "\n";
+    const std::size_t size = std::min(line.size(), sizeof pendingMessage);
+    std::memcpy(pendingMessage, line.data(), size);
+    pendingMessage[size - 1] = '\n';
+    pendingMessageSize = static_cast<std::sig_atomic_t>(size);
+}
+
+void ForgetSayOnSignal() {
+    pendingMessageSize = 0;
 }
 
 DeferredSignals::DeferredSignals() {

@@ -16,6 +16,12 @@ namespace akkharin::cli {
 void RemoveOnSignal(const std::string& temporary);
 void ForgetOnSignal();
 
+// What the handler says on standard error, as a line of its own, before a signal ends the program
+// ("stopped by a signal while converting ..."): the files of a batch not converted. Said instead
+// of the last one; Forget when the batch has ended.
+void SayOnSignal(const std::string& message);
+void ForgetSayOnSignal();
+
 // While one is alive, a signal does not end the program where it stands: the handler stops the
 // child process group it is told of and records the signal, and the program unwinds from the next
 // SignalArrived() check, so that what only ordinary code can remove (a folder of a helper

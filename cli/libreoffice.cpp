@@ -5,15 +5,19 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -54,17 +58,100 @@ std::string FileUrl(const std::string& path) {
     return url;
 }
 
-// Our environment with TMPDIR set to `temporary`.
-std::vector<std::string> EnvironmentWith(const std::string& temporary) {
+// Our environment with every folder that LibreOffice writes in made one of ours: TMPDIR, and a
+// home of its own, since it keeps settings and caches in the user's (~/.config, ~/.cache/dconf).
+// Settings through GIO stay in its memory, and no session bus is met that would write them into
+// the user's own files.
+std::vector<std::string> EnvironmentFor(const LibreOffice& office) {
+    const std::vector<std::string> ours = {
+        "TMPDIR=" + office.temporary,
+        "HOME=" + office.home,
+        "XDG_CONFIG_HOME=" + office.home + "/.config",
+        "XDG_CACHE_HOME=" + office.home + "/.cache",
+        "XDG_DATA_HOME=" + office.home + "/.local/share",
+        "XDG_STATE_HOME=" + office.home + "/.local/state",
+        "XDG_RUNTIME_DIR=" + office.home,
+        "GSETTINGS_BACKEND=memory",
+    };
+    const auto replaced = [&](std::string_view variable) {
+        return variable.starts_with("DBUS_SESSION_BUS_ADDRESS=") ||
+               std::ranges::any_of(ours, [&](const std::string& own) {
+                   return variable.starts_with(own.substr(0, own.find('=') + 1));
+               });
+    };
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (!std::string_view(*variable).starts_with("TMPDIR=")) {
+        if (!replaced(*variable)) {
             variables.emplace_back(*variable);
         }
     }
-    variables.push_back("TMPDIR=" + temporary);
+    variables.insert(variables.end(), ours.begin(), ours.end());
     return variables;
 }
+
+// LibreOffice's pipe for a second start to find the first: a socket that it binds in /tmp
+// whatever TMPDIR says, named for the user and a hash of the profile, and leaves when it is
+// stopped (and at times when it ends by itself).
+std::string OfficePipePrefix() {
+    return "OSL_PIPE_" + std::to_string(::geteuid()) + "_SingleOfficeIPC_";
+}
+
+// Our user's such pipes in /tmp.
+std::set<std::string> OfficePipes() {
+    std::set<std::string> pipes;
+    const std::string prefix = OfficePipePrefix();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/tmp", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        struct stat status {};
+        if (name.starts_with(prefix) && ::lstat(entry->path().c_str(), &status) == 0 &&
+            S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid()) {
+            pipes.insert(entry->path().string());
+        }
+    }
+    return pipes;
+}
+
+// Whether nobody listens on the socket at path any more.
+bool IsDeadSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) {
+        return false;
+    }
+    const int connected =
+        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return connected != 0 && errno == ECONNREFUSED;
+}
+
+// Removes the pipes that were not there before and that nobody listens on: ours, once our
+// LibreOffice has ended. One of another LibreOffice that still runs is left alone.
+void SweepOfficePipes(const std::set<std::string>& before) {
+    for (const std::string& pipe : OfficePipes()) {
+        if (!before.contains(pipe) && IsDeadSocket(pipe)) {
+            ::unlink(pipe.c_str());
+        }
+    }
+}
+
+// Sweeps on every way out of a run, once every process of it has ended.
+class PipeSweep {
+  public:
+    PipeSweep() : m_before(OfficePipes()) {}
+    PipeSweep(const PipeSweep&) = delete;
+    PipeSweep& operator=(const PipeSweep&) = delete;
+    ~PipeSweep() { SweepOfficePipes(m_before); }
+    const std::set<std::string>& before() const { return m_before; }
+
+  private:
+    std::set<std::string> m_before;
+};
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
@@ -81,7 +168,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // LibreOffice's process group and removes the folder.
 class Watchdog {
   public:
-    Watchdog(pid_t group, const std::string& folder) {
+    Watchdog(pid_t group, const std::string& folder, const std::set<std::string>& pipes) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) {
             throw CliError("cannot watch LibreOffice: " + SystemReason(errno));
@@ -95,7 +182,7 @@ class Watchdog {
             throw CliError("cannot watch LibreOffice: " + SystemReason(error));
         }
         if (pid == 0) {
-            Watch(ends[0], group, folder);
+            Watch(ends[0], group, folder, pipes);
         }
         ::close(ends[0]);
         m_pid = pid;
@@ -112,7 +199,8 @@ class Watchdog {
     }
 
   private:
-    [[noreturn]] static void Watch(int pipe, pid_t group, const std::string& folder) {
+    [[noreturn]] static void Watch(int pipe, pid_t group, const std::string& folder,
+                                   const std::set<std::string>& pipes) {
         // Out of the terminal's process group, so that a Ctrl-C is this program's to handle; and
         // holding none of its files, so that no reader of its output waits for us.
         ::setpgid(0, 0);
@@ -139,6 +227,7 @@ class Watchdog {
         }
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+        SweepOfficePipes(pipes);
         ::_exit(0);
     }
 
@@ -187,7 +276,9 @@ constexpr char kExecFailed = 'e';
 class OfficeProcess {
   public:
     OfficeProcess(const std::vector<std::string>& arguments, const LibreOffice& office,
-                  const std::string& log, const FolderView* view) {
+                  const std::string& log, const FolderView* view,
+                  const std::set<std::string>& pipes)
+        : m_pipes(pipes) {
         // The programs that LibreOffice's launcher leaves behind when it ends become our
         // children, so that they can be waited for.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -210,7 +301,7 @@ class OfficeProcess {
     // Waits until it ends, the time is past or a signal came; false unless it ended.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
         while (!SignalArrived() && std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = ::waitpid(m_pid, nullptr, WNOHANG);
+            const pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
             if (done == m_pid || (done < 0 && errno != EINTR)) {
                 m_waited = true;
                 return true;
@@ -221,6 +312,19 @@ class OfficeProcess {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+
+    // How it ended, once WaitUntil has seen it end: empty when it ended well, else its exit status
+    // or the signal that ended it.
+    std::string Failure() const {
+        if (WIFEXITED(m_status) && WEXITSTATUS(m_status) != 0) {
+            return "exit status " + std::to_string(WEXITSTATUS(m_status));
+        }
+        if (WIFSIGNALED(m_status)) {
+            return "signal " + std::to_string(WTERMSIG(m_status)) + " (" +
+                   ::strsignal(WTERMSIG(m_status)) + ")";
+        }
+        return {};
     }
 
   private:
@@ -244,7 +348,7 @@ class OfficeProcess {
         // Everything the child needs is made before it is forked: after the fork it makes system
         // calls only.
         std::vector<std::string> argumentCopies = arguments;
-        std::vector<std::string> environment = EnvironmentWith(office.temporary);
+        std::vector<std::string> environment = EnvironmentFor(office);
         std::vector<char*> argv = Pointers(argumentCopies);
         std::vector<char*> envp = Pointers(environment);
         const std::string uidMap =
@@ -253,14 +357,14 @@ class OfficeProcess {
             std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n";
         int report[2];
         if (::pipe2(report, O_CLOEXEC) != 0) {
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
+            throw CliError("cannot start LibreOffice (" + ShownName(arguments[0]) +
                            "): " + SystemReason(errno));
         }
         UniqueFd reading(report[0]);
         UniqueFd writing(report[1]);
         const pid_t pid = ::fork();
         if (pid < 0) {
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
+            throw CliError("cannot start LibreOffice (" + ShownName(arguments[0]) +
                            "): " + SystemReason(errno));
         }
         if (pid == 0) {
@@ -307,11 +411,11 @@ class OfficeProcess {
             if (told[0] == kViewFailed) {
                 return false;
             }
-            throw CliError("cannot start LibreOffice (" + arguments[0] +
+            throw CliError("cannot start LibreOffice (" + ShownName(arguments[0]) +
                            "): " + SystemReason(static_cast<unsigned char>(told[1])));
         }
         try {
-            m_watchdog.emplace(m_pid, office.folder);
+            m_watchdog.emplace(m_pid, office.folder, m_pipes);
         } catch (const CliError&) {
             EndAll();
             throw;
@@ -336,6 +440,8 @@ class OfficeProcess {
 
     pid_t m_pid = -1;
     bool m_waited = false;
+    int m_status = 0;
+    const std::set<std::string>& m_pipes;  // before it started, for the watchdog's sweep
     std::optional<Watchdog> m_watchdog;
 };
 
@@ -354,6 +460,31 @@ std::string ReadLog(const std::string& log) {
         // no log: nothing said
     }
     return text;
+}
+
+// The last lines that LibreOffice printed, for a message when it failed: what a launcher that
+// cannot start says comes last.
+std::string LastLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end;
+        std::string_view line(log.data() + start, end - start);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            lines.push_back(ShownName(line.substr(0, 300)));
+        }
+        start = end + 1;
+    }
+    constexpr std::size_t kShown = 3;
+    std::string last;
+    for (std::size_t i = lines.size() > kShown ? lines.size() - kShown : 0; i < lines.size(); ++i) {
+        last += (last.empty() ? "" : " / ") + lines[i];
+    }
+    return last;
 }
 
 // AKKHARIN_SOFFICE_TIMEOUT's seconds; nothing when it is unset or not a number of them.
@@ -424,9 +555,21 @@ std::string RunLibreOffice(const LibreOffice& office, std::span<const std::strin
     const std::string log = office.profile + ".log";
     const std::chrono::seconds limit = LibreOfficeTimeLimit(files.size());
     {
-        OfficeProcess process(arguments, office, log, view);
+        const PipeSweep sweep;
+        OfficeProcess process(arguments, office, log, view, sweep.before());
         if (process.WaitUntil(std::chrono::steady_clock::now() + limit)) {
-            return ReadLog(log);
+            std::string said = ReadLog(log);
+            // LibreOffice ends well when it could not read a file; an end of any other kind is
+            // its own failure (a library missing, a launcher that cannot start it).
+            if (const std::string failure = process.Failure(); !failure.empty()) {
+                const std::string last = LastLines(said);
+                throw LibreOfficeFailed(
+                    "LibreOffice (" + ShownName(office.program) + ") failed while converting " +
+                        what + ": it ended with " + failure +
+                        (last.empty() ? " and said nothing" : "; it said: " + last),
+                    std::move(said));
+            }
+            return said;
         }
     }
     if (SignalArrived()) {

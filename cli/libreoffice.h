@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "cli_error.h"
 
 namespace akkharin::cli {
 
@@ -13,6 +16,7 @@ struct LibreOffice {
     std::string program;    // soffice
     std::string profile;    // a folder of our own, so that no other LibreOffice is met
     std::string temporary;  // its TMPDIR, inside our folder, so that it leaves nothing elsewhere
+    std::string home;       // its HOME and the XDG folders in it, for the same reason
     std::string folder;     // our folder, removed by the watchdog when we are killed
 };
 
@@ -22,6 +26,18 @@ struct LibreOffice {
 struct FolderView {
     std::string folder;
     std::string at;
+};
+
+// A run of LibreOffice that ended as it does only when it cannot work: a status but 0, or a
+// signal. said is what it printed.
+class LibreOfficeFailed : public CliError {
+  public:
+    LibreOfficeFailed(const std::string& message, std::string said)
+        : CliError(message), m_said(std::move(said)) {}
+    const std::string& said() const { return m_said; }
+
+  private:
+    std::string m_said;
 };
 
 // soffice as AKKHARIN_SOFFICE names it, else as found on PATH; nothing when there is none.
@@ -38,7 +54,8 @@ std::chrono::seconds LibreOfficeTimeLimit(std::size_t files);
 // Converts each file into outdir, named as the file with the extension of `filter` ("docx",
 // "odt", "doc:MS Word 97", "rtf"), in one run of LibreOffice, through view when one is given. A
 // file that LibreOffice cannot read simply has no result. Returns what LibreOffice printed. Throws
-// CliError when the run is past its time limit (it is stopped then) or a signal came; `what` names
+// LibreOfficeFailed when it failed, and CliError when the run is past its time limit (it is
+// stopped then) or a signal came; `what` names
 // the files in the message. However the run ends, every process of LibreOffice's has ended on
 // return, and if this program is killed outright a watchdog ends them and removes office.folder.
 std::string RunLibreOffice(const LibreOffice& office, std::span<const std::string> files,

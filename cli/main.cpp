@@ -43,6 +43,10 @@ constexpr int kUsageFailure = 2;
 // What --help, --version and the lists print; a full disk or a closed pipe must not pass for
 // success.
 int Print(const std::string& text) {
+    if (WasClosedAtStart(STDOUT_FILENO)) {
+        Complain("cannot write standard output: " + SystemReason(EBADF));
+        return kFileFailure;
+    }
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Complain(IsDiskFull(errno) ? DiskFullMessage("standard output")
@@ -117,10 +121,10 @@ int Detect(const cli::Options& options) {
                 continue;
             }
             if (format.old != nullptr) {
-                std::printf(
-                    "%s: %s, which --detect does not open; --from auto converts it "
-                    "through LibreOffice, each of the fonts by its own table\n",
-                    ShownName(file).c_str(), std::string(format.old->name).c_str());
+                std::printf("%s\n",
+                            DetectionLine(DetectSchemeOfBytes({}, file, FrontEnd::commandLine),
+                                          ShownName(file))
+                                .c_str());
                 continue;
             }
             InputFile input(file);
@@ -270,11 +274,15 @@ int main(int argc, char** argv) {
                 jobs[i]);  // all through one run of LibreOffice, after the others
             continue;
         }
+        if (jobs.size() > 1) {
+            SayOnSignal(StoppedDuring(jobs, i));
+        }
         if (Convert(options, jobs[i], progress) != kSuccess) {
             status = kFileFailure;  // the others still go on
         }
         progress.FileDone(sizes[i]);
     }
+    ForgetSayOnSignal();  // the old documents say their own
     if (ConvertOldDocuments(options.conversion, oldDocuments, progress) != kSuccess) {
         status = kFileFailure;
     }

@@ -29,19 +29,41 @@ namespace {
 
 // The first bytes of each kind of file: RTF's group and control word, and the ZIP archive that an
 // OpenOffice 1 file is. A .doc is most often an OLE compound file (Word 97-2003, 6 and 95), but
-// LibreOffice reads older Word files too (Word for Windows 1 and 2, whose first bytes differ), and
-// Word has long saved RTF under a .doc name; WordPerfect's files before 6 have no header. So any
-// .doc or .wpd that is not plain text is handed to LibreOffice, which tells whether it reads it.
+// LibreOffice reads older Word files too, whose first bytes differ, and Word has long saved RTF
+// under a .doc name. Anything else LibreOffice reads as text in some code page, which makes random
+// bytes into noise. WordPerfect's files before 6 have no header, so any .wpd that is not
+// plain text is handed to LibreOffice, which tells whether it reads it.
 constexpr std::string_view kRtf = "{\\rtf";
+constexpr std::string_view kRtfOnly[] = {kRtf};
+constexpr std::string_view kWord[] = {
+    kRtf,
+    std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),  // OLE: Word 6 to 2003
+    "\x9B\xA5",                                               // Word for Windows 1
+    "\xDB\xA5",                                               // Word for Windows 2
+    std::string_view("\x31\xBE\x00\x00", 4),                  // Word for DOS
+    std::string_view("\xFE\x37\x00", 3),                      // Word for the Macintosh
+};
+constexpr std::string_view kZip[] = {"PK\x03\x04"};
+
+// The engine's name of each kind, which every front end says.
+constexpr std::string_view KindName(std::string_view extension) {
+    for (const OldDocumentKind& kind : kOldDocumentKinds) {
+        if (kind.extension == extension) {
+            return kind.name;
+        }
+    }
+    return {};
+}
 
 constexpr std::array kOldFormats = {
-    OldFormat{".doc", "a Word 97-2003 document", {kRtf, {}}, true, "docx", "doc:MS Word 97"},
-    OldFormat{
-        ".dot", "a Word 97-2003 template", {kRtf, {}}, true, "docx", "dot:MS Word 97 Vorlage"},
-    OldFormat{".rtf", "an RTF document", {kRtf, {}}, false, "docx", "rtf"},
-    OldFormat{".wpd", "a WordPerfect document", {}, true, "docx", {}},
-    OldFormat{".sxw", "an OpenOffice 1 text", {"PK\x03\x04", {}}, false, "odt", {}},
+    OldFormat{".doc", KindName(".doc"), kWord, false, "docx", "doc:MS Word 97"},
+    OldFormat{".dot", KindName(".dot"), kWord, false, "docx", "dot:MS Word 97 Vorlage"},
+    OldFormat{".rtf", KindName(".rtf"), kRtfOnly, false, "docx", "rtf"},
+    OldFormat{".wpd", KindName(".wpd"), {}, true, "docx", {}},
+    OldFormat{".sxw", KindName(".sxw"), kZip, false, "odt", {}},
 };
+static_assert(std::size(kOldDocumentKinds) == kOldFormats.size() &&
+              std::ranges::none_of(kOldFormats, [](const OldFormat& f) { return f.name.empty(); }));
 
 // Outputs that an old document may become besides an old format again.
 constexpr std::array<std::string_view, 2> kNewDocumentExtensions = {".docx", ".odt"};
@@ -96,7 +118,7 @@ void TellFinished(std::vector<Item>& items, Progress& progress) {
 
 std::string Names(const std::vector<Item*>& items) {
     if (items.size() == 1) {
-        return items.front()->job->input;
+        return ShownName(items.front()->job->input);
     }
     return std::to_string(items.size()) + " files (" + ShownName(items.front()->job->input) +
            ", ...)";
@@ -115,8 +137,8 @@ std::string ExtensionOf(std::string_view filter) {
 }
 
 // The folder that LibreOffice's files go to (TMPDIR, or /tmp), for messages.
-std::string TemporaryFolderOf(const PrivateFolder& folder) {
-    return std::filesystem::path(folder.path()).parent_path().string();
+std::string TemporaryFolderOf(const std::string& folder) {
+    return std::filesystem::path(folder).parent_path().string();
 }
 
 // Whether the folder's file system has too little room left for LibreOffice to work in (its
@@ -152,16 +174,16 @@ std::string OwnWords(const std::string& log) {
 }
 
 // A failure for want of room in the temporary folder, told as such, with LibreOffice's words.
-std::string NoRoomMessage(const Item& item, const PrivateFolder& folder) {
+std::string NoRoomMessage(const Item& item, const std::string& folder) {
     const std::string words = OwnWords(item.said);
     return "cannot convert " + ShownName(item.job->input) +
            ": no space is left in the temporary folder " + TemporaryFolderOf(folder) + " (TMPDIR)" +
            (words.empty() ? std::string() : "; LibreOffice said: " + words);
 }
 
-bool ForWantOfRoom(const Item& item, const PrivateFolder& folder) {
+bool ForWantOfRoom(const Item& item, const std::string& folder) {
     return item.said.find("insufficient free disk space") != std::string::npos ||
-           IsNearlyFull(folder.path(), item.size);
+           IsNearlyFull(folder, item.size);
 }
 
 // The input, copied whole into our folder: LibreOffice writes lock files beside what it opens,
@@ -190,7 +212,7 @@ void CopyInput(Item& item, const std::string& copy, const PrivateFolder& folder)
         out.Commit();
     } catch (const CliError&) {
         if (IsNearlyFull(folder.path(), item.size)) {
-            throw CliError(NoRoomMessage(item, folder));
+            throw CliError(NoRoomMessage(item, folder.path()));
         }
         throw;
     }
@@ -292,6 +314,19 @@ void RunFor(const LibreOffice& office, std::vector<Item>& items, TaskOf&& taskOf
                                        shownAt.empty() ? nullptr : &view);
                     for (Item* item : run) {
                         item->said = said;
+                    }
+                } catch (const LibreOfficeFailed& failure) {
+                    // Out of room, LibreOffice fails as it starts: told as such, for each file.
+                    for (Item* item : run) {
+                        item->said = failure.said();
+                        item->state = Item::State::failed;
+                    }
+                    if (ForWantOfRoom(*run.front(), office.folder)) {
+                        for (const Item* item : run) {
+                            Complain(NoRoomMessage(*item, office.folder));
+                        }
+                    } else {
+                        Complain(failure.what());
                     }
                 } catch (const CliError& error) {
                     if (SignalArrived()) {
@@ -434,7 +469,7 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
     try {
         const PrivateFolder folder;
         const LibreOffice office{*program, folder.Inside("profile"), folder.Inside("tmp", true),
-                                 folder.path()};
+                                 folder.Inside("home", true), folder.path()};
         for (Item& item : items) {
             std::error_code error;
             const std::filesystem::path parent =
@@ -467,8 +502,8 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
             item.imported = std::filesystem::path(item.copy).parent_path().string() + "/" + stem +
                             "." + importAs(item);
             if (!std::filesystem::exists(item.imported)) {
-                throw CliError(ForWantOfRoom(item, folder)
-                                   ? NoRoomMessage(item, folder)
+                throw CliError(ForWantOfRoom(item, folder.path())
+                                   ? NoRoomMessage(item, folder.path())
                                    : "LibreOffice could not read " + ShownName(item.job->input) +
                                          " as " + std::string(item.format->name) +
                                          "; it may be damaged or password-protected");
@@ -513,9 +548,9 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
                                 : outdir) +
                 "/" + Stem(item.converted) + ExtensionOf(exportAs(item));
             if (!std::filesystem::exists(exported)) {
-                throw CliError(ForWantOfRoom(item, folder)
-                                   ? NoRoomMessage(item, folder)
-                                   : "LibreOffice could not write " + item.job->output);
+                throw CliError(ForWantOfRoom(item, folder.path())
+                                   ? NoRoomMessage(item, folder.path())
+                                   : "LibreOffice could not write " + ShownName(item.job->output));
             }
             CopyToOutput(exported, item.job->output);
             item.state = Item::State::done;

@@ -12,12 +12,12 @@ namespace akkharin::cli {
 
 // A format of the word processors of the 1990s, read (and for some written) through LibreOffice.
 struct OldFormat {
-    std::string_view extension;      // ".doc", in lower case
-    std::string_view name;           // for messages: "a Word 97-2003 document"
-    std::string_view signatures[2];  // what such a file's first bytes are, either one
-    bool orAnyButText;               // or any first bytes but those of plain text
-    std::string_view importAs;       // what LibreOffice makes of it for us: "docx" or "odt"
-    std::string_view exportFilter;   // how LibreOffice writes it; empty when it cannot
+    std::string_view extension;                    // ".doc", in lower case
+    std::string_view name;                         // for messages: "a Word 97-2003 document"
+    std::span<const std::string_view> signatures;  // what such a file's first bytes may be
+    bool orAnyButText;                             // or any first bytes but those of plain text
+    std::string_view importAs;      // what LibreOffice makes of it for us: "docx" or "odt"
+    std::string_view exportFilter;  // how LibreOffice writes it; empty when it cannot
 };
 
 // The old format a path names by its extension, in any letter case; null for any other.

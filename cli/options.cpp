@@ -181,6 +181,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 break;
             case Valued::sinhalaZwj:
                 values.sinhalaZwj = one.sinhalaZwj = std::string(*value);
+                one.target = "sinhala";  // alone, with the target it is for; the rest together
                 break;
             case Valued::lineEnd:
                 values.lineEnd = one.lineEnd = std::string(*value);
@@ -284,10 +285,13 @@ std::string HelpText() {
         "  --from SCHEME        what INPUT is written in (see --list-schemes); default ascii;\n"
         "                       auto: found from each text file's first MiB, and in\n"
         "                       documents each of the five fonts read by its own table\n"
-        "  --to SCHEME          what OUTPUT is written in; default leedsbit\n"
+        "  --to SCHEME          what OUTPUT is written in; default unicode\n"
         "  --font FONT          the same as --to, for a font code or name\n"
         "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
-        "  --line-end crlf|lf   the line end written in text files; default crlf\n"
+        "  --line-end crlf|lf   write every line end as CR LF or as LF; by default each is\n"
+        "                       kept as it was read, but typed text into a font ends every\n"
+        "                       line with CR LF and stops at a Ctrl-Z, as the Windows\n"
+        "                       program does\n"
         "  --sinhala-zwj none|common|all\n"
         "                       into Sinhala: the clusters joined with a ZWJ; default common\n"
         "                       (yansaya, rakaransaya and the conjuncts Sinhala fonts draw)\n"

@@ -12,7 +12,12 @@ namespace akkharin::cli {
 
 PrivateFolder::PrivateFolder() {
     const char* const folder = std::getenv("TMPDIR");
-    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/akkharin-XXXXXX";
+    // Absolute, since LibreOffice is given its paths as URLs, where a relative path's first folder
+    // would be taken for a host.
+    std::error_code error;
+    const std::filesystem::path base =
+        std::filesystem::absolute(folder && *folder ? folder : "/tmp", error);
+    std::string name = (error ? std::string(folder) : base.string()) + "/akkharin-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
         throw CliError("cannot make a temporary folder in " +
                        ShownName(name.substr(0, name.rfind('/'))) + ": " + SystemReason(errno));

@@ -205,6 +205,20 @@ val Detect(const std::string& bytes) {
     return result;
 }
 
+// The same for text typed or pasted into the page, which may be a font's bytes as the
+// Windows-1252 characters they show as: windows1252 says so.
+val DetectPasted(const std::string& text) {
+    const TextGuess guess = GuessPastedText(text);
+    val result = val::object();
+    result.set("scheme", guess.scheme ? val(*guess.scheme) : val::null());
+    result.set("sure", guess.sure);
+    result.set("alike", Strings(guess.alike));
+    result.set("rivals", Strings(guess.rivals));
+    result.set("evidence", guess.evidence);
+    result.set("windows1252", guess.windows1252);
+    return result;
+}
+
 // The kind of binary file that bytes begin as ("PDF", "ZIP", "OLE": an old Word or Excel file),
 // or "" for none: a page that is given one refuses it rather than read its bytes as text.
 std::string BinarySignature(const std::string& start) {
@@ -246,6 +260,7 @@ EMSCRIPTEN_BINDINGS(akkharin) {
     emscripten::function("convertTextStream", &ConvertTextStream);
     emscripten::function("zip", &Zip);
     emscripten::function("detect", &Detect);
+    emscripten::function("detectPasted", &DetectPasted);
     emscripten::function("binarySignature", &BinarySignature);
     emscripten::function("documentExtensions", &DocumentExtensionArray);
     emscripten::function("version", &VersionText);

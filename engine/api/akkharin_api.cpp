@@ -120,8 +120,7 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
         checked->source = &SchemeNamed(Control::source, values.source, TypedScheme(), frontEnd);
     }
     checked->sourceName = checked->source == nullptr ? "auto" : std::string(checked->source->name);
-    checked->target =
-        &SchemeNamed(Control::target, values.target, *SchemeOfFont(fontLeedsBit), frontEnd);
+    checked->target = &SchemeNamed(Control::target, values.target, UnicodeScheme(), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
         checked->conversion.niggahita = NiggahitaForm::dotAbove;
@@ -132,7 +131,9 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     }
     if (values.lineEnd == "lf") {
         checked->lineEnd = LineEnd::lf;
-    } else if (values.lineEnd && values.lineEnd != "crlf") {
+    } else if (values.lineEnd == "crlf") {
+        checked->lineEnd = LineEnd::crlf;
+    } else if (values.lineEnd) {
         throw BadOption(Control::lineEnd, NameOf(Control::lineEnd, frontEnd) + " takes " +
                                               Choices(frontEnd, {"crlf", "lf"}) + ", not " +
                                               Quoted(*values.lineEnd));
@@ -144,6 +145,7 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                             NameOf(Control::unicodeFont, frontEnd) + " needs a font name");
         }
         checked->unicodeFont = *values.unicodeFont;
+        checked->unicodeFontGiven = true;
     }
     if (values.onlyFont) {
         if (values.onlyFont->empty()) {
@@ -172,6 +174,21 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                             NameOf(Control::scriptFont, frontEnd) + " needs a font name");
         }
         checked->scriptFont = *values.scriptFont;
+    }
+    // A choice that the target has no use for is refused: its user would wait for what never
+    // comes. Front ends that always pass a default (the page's buttons) pass one that changes
+    // nothing, so only another value is refused.
+    const std::string target = WithValue(Control::target, frontEnd, checked->targetName);
+    if (values.mDot == "above" && checked->target->IsScript()) {
+        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) +
+                                           " applies to a Roman target or a font, not to " +
+                                           target);
+    }
+    if (checked->conversion.sinhalaJoins != SinhalaJoins::common &&
+        checked->targetName != "sinhala") {
+        throw BadOption(Control::sinhalaZwj,
+                        NameOf(Control::sinhalaZwj, frontEnd) + " applies to " +
+                            WithValue(Control::target, frontEnd, "sinhala") + ", not to " + target);
     }
     checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);

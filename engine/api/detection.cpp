@@ -77,9 +77,29 @@ Detection DetectText(std::string_view sample, const std::string& name) {
     return detection;
 }
 
+const OldDocumentKind* OldDocumentKindOfName(std::string_view name) {
+    const std::string extension = LowerExtension(name);
+    for (const OldDocumentKind& kind : kOldDocumentKinds) {
+        if (kind.extension == extension) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
 Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd) {
     if (const DocumentType* const type = DocumentTypeOfName(name)) {
         return DetectDocument(input, *type, name, frontEnd);
+    }
+    if (const OldDocumentKind* const old = OldDocumentKindOfName(name)) {
+        // Only the command line converts one; every front end says so in the same words.
+        Detection detection;
+        detection.evidence = std::string(old->name) + ", which " +
+                             NameOf(Control::detect, frontEnd) + " does not open; " +
+                             (frontEnd == FrontEnd::commandLine ? "" : "akkharin-convert ") +
+                             "--from auto converts it through LibreOffice, each of the fonts by "
+                             "its own table";
+        return detection;
     }
     return DetectText(input, name);
 }

@@ -15,6 +15,7 @@
 #include "schemes/scheme_registry.h"
 #include "text/convert_text.h"
 #include "text/messages.h"
+#include "thread_room.h"
 
 namespace akkharin {
 
@@ -24,9 +25,10 @@ struct Options::Checked {
     std::string targetName;
     const Scheme* source = nullptr;  // null for "auto": found from each input
     const Scheme* target = nullptr;
-    LineEnd lineEnd = LineEnd::crlf;
+    LineEnd lineEnd = LineEnd::asRead;
     ConversionOptions conversion;
     std::string unicodeFont{document::kFallbackFont};
+    bool unicodeFontGiven = false;
     std::string onlyFont;    // empty: every run
     std::string scriptFont;  // empty: the script's own
     bool allText = false;
@@ -46,6 +48,7 @@ void SayIfBinary(std::string_view input, const std::string& name, const Say& say
 // the caller's.
 template <class Job>
 Converted Collected(const std::string& name, Job&& job) {
+    PrepareToThrow();
     Converted converted;
     const Say say = [&converted](const std::string& warning) {
         converted.warnings.push_back(warning);

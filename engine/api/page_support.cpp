@@ -26,10 +26,7 @@ std::vector<std::string> SchemeNames(const std::vector<const Scheme*>& schemes) 
     return names;
 }
 
-}  // namespace
-
-TextGuess GuessTextScheme(std::string_view input) {
-    const SchemeGuess guess = DetectScheme(input.substr(0, kDetectionSample));
+TextGuess GuessOf(const SchemeGuess& guess) {
     TextGuess text;
     if (guess.scheme != nullptr) {
         text.scheme = std::string(guess.scheme->name);
@@ -39,7 +36,18 @@ TextGuess GuessTextScheme(std::string_view input) {
     text.rivals = SchemeNames(guess.rivals);
     text.evidence = guess.evidence;
     text.difference = guess.difference;
+    text.windows1252 = guess.windows1252;
     return text;
+}
+
+}  // namespace
+
+TextGuess GuessTextScheme(std::string_view input) {
+    return GuessOf(DetectScheme(input.substr(0, kDetectionSample)));
+}
+
+TextGuess GuessPastedText(std::string_view text) {
+    return GuessOf(DetectPastedText(text.substr(0, kDetectionSample)));
 }
 
 std::string BinaryKindOf(std::string_view input) {

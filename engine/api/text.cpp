@@ -68,8 +68,11 @@ namespace {
 
 // An option that applies to documents only, given for a text; nothing when none is.
 std::optional<Control> DocumentOnlyOption(const Options::Checked& checked) {
-    for (const auto& [given, control] : {std::pair(!checked.onlyFont.empty(), Control::onlyFont),
-                                         std::pair(checked.allText, Control::allText)}) {
+    for (const auto& [given, control] :
+         {std::pair(!checked.onlyFont.empty(), Control::onlyFont),
+          std::pair(checked.allText, Control::allText),
+          std::pair(checked.unicodeFontGiven, Control::unicodeFont),
+          std::pair(!checked.scriptFont.empty(), Control::scriptFont)}) {
         if (given) {
             return control;
         }

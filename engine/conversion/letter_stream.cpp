@@ -147,8 +147,6 @@ class LetterStream {
     std::vector<std::size_t> m_composedDamage;  // in m_work: damaged input that NFC joined
     std::size_t m_nextComposed = 0;
     std::vector<char> m_out;
-    bool m_anyByte = false;
-    char m_lastByte = '\n';
 };
 
 Letter LetterStream::Resolve(char32_t c) const {
@@ -231,6 +229,7 @@ inline char32_t LetterStream::Decode(const char* in, std::size_t at, std::size_t
     return Windows1252ToUnicode(first);
 }
 
+// An LF, or the LF of a CR LF whose CR is out already where line ends are kept as they were read.
 char* LetterStream::LineEnd(char* out) const {
     if (m_options.lineEnd == LineEnd::crlf) {
         *out++ = '\r';
@@ -433,6 +432,9 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
     }
     if (byte == kCr && in[at + 1] == '\n') {
         ++at;  // the line's end is written with its LF
+        if (m_options.lineEnd == LineEnd::asRead) {
+            *out++ = '\r';
+        }
         return out;
     }
     char32_t c = byte;
@@ -531,8 +533,12 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                 const auto byte = static_cast<unsigned char>(in[done]);
                 if (byte == kLf || (byte == kCr && in[done + 1] == '\n')) {
                     // A line end, CR LF or LF alone, written as the options say; a CR just
-                    // before the cut goes, and the next block's LF writes the end.
-                    if (byte == kLf || done + 1 < end) {
+                    // before the cut goes, and the next block's LF writes the end. Kept as
+                    // read, the CR is written as it comes and the LF after it is a line end.
+                    if (byte == kCr && m_options.lineEnd == LineEnd::asRead) {
+                        *out++ = '\r';
+                        ++done;
+                    } else if (byte == kLf || done + 1 < end) {
                         out = LineEnd(out);
                         ++m_progress.line;
                         column = 0;
@@ -750,10 +756,6 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
         from = m_work.data();
         count = m_workEnd;
     }
-    if (end > 0) {
-        m_anyByte = true;
-        m_lastByte = in[end - 1];
-    }
 }
 
 void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sink) {
@@ -782,10 +784,6 @@ void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sin
         ConvertBlock(in.data(), end, size, sink);
         carried = size - end;
         std::memmove(in.data(), in.data() + end, carried);
-    }
-    if (m_anyByte && m_lastByte != '\n') {
-        char ending[2];
-        sink.Write(std::string_view(ending, static_cast<std::size_t>(LineEnd(ending) - ending)));
     }
     m_report.linesNotUtf8 = m_progress.damagedLines;
 }

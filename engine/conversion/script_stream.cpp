@@ -4,15 +4,19 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "conversion/roman_words.h"
 #include "normalization.h"
+#include "thread_room.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -26,13 +30,16 @@ constexpr std::size_t kLongestPiece = 256 * 1024;
 constexpr std::size_t kParallelBlock = 4 * 1024 * 1024;
 
 // How many threads convert the parts of a block: a processor each but the one of the thread that
-// reads and writes, one at least and twelve at most; none where there are no threads (the
-// browser's build).
+// reads and writes, one at least and twelve at most, as many as a limit on the address space
+// leaves room for beside two blocks' work (their text as it goes through the stages, some 32
+// bytes for a byte read); none where there are no threads (the browser's build).
 std::size_t Parts() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     return 0;
 #else
-    return std::clamp<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, 1, 12);
+    return ThreadsWithinAddressLimit(
+        std::clamp<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, 1, 12),
+        32 * kParallelBlock);
 #endif
 }
 
@@ -135,8 +142,11 @@ class Lines {
         }
     }
 
+    // How a line, or a piece of one, ended in the input.
+    enum class Ending { none, lf, crlf };
+
     // Converts a line, or a piece of one (no line end then), from its bytes.
-    void Convert(std::string_view bytes, bool lineEnds) {
+    void Convert(std::string_view bytes, Ending ending) {
         // Decoded through a cursor into room for a character a byte, kept from line to line.
         if (m_decoded.size() < bytes.size()) {
             m_decoded.resize(bytes.size());
@@ -194,7 +204,7 @@ class Lines {
         CodeUnitsView converted = roman;
         if (m_writer) {
             m_converted.clear();
-            m_writer->Write(roman, m_converted, nullptr);
+            WritePaliWords(*m_writer, roman, m_converted, nullptr, m_left);
             converted = m_converted;
         } else if (m_reader) {
             // Into Unicode: the niggahita that the text held in another form too, as in Roman.
@@ -207,11 +217,10 @@ class Lines {
         for (const char32_t c : converted) {
             put = PutUtf8(put, c);
         }
-        if (lineEnds) {
-            if (m_options.lineEnd == LineEnd::crlf) {
-                *put++ = '\r';
+        if (ending != Ending::none) {
+            for (const char* end = LineEndBytes(m_options.lineEnd, ending == Ending::crlf); *end;) {
+                *put++ = *end++;
             }
-            *put++ = '\n';
             m_lineDamaged = false;
         }
         m_used = static_cast<std::size_t>(put - m_out.data());
@@ -228,6 +237,7 @@ class Lines {
     std::size_t pending() const { return m_used; }
     // The lines found damaged since this was asked last.
     std::size_t TakeDamagedLines() { return std::exchange(m_damagedLines, 0); }
+    LeftInRoman TakeLeftInRoman() { return std::exchange(m_left, {}); }
     // Whether the line converted in pieces so far has held bytes that are not UTF-8.
     bool lineDamaged() const { return m_lineDamaged; }
 
@@ -240,7 +250,7 @@ class Lines {
             if (lineEnd > from && region[lineEnd - 1] == '\r') {
                 --lineEnd;
             }
-            Convert(region.substr(from, lineEnd - from), true);
+            Convert(region.substr(from, lineEnd - from), lineEnd < end ? Ending::crlf : Ending::lf);
             from = end + 1;
         }
     }
@@ -269,6 +279,7 @@ class Lines {
 
     std::optional<ScriptReader> m_reader;
     std::optional<ScriptWriter> m_writer;
+    LeftInRoman m_left;
     char32_t m_niggahita = 0x1E43;
     char32_t m_capitalNiggahita = 0x1E42;
     CodeUnits m_roman;
@@ -319,13 +330,22 @@ class Job {
                 piece = cut == std::string_view::npos ? left : left.substr(0, cut + 1);
             }
             left.remove_prefix(piece.size());
-            m_threads.list.emplace_back([this, i, piece] {
+            const auto convert = [this, i, piece] {
+                PrepareToThrow();
                 try {
                     m_converters[i]->ConvertLines(piece);
                 } catch (...) {
                     m_failures[i] = std::current_exception();
                 }
-            });
+            };
+            // Where no thread can be had (a limit on the address space, which each thread's
+            // stack takes its share of), the part is converted here, as it would be on one.
+            if (!m_unstarted.empty() || !Started(convert)) {
+                m_unstarted.push_back(convert);
+            }
+        }
+        for (const auto& convert : m_unstarted) {
+            convert();
         }
     }
 
@@ -349,6 +369,16 @@ class Job {
     std::vector<char> TakeBytes() { return std::move(m_bytes); }
 
   private:
+    bool Started(const std::function<void()>& convert) {
+        try {
+            m_threads.list.emplace_back(convert);
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    std::vector<std::function<void()>> m_unstarted;
     std::vector<char> m_bytes;
     const std::vector<std::unique_ptr<Lines>>& m_converters;
     std::vector<std::exception_ptr> m_failures;
@@ -376,6 +406,7 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
     auto tell = [&](Lines& converter) {
         damaged += converter.TakeDamagedLines();
         report.linesNotUtf8 = damaged;
+        report.leftInRoman.Add(converter.TakeLeftInRoman());
     };
 
     std::vector<char> buffer(start.begin(), start.end());
@@ -471,8 +502,10 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
         ended = last;
         if (ended && from < buffer.size()) {
             // A CR at the very end is a CR, as the line readers have it: only CR LF ends a line.
+            // The last line had no line end, and gets none.
             finish();
-            lines.Convert(std::string_view(buffer.data() + from, buffer.size() - from), true);
+            lines.Convert(std::string_view(buffer.data() + from, buffer.size() - from),
+                          Lines::Ending::none);
             from = buffer.size();
         }
         // A long line goes in pieces, each cut before a space or tab (where nothing joins).
@@ -490,7 +523,7 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
                     --cut;
                 }
             }
-            lines.Convert(std::string_view(data + from, cut - from), false);
+            lines.Convert(std::string_view(data + from, cut - from), Lines::Ending::none);
             from = cut;
         }
         tell(lines);

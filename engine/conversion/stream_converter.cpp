@@ -43,7 +43,7 @@ char* CopyUpTo(char* out, const char* in, std::size_t from, std::size_t to) {
 }
 #endif
 
-bool IsSpecialByte(unsigned char byte) {
+bool IsLineEndByte(unsigned char byte) {
     return byte == kCr || byte == kLf;
 }
 
@@ -100,7 +100,8 @@ bool StreamConverter::Handles(const Scheme& from, const Scheme& to) {
 StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOptions options)
     : m_pairs(from.kind == SchemeKind::typed),
       m_toUnicode(to.kind == SchemeKind::unicode),
-      m_lineEnd(options.lineEnd) {
+      m_lineEnd(LineEndFor(from, to, options.lineEnd)),
+      m_endLastLine(EndsEveryLine(from, to)) {
     if (!Handles(from, to)) {
         throw std::logic_error("no stream conversion between these schemes");
     }
@@ -113,6 +114,8 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         m_entries.push_back(entry);
         return static_cast<std::uint8_t>(m_entries.size() - 1);
     };
+    // Line ends kept as they were read are bytes like any other.
+    const bool rewritesLines = m_lineEnd != LineEnd::asRead;
     auto bytesOf = [](Entry& entry, std::string_view bytes) {
         entry.length = static_cast<std::uint8_t>(bytes.size());
         std::memcpy(entry.bytes, bytes.data(), bytes.size());
@@ -123,7 +126,7 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         // A pair whose first byte ends a line, or (into UTF-8) starts a character
         // that has to be checked, is handled one byte at a time.
         for (unsigned first = 0; first < 256; ++first) {
-            if (IsSpecialByte(static_cast<unsigned char>(first)) ||
+            if ((rewritesLines && IsLineEndByte(static_cast<unsigned char>(first))) ||
                 (m_toUnicode && first >= 0x80)) {
                 for (unsigned second = 0; second < 256; ++second) {
                     m_entryOf[IndexOfPair(static_cast<char>(first), static_cast<char>(second))] =
@@ -167,8 +170,8 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
         m_entryOf.assign(256, kCopy);
         const TextConverter characters(from, to, options.conversion);
         for (unsigned byte = 0; byte < 256; ++byte) {
-            if (IsSpecialByte(static_cast<unsigned char>(byte))) {
-                m_entryOf[byte] = kSpecial;
+            if (IsLineEndByte(static_cast<unsigned char>(byte))) {
+                m_entryOf[byte] = rewritesLines ? kSpecial : kCopy;
                 continue;
             }
             CodeUnits converted;
@@ -194,7 +197,8 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
     m_vectors = kVectorsBuiltIn && options.vectors != StreamVectors::none && EveryStepIsSeen();
     if (m_vectors && EveryPatternIsSeen() && MakeFastEntries()) {
         // Into Unicode the typed scheme's other bytes must be checked as UTF-8 one by one.
-        m_plain = {m_fast.data(), m_pairs, m_lineEnd == LineEnd::crlf, m_pairs && m_toUnicode};
+        m_plain = {m_fast.data(), m_pairs, rewritesLines, m_lineEnd == LineEnd::crlf,
+                   m_pairs && m_toUnicode};
         for (std::size_t byte = 0x80; byte < 0x100 && !m_pairs; ++byte) {
             m_plain.mayLack = (m_fast[byte].meta & stream_windows::kSlow) != 0;
             if (m_plain.mayLack) {
@@ -216,7 +220,7 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
     m_countLines = m_pairs && m_toUnicode;
     for (unsigned byte = 0; byte < 256 && !m_pairs; ++byte) {
         m_countLines = m_countLines || (m_entryOf[byte] == kSpecial &&
-                                        !IsSpecialByte(static_cast<unsigned char>(byte)));
+                                        !IsLineEndByte(static_cast<unsigned char>(byte)));
     }
 }
 
@@ -224,9 +228,11 @@ StreamConverter::StreamConverter(const Scheme& from, const Scheme& to, StreamOpt
 // harmless, a position missed would be a pattern left unconverted, which the constructor's check
 // of every pair against MayStart rules out. For the typed scheme: a doubled vowel in either case
 // of its first letter, a mark, a line end, and a byte of 0x80 or more when it has to be checked
-// as UTF-8. For a font: any byte of 0x80 or more, and the line ends.
+// as UTF-8. For a font: any byte of 0x80 or more, and the line ends. A line end kept as it was
+// read is copied.
 bool StreamConverter::MayStart(unsigned char first, unsigned char second) const {
-    const bool lineEnd = first == kLf || (m_lineEnd == LineEnd::lf && first == kCr);
+    const bool lineEnd = m_lineEnd != LineEnd::asRead &&
+                         (first == kLf || (m_lineEnd == LineEnd::lf && first == kCr));
     if (!m_pairs) {
         return first >= 0x80 || lineEnd;
     }
@@ -315,7 +321,7 @@ bool StreamConverter::MakeHighBytes() {
 #if AKKHARIN_STREAM_VECTORS
 template <bool kPairs>
 inline unsigned StreamConverter::MayStartAt(__m128i first, __m128i second) const {
-    __m128i lineEnd = Equal(first, kLf);
+    __m128i lineEnd = m_lineEnd == LineEnd::asRead ? _mm_setzero_si128() : Equal(first, kLf);
     if (m_lineEnd == LineEnd::lf) {
         lineEnd = _mm_or_si128(lineEnd, Equal(first, kCr));
     }
@@ -548,7 +554,7 @@ std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last
     }
     m_offset += taken;
     if (last) {
-        if (m_anyByte && m_lastByte != kLf) {
+        if (m_endLastLine && m_anyByte && m_lastByte != kLf) {
             out = LineEndAt(out);
         }
         m_finished = true;

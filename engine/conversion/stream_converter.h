@@ -25,7 +25,7 @@ namespace akkharin {
 enum class StreamVectors { widest, sse2, none };
 
 struct StreamOptions {
-    LineEnd lineEnd = LineEnd::crlf;
+    LineEnd lineEnd = LineEnd::asRead;
     ConversionOptions conversion;
     StreamVectors vectors = StreamVectors::widest;
 };
@@ -43,8 +43,9 @@ std::size_t CountLineEnds(const char* bytes, std::size_t size);
 // Converts a whole text file as one stream of bytes, block by block, for the directions that read
 // bytes one or two at a time: typed scheme to a font or to Unicode, and a font to Unicode or to
 // another font. The result is byte for byte that of reading the file line by line (a line ends at
-// LF, a CR before it dropped), converting each line and writing it with its line end, the last
-// line included; a 0x1A is a byte like any other (where the text ends is the caller's to say).
+// LF, with the CR before it if there is one), converting each line and writing it with its line
+// end as the options say, the last line's ended only where EndsEveryLine says; a 0x1A is a byte
+// like any other (where the text ends is the caller's to say).
 // Patterns never hold CR or LF, so no pattern
 // can span a line end, and the stream can be cut anywhere once the few bytes that a pattern or a
 // UTF-8 character may span are carried over: memory stays the same whatever the line length.
@@ -110,6 +111,7 @@ class StreamConverter {
     bool m_pairs;  // reading the typed scheme: entries are by pair
     bool m_toUnicode;
     LineEnd m_lineEnd;
+    bool m_endLastLine;      // the Windows program's conversion
     bool m_vectors = false;  // the windows of sixteen bytes may be used
     // A plain window (stream_windows.h) is converted by its table, when one is made.
     stream_windows::PlainWindows m_plainWindows = nullptr;

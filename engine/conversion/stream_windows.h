@@ -22,6 +22,7 @@ constexpr std::uint8_t kSlow = 0x80;
 struct Plain {
     const Fast* fast;  // by pair of bytes (typed scheme) or by byte (a font)
     bool pairs;
+    bool rewritesLines;  // false: line ends are copied as they were read
     bool crlf;
     bool asciiOnly;  // a window with a byte of 0x80 or more is not plain
     // Font to font, where every byte becomes one byte: what each byte of 0x80 or more becomes, by

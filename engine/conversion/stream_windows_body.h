@@ -74,6 +74,7 @@ inline char* MapPlain(const Plain& plain, const char* in, std::size_t& atRef, st
                 : _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain.high + 16 * (row - 1)));
         rows[row] = _mm256_broadcastsi128_si256(_mm_xor_si128(own, before));
     }
+    const bool rewritesLines = plain.rewritesLines;
     const bool crlf = plain.crlf;
     const V cr = _mm256_set1_epi8('\r');
     const V lf = _mm256_set1_epi8('\n');
@@ -85,8 +86,9 @@ inline char* MapPlain(const Plain& plain, const char* in, std::size_t& atRef, st
         const V bytes = Avx2::Load(in + at);
         const V isLf = _mm256_cmpeq_epi8(bytes, lf);
         const V lineEnds =
-            crlf ? _mm256_andnot_si256(_mm256_cmpeq_epi8(Avx2::Load(in + at - 1), cr), isLf)
-                 : _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), isLf);
+            !rewritesLines ? _mm256_setzero_si256()
+            : crlf ? _mm256_andnot_si256(_mm256_cmpeq_epi8(Avx2::Load(in + at - 1), cr), isLf)
+                   : _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), isLf);
         V index = _mm256_xor_si256(bytes, top);
         V mapped = _mm256_shuffle_epi8(rows[0], index);
         for (int row = 1; row < 8; ++row) {
@@ -125,6 +127,7 @@ inline char* ConvertPlain(const Plain& plain, const char* in, std::size_t& atRef
     using V = typename Ops::V;
     constexpr std::size_t kWidth = Ops::kWidth;
     const Fast* const fast = plain.fast;
+    const bool rewritesLines = plain.rewritesLines;
     const bool crlf = plain.crlf;
     const V cr = Ops::Set('\r');
     const V lf = Ops::Set('\n');
@@ -139,8 +142,9 @@ inline char* ConvertPlain(const Plain& plain, const char* in, std::size_t& atRef
     while (at + 2 * kWidth <= end) {
         const V first = Ops::Load(in + at);
         const V isLf = Ops::Equal(first, lf);
-        const V lineEnds = crlf ? Ops::AndNot(Ops::Equal(Ops::Load(in + at - 1), cr), isLf)
-                                : Ops::Or(Ops::Equal(first, cr), isLf);
+        const V lineEnds = !rewritesLines ? Ops::Set(0)
+                           : crlf ? Ops::AndNot(Ops::Equal(Ops::Load(in + at - 1), cr), isLf)
+                                  : Ops::Or(Ops::Equal(first, cr), isLf);
         std::uint32_t starts = 0;
         if constexpr (kPairs) {
             // PatternShape::MayBe at every position: a mark before any byte, or a doubled vowel

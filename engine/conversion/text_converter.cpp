@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "schemes/compiled_pair.h"
+#include "thread_room.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -330,8 +331,8 @@ std::size_t TextConverter::ConvertThroughRoman(CodeUnitsView line, std::size_t l
 
     // Where each Roman unit came from is kept only when it is asked for or a problem may need it.
     const bool tracing = origins || (stages.fromRoman && m_to.kind != SchemeKind::unicode);
-    thread_local CodeUnits roman;
-    thread_local std::vector<std::uint32_t> romanOrigins;
+    AKKHARIN_THREAD_LOCAL CodeUnits roman;
+    AKKHARIN_THREAD_LOCAL std::vector<std::uint32_t> romanOrigins;
     roman.clear();
     romanOrigins.clear();
     if (stages.reader) {
@@ -348,10 +349,12 @@ std::size_t TextConverter::ConvertThroughRoman(CodeUnitsView line, std::size_t l
         }
     }
 
-    thread_local std::vector<std::uint32_t> writtenOrigins;
+    AKKHARIN_THREAD_LOCAL std::vector<std::uint32_t> writtenOrigins;
     writtenOrigins.clear();
     if (stages.writer) {
-        stages.writer->Write(roman, out, origins ? &writtenOrigins : nullptr);
+        LeftInRoman untold;
+        WritePaliWords(*stages.writer, roman, out, origins ? &writtenOrigins : nullptr,
+                       m_left ? *m_left : untold);
     } else if (m_to.kind == SchemeKind::unicode) {
         // Into Unicode as Unicode into Unicode goes: the niggahita in its form.
         const std::size_t first = out.size();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/roman_words.h"
 #include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 
@@ -63,6 +64,9 @@ class TextConverter {
     std::size_t ConvertStart(CodeUnitsView text, std::size_t limit, CodeUnits& out,
                              std::vector<ConversionProblem>& problems) const;
 
+    // Into a script, where the words that cannot be Pali, left in Roman, are told (none: not told).
+    void TellLeftInRoman(LeftInRoman* left) { m_left = left; }
+
     const Scheme& from() const { return m_from; }
     const Scheme& to() const { return m_to; }
 
@@ -82,6 +86,7 @@ class TextConverter {
     ConversionOptions m_options;
     std::shared_ptr<const Tables> m_tables;
     std::shared_ptr<const ScriptStages> m_script;  // from or into a script
+    LeftInRoman* m_left = nullptr;
 };
 
 }  // namespace akkharin

@@ -14,11 +14,15 @@ namespace akkharin {
 // That the text is no Pali at all (the Windows-1252 letters of a European language, English with
 // a stray "aa") is a reading of its own, weighed by the shape of its words in the scheme taken.
 struct SchemeGuess {
-    const Scheme* scheme = nullptr;     // null when the evidence does not decide
-    bool notPali = false;               // with no scheme: the text is not Pali in any of them
-    bool sure = false;                  // else likely
-    std::vector<const Scheme*> alike;   // the others that would read this text the same
-    std::vector<const Scheme*> rivals;  // when undecided: the candidates left, best first
+    const Scheme* scheme = nullptr;    // null when the evidence does not decide
+    bool notPali = false;              // with no scheme: the text is not Pali in any of them
+    bool sure = false;                 // else likely
+    std::vector<const Scheme*> alike;  // the others that would read this text the same
+    // When undecided: the candidates left, best first; for a paste read as a font, the readings
+    // that come after it.
+    std::vector<const Scheme*> rivals;
+    // The font's bytes are the Windows-1252 characters of the text, as a paste brings them.
+    bool windows1252 = false;
     // In a few words: "ā×412 ṃ×198, no byte outside the font"; for a text that is not Pali, "ü×6
     // ö×2 ß×1 in Windows-1252, 40 of 48 words not shaped like Pali, 12 common words of other
     // languages".
@@ -31,6 +35,12 @@ constexpr std::size_t kDetectionSample = 1 << 20;
 
 // sample: the start of a text, or all of it; a UTF-8 character cut at its end is no fault.
 SchemeGuess DetectScheme(std::string_view sample);
+
+// Text typed or pasted (UTF-8), which may be a font's bytes as the Windows-1252 characters they
+// show as before the font is applied ("mahatà bhikkhusaïghena"): when those bytes read as
+// well-formed Pali in a font, however short the text, that font, likely, with windows1252 set and
+// the other readings (Unicode last) as rivals; else what DetectScheme makes of the text.
+SchemeGuess DetectPastedText(std::string_view text);
 
 // Whether a document's text, in UTF-8, is typed Pali, by the evidence that a text file in ASCII
 // would give; the characters past ASCII that documents hold (quotation marks, dashes) are

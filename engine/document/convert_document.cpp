@@ -4,6 +4,7 @@
 
 #include "document_error.h"
 #include "scripts/script_tables.h"
+#include "shown_text.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -40,11 +41,11 @@ void PackageFormat::Convert(std::string_view input, ByteSink& output,
                             const DocumentConversion& conversion, ProblemLog& problems) const {
     ZipPackage package(input);
     CheckRequiredParts(*this, package);
-    const std::map<std::uint64_t, std::string> replaced =
-        ConvertParts(package, conversion, problems);
+    ChangedParts changed;
+    ConvertParts(package, conversion, problems, changed);
     CheckUnreadXml(package);
     XmlMemoryBudget::Check("its XML");
-    package.WriteTo(output, replaced);
+    package.WriteTo(output, changed.bytes());
 }
 
 namespace {
@@ -52,7 +53,8 @@ namespace {
 // One conversion of the document, by the options as they stand; problems may keep its text.
 DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
                            const DocumentOptions& options, ProblemLog& problems) {
-    const DocumentConversion conversion(
+    DocumentReport report;
+    DocumentConversion conversion(
         options.from, *options.to, options.conversion,
         options.to->IsFont() ? std::string(options.to->displayName)
         : options.to->IsScript()
@@ -60,7 +62,7 @@ DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input,
                                           : options.scriptFont)
             : options.unicodeFont,
         options.onlyFont, options.sources);
-    DocumentReport report;
+    conversion.TellLeftInRoman(&report.leftInRoman);
     try {
         format.Convert(input, output, conversion, problems);
     } catch (const UnknownCharacter& unknown) {
@@ -102,8 +104,10 @@ std::optional<SchemeGuess> TypedReading(const DocumentFormat& format, std::strin
 
 }  // namespace
 
-DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options) {
+namespace {
+
+DocumentReport ConvertWithin(const DocumentFormat& format, std::string_view input, ByteSink& output,
+                             const DocumentOptions& options) {
     CheckFirstBytes(input);
     const XmlMemoryBudget budget(kXmlTreeBudget);
     if (options.sources != SourceFonts::any) {
@@ -128,6 +132,17 @@ DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view in
     output.WriteAt(0, byFonts.bytes());
     output.Finish();
     return report;
+}
+
+}  // namespace
+
+DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
+                               ByteSink& output, const DocumentOptions& options) {
+    try {
+        return ConvertWithin(format, input, output, options);
+    } catch (const DocumentError& error) {
+        throw DocumentError(error.kind(), ShownMessage(error.what()), error.place());
+    }
 }
 
 }  // namespace akkharin::document

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "akkharin/byte_stream.h"
+#include "detection/scheme_detection.h"
 #include "document_format.h"
 #include "paragraph_text.h"
-#include "detection/scheme_detection.h"
 
 namespace akkharin::document {
 
@@ -44,6 +44,7 @@ struct DocumentReport {
     // With SourceFonts::any, a document with no text in any of the fonts whose text reads as typed
     // Pali is read as the typed scheme: this says why, as DetectTypedText did.
     std::optional<SchemeGuess> readAsTyped;
+    LeftInRoman leftInRoman;  // into a script: the words that are not Pali
 };
 
 // Converts the document whose bytes are input, of the format its name gave (FormatOfName), and

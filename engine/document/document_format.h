@@ -11,6 +11,7 @@
 
 namespace akkharin::document {
 
+class ChangedParts;
 class ZipPackage;
 
 // One kind of document that the converter reads and writes. A format is given the whole input as
@@ -37,10 +38,9 @@ class PackageFormat : public DocumentFormat {
                  ProblemLog& problems) const final;
 
   private:
-    // Returns the new bytes of each part that changed, by its index in the package.
-    virtual std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
-                                                              const DocumentConversion& conversion,
-                                                              ProblemLog& problems) const = 0;
+    // Puts the new bytes of each part that changed into changed.
+    virtual void ConvertParts(ZipPackage& package, const DocumentConversion& conversion,
+                              ProblemLog& problems, ChangedParts& changed) const = 0;
 };
 
 // The extension of the last name in path, with its dot, in lower case: ".docx"; empty if none.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "akkharin/ascii.h"
 #include "binary_signature.h"
 #include "document_error.h"
 #include "document_format.h"
 #include "opendocument/opendocument.h"
-#include "akkharin/ascii.h"
 #include "wordprocessing/wordprocessing.h"
 #include "zip_package.h"
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "shown_text.h"
 #include "unicode_text.h"
 
 namespace akkharin::document {
@@ -41,10 +42,16 @@ std::string Summary(const DocumentReport& report) {
 // font with its word". What an old font's text holds beside its bytes (a real ā typed later,
 // a letter of another code page) cannot be converted, but is no reason to stop.
 std::string UnheldMessage(const std::string& place, const PlacedProblem& unheld) {
+    // A control character is named by its code point alone, lest it act on the terminal.
     std::string letter;
-    AppendUtf8(letter, unheld.problem.character);
-    return place + ": " + letter + " (" + CodePoint(unheld.problem.character) +
-           ") is no character of " + std::string(unheld.source->displayName) +
+    if (IsShownCharacter(unheld.problem.character)) {
+        AppendUtf8(letter, unheld.problem.character);
+        letter += " (" + CodePoint(unheld.problem.character) + ")";
+    } else {
+        letter = CodePoint(unheld.problem.character);
+    }
+    return place + ": " + letter + " is no character of " +
+           std::string(unheld.source->displayName) +
            "; it is kept as it is, in the new font with its word";
 }
 
@@ -61,7 +68,9 @@ std::vector<std::pair<std::size_t, const Scheme*>> MostConvertedFirst(
 }
 
 void SayDocumentReport(const DocumentOptions& options, const std::string& name,
-                       const DocumentReport& report, const Say& say, const ControlNames& controls) {
+                       const DocumentReport& report, const Say& sayAsIs,
+                       const ControlNames& controls) {
+    const auto say = [&sayAsIs](const std::string& message) { sayAsIs(ShownMessage(message)); };
     if (report.unknown) {
         const PlacedProblem& unknown = *report.unknown;
         const Scheme& source = SourceOf(options, unknown);
@@ -103,6 +112,9 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
     }
     if (report.replaced > 0) {
         say(ReplacedMessage(name, report.replaced, *options.to));
+    }
+    if (report.leftInRoman.words > 0) {
+        say(name + ": " + LeftInRomanMessage(report.leftInRoman));
     }
     if (options.sources == SourceFonts::any) {
         if (report.readAsTyped) {

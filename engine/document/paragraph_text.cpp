@@ -215,180 +215,235 @@ std::u32string TextOf(const std::vector<Segment>& segments) {
     return text;
 }
 
+namespace {
+
+// Where each selected character's share of the converted text lies in `converted`; a character
+// its font cannot hold has none and is written as it is.
+struct Share {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    bool converted = false;
+    bool fromFont = false;
+    bool unheld = false;
+    bool marked = false;  // converted text: it changed, or its word did
+};
+
+// One conversion of a paragraph's pieces: its text read in lines (a stretch in one font that no
+// break ends), each line converted, and then what is written in the new font chosen, character
+// by character, then word by word.
+class PieceConversion {
+  public:
+    PieceConversion(const DocumentConversion& conversion, const std::vector<TextPiece>& pieces,
+                    std::vector<ConversionProblem>& problems, std::vector<const Scheme*>* sources,
+                    std::vector<UnheldCharacter>* unheld)
+        : m_conversion(conversion),
+          m_pieces(pieces),
+          m_problems(problems),
+          m_sources(sources),
+          m_unheld(unheld),
+          m_shares(pieces.size()) {}
+
+    std::vector<std::vector<Segment>> Convert() {
+        ReadLines();
+        MarkChanged();
+        MarkChangedWords();
+        return Segments();
+    }
+
+  private:
+    void ReadLines() {
+        for (std::size_t p = 0; p < m_pieces.size(); ++p) {
+            const TextPiece& piece = m_pieces[p];
+            m_shares[p].resize(piece.text.size());
+            if (piece.breakBefore) {
+                Flush();
+            }
+            for (std::size_t c = 0; c < piece.text.size(); ++c) {
+                const Scheme* const source = piece.source[c];
+                const long unit = source ? SourceUnit(*source, piece.text[c]) : -1;
+                if (unit < 0) {
+                    Flush();
+                    if (source) {
+                        m_shares[p][c].unheld = true;
+                        if (m_unheld) {
+                            m_unheld->push_back({piece.text[c], source});
+                        }
+                    }
+                    continue;
+                }
+                if (source != m_lineSource) {
+                    Flush();  // text in another font is no part of a pattern
+                    m_lineSource = source;
+                }
+                m_line.push_back(static_cast<char32_t>(unit));
+                m_lineShares.push_back(&m_shares[p][c]);
+            }
+        }
+        Flush();
+    }
+
+    // Converts the line read so far into out, each output unit with the line unit it comes from.
+    void ConvertLine(const TextConverter& converter) {
+        m_out.clear();
+        m_origins.clear();
+        if (!converter.from().IsUnicodeText()) {
+            converter.ConvertLine(m_line, m_out, &m_origins, m_problems);
+            return;
+        }
+        // Unicode text is read in NFC, as in text files: a letter and its combining mark are
+        // one letter, which goes where the letter stood.
+        m_normal.clear();
+        m_normalOrigins.clear();
+        Nfc().NormalizeTracing(m_line, m_normal, m_normalOrigins);
+        const std::size_t problemsBefore = m_problems.size();
+        converter.ConvertLine(m_normal, m_out, &m_origins, m_problems);
+        for (std::uint32_t& origin : m_origins) {
+            origin = m_normalOrigins[origin];
+        }
+        for (std::size_t i = problemsBefore; i < m_problems.size(); ++i) {
+            m_problems[i].column = m_normalOrigins[m_problems[i].column - 1] + 1;
+        }
+    }
+
+    void Flush() {
+        if (m_line.empty()) {
+            return;
+        }
+        const TextConverter& converter = m_conversion.ConverterFrom(*m_lineSource);
+        ConvertLine(converter);
+        if (m_sources) {
+            m_sources->resize(m_problems.size(), m_lineSource);
+        }
+        // Grouped by origin, keeping the order within each group.
+        m_perUnit.assign(m_line.size() + 1, 0);
+        for (const std::uint32_t origin : m_origins) {
+            ++m_perUnit[origin + 1];
+        }
+        for (std::size_t i = 1; i < m_perUnit.size(); ++i) {
+            m_perUnit[i] += m_perUnit[i - 1];
+        }
+        const auto base = static_cast<std::uint32_t>(m_converted.size());
+        m_converted.resize(m_converted.size() + m_out.size());
+        std::vector<std::uint32_t> next(m_perUnit.begin(), m_perUnit.end() - 1);
+        for (std::size_t k = 0; k < m_out.size(); ++k) {
+            m_converted[base + next[m_origins[k]]++] = StoredCharacter(converter.to(), m_out[k]);
+        }
+        for (std::size_t i = 0; i < m_line.size(); ++i) {
+            *m_lineShares[i] = {base + m_perUnit[i], base + m_perUnit[i + 1], true,
+                                m_lineSource->IsFont()};
+        }
+        m_line.clear();
+        m_lineShares.clear();
+    }
+
+    // From the typed scheme or Unicode, a character the converter gives back as it was is kept.
+    void MarkChanged() {
+        for (std::size_t p = 0; p < m_pieces.size(); ++p) {
+            const std::u32string& text = m_pieces[p].text;
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                Share& share = m_shares[p][c];
+                share.marked = share.unheld || (share.converted &&
+                                                (share.fromFont || share.end - share.begin != 1 ||
+                                                 m_converted[share.begin] != text[c]));
+            }
+        }
+    }
+
+    // A changed word takes the new font whole, in every piece it spans, so that no word is shown
+    // in two fonts: its letters that stayed go with the ones that changed. A break ends a word.
+    void MarkChangedWords() {
+        for (std::size_t p = 0; p < m_pieces.size(); ++p) {
+            if (m_pieces[p].breakBefore) {
+                EndWord(p, 0);
+            }
+            const std::u32string& text = m_pieces[p].text;
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                const Share& share = m_shares[p][c];
+                if ((share.converted || share.unheld) && IsWordCharacter(text[c])) {
+                    if (!m_inWord) {
+                        m_inWord = true;
+                        m_wordPiece = p;
+                        m_wordCharacter = c;
+                    }
+                    m_wordChanged = m_wordChanged || share.marked;
+                } else {
+                    EndWord(p, c);
+                }
+            }
+        }
+        EndWord(m_pieces.size(), 0);
+    }
+
+    // The word that started at m_wordPiece, m_wordCharacter ends before character endChar of
+    // piece endPiece.
+    void EndWord(std::size_t endPiece, std::size_t endChar) {
+        if (m_inWord && m_wordChanged) {
+            for (std::size_t p = m_wordPiece; p <= endPiece && p < m_pieces.size(); ++p) {
+                const std::size_t from = p == m_wordPiece ? m_wordCharacter : 0;
+                const std::size_t to = p == endPiece ? endChar : m_shares[p].size();
+                for (std::size_t c = from; c < to; ++c) {
+                    m_shares[p][c].marked = true;
+                }
+            }
+        }
+        m_inWord = false;
+        m_wordChanged = false;
+    }
+
+    std::vector<std::vector<Segment>> Segments() const {
+        std::vector<std::vector<Segment>> result(m_pieces.size());
+        for (std::size_t p = 0; p < m_pieces.size(); ++p) {
+            std::vector<Segment>& segments = result[p];
+            const std::u32string& text = m_pieces[p].text;
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                const Share& share = m_shares[p][c];
+                const bool isConverted = share.marked;
+                if (segments.empty() || segments.back().converted != isConverted) {
+                    segments.push_back({isConverted, {}});
+                }
+                if (isConverted && !share.unheld) {
+                    segments.back().text.append(m_converted, share.begin, share.end - share.begin);
+                } else {
+                    segments.back().text.push_back(text[c]);
+                }
+            }
+        }
+        return result;
+    }
+
+    const DocumentConversion& m_conversion;
+    const std::vector<TextPiece>& m_pieces;
+    std::vector<ConversionProblem>& m_problems;
+    std::vector<const Scheme*>* m_sources;
+    std::vector<UnheldCharacter>* m_unheld;
+    std::vector<std::vector<Share>> m_shares;
+    std::u32string m_converted;
+
+    // The line being read, and what its conversion needs, kept from line to line.
+    CodeUnits m_line;
+    std::vector<Share*> m_lineShares;
+    const Scheme* m_lineSource = nullptr;  // what the line is in
+    CodeUnits m_out;
+    std::vector<std::uint32_t> m_origins;
+    CodeUnits m_normal;
+    std::vector<std::uint32_t> m_normalOrigins;
+    std::vector<std::uint32_t> m_perUnit;  // output units that come from each line unit
+
+    // The word being read.
+    bool m_inWord = false;
+    bool m_wordChanged = false;
+    std::size_t m_wordPiece = 0;
+    std::size_t m_wordCharacter = 0;
+};
+
+}  // namespace
+
 std::vector<std::vector<Segment>> ConvertPieces(const DocumentConversion& conversion,
                                                 const std::vector<TextPiece>& pieces,
                                                 std::vector<ConversionProblem>& problems,
                                                 std::vector<const Scheme*>* sources,
                                                 std::vector<UnheldCharacter>* unheld) {
-    // Where each selected character's share of the converted text lies in `converted`; a
-    // character its font cannot hold has none and is written as it is.
-    struct Share {
-        std::uint32_t begin = 0;
-        std::uint32_t end = 0;
-        bool converted = false;
-        bool fromFont = false;
-        bool unheld = false;
-        bool marked = false;  // converted text: it changed, or its word did
-    };
-    std::vector<std::vector<Share>> shares(pieces.size());
-    std::u32string converted;
-
-    CodeUnits line;
-    std::vector<Share*> lineShares;
-    CodeUnits out;
-    std::vector<std::uint32_t> origins;
-    CodeUnits normal;
-    std::vector<std::uint32_t> normalOrigins;
-    std::vector<std::uint32_t> perUnit;  // output units that come from each line unit
-    const Scheme* lineSource = nullptr;  // what the line is in
-    const auto flush = [&] {
-        if (line.empty()) {
-            return;
-        }
-        const TextConverter& converter = conversion.ConverterFrom(*lineSource);
-        out.clear();
-        origins.clear();
-        if (converter.from().IsUnicodeText()) {
-            // Unicode text is read in NFC, as in text files: a letter and its combining mark are
-            // one letter, which goes where the letter stood.
-            normal.clear();
-            normalOrigins.clear();
-            Nfc().NormalizeTracing(line, normal, normalOrigins);
-            const std::size_t problemsBefore = problems.size();
-            converter.ConvertLine(normal, out, &origins, problems);
-            for (std::uint32_t& origin : origins) {
-                origin = normalOrigins[origin];
-            }
-            for (std::size_t i = problemsBefore; i < problems.size(); ++i) {
-                problems[i].column = normalOrigins[problems[i].column - 1] + 1;
-            }
-        } else {
-            converter.ConvertLine(line, out, &origins, problems);
-        }
-        if (sources) {
-            sources->resize(problems.size(), lineSource);
-        }
-        // Grouped by origin, keeping the order within each group.
-        perUnit.assign(line.size() + 1, 0);
-        for (const std::uint32_t origin : origins) {
-            ++perUnit[origin + 1];
-        }
-        for (std::size_t i = 1; i < perUnit.size(); ++i) {
-            perUnit[i] += perUnit[i - 1];
-        }
-        const auto base = static_cast<std::uint32_t>(converted.size());
-        converted.resize(converted.size() + out.size());
-        std::vector<std::uint32_t> next(perUnit.begin(), perUnit.end() - 1);
-        for (std::size_t k = 0; k < out.size(); ++k) {
-            converted[base + next[origins[k]]++] = StoredCharacter(converter.to(), out[k]);
-        }
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            *lineShares[i] = {base + perUnit[i], base + perUnit[i + 1], true, lineSource->IsFont()};
-        }
-        line.clear();
-        lineShares.clear();
-    };
-
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        const TextPiece& piece = pieces[p];
-        shares[p].resize(piece.text.size());
-        if (piece.breakBefore) {
-            flush();
-        }
-        for (std::size_t c = 0; c < piece.text.size(); ++c) {
-            const Scheme* const source = piece.source[c];
-            const long unit = source ? SourceUnit(*source, piece.text[c]) : -1;
-            if (unit < 0) {
-                flush();
-                if (source) {
-                    shares[p][c].unheld = true;
-                    if (unheld) {
-                        unheld->push_back({piece.text[c], source});
-                    }
-                }
-                continue;
-            }
-            if (source != lineSource) {
-                flush();  // text in another font is no part of a pattern
-                lineSource = source;
-            }
-            line.push_back(static_cast<char32_t>(unit));
-            lineShares.push_back(&shares[p][c]);
-        }
-    }
-    flush();
-
-    // From the typed scheme or Unicode, a character the converter gives back as it was is kept.
-    const auto changed = [&](const Share& share, char32_t original) {
-        return share.unheld ||
-               (share.converted && (share.fromFont || share.end - share.begin != 1 ||
-                                    converted[share.begin] != original));
-    };
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        const std::u32string& text = pieces[p].text;
-        for (std::size_t c = 0; c < text.size(); ++c) {
-            shares[p][c].marked = changed(shares[p][c], text[c]);
-        }
-    }
-    // A changed word takes the new font whole, in every piece it spans, so that no word is shown
-    // in two fonts: its letters that stayed go with the ones that changed. A break ends a word.
-    {
-        std::size_t startPiece = 0;
-        std::size_t startChar = 0;
-        bool inWord = false;
-        bool any = false;
-        const auto endWord = [&](std::size_t endPiece, std::size_t endChar) {
-            if (inWord && any) {
-                for (std::size_t p = startPiece; p <= endPiece && p < pieces.size(); ++p) {
-                    const std::size_t from = p == startPiece ? startChar : 0;
-                    const std::size_t to = p == endPiece ? endChar : shares[p].size();
-                    for (std::size_t c = from; c < to; ++c) {
-                        shares[p][c].marked = true;
-                    }
-                }
-            }
-            inWord = false;
-            any = false;
-        };
-        for (std::size_t p = 0; p < pieces.size(); ++p) {
-            if (pieces[p].breakBefore) {
-                endWord(p, 0);
-            }
-            const std::u32string& text = pieces[p].text;
-            for (std::size_t c = 0; c < text.size(); ++c) {
-                const Share& share = shares[p][c];
-                if ((share.converted || share.unheld) && IsWordCharacter(text[c])) {
-                    if (!inWord) {
-                        inWord = true;
-                        startPiece = p;
-                        startChar = c;
-                    }
-                    any = any || share.marked;
-                } else {
-                    endWord(p, c);
-                }
-            }
-        }
-        endWord(pieces.size(), 0);
-    }
-    std::vector<std::vector<Segment>> result(pieces.size());
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        std::vector<Segment>& segments = result[p];
-        const std::u32string& text = pieces[p].text;
-        for (std::size_t c = 0; c < text.size(); ++c) {
-            const Share& share = shares[p][c];
-            const bool isConverted = share.marked;
-            if (segments.empty() || segments.back().converted != isConverted) {
-                segments.push_back({isConverted, {}});
-            }
-            if (isConverted && !share.unheld) {
-                segments.back().text.append(converted, share.begin, share.end - share.begin);
-            } else {
-                segments.back().text.push_back(text[c]);
-            }
-        }
-    }
-    return result;
+    return PieceConversion(conversion, pieces, problems, sources, unheld).Convert();
 }
 
 }  // namespace akkharin::document

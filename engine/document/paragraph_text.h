@@ -33,6 +33,12 @@ class DocumentConversion {
     const Scheme* SourceOf(std::string_view font, bool markedSymbol = false) const;
     // The converter of the text that SourceOf gave a scheme for.
     const TextConverter& ConverterFrom(const Scheme& source) const;
+    // Into a script: where the words left in Roman, not being Pali, are told.
+    void TellLeftInRoman(LeftInRoman* left) {
+        for (TextConverter& converter : m_converters) {
+            converter.TellLeftInRoman(left);
+        }
+    }
     // Whether what is converted is a font's bytes, which get the new font even where they stay.
     bool FromFonts() const { return m_sources == SourceFonts::any || m_from->IsFont(); }
     const Scheme& to() const { return m_to; }

@@ -3,10 +3,14 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "akkharin/ascii.h"
 #include "document_error.h"
@@ -83,26 +87,49 @@ Prolog PrologOf(const std::string& bytes) {
     return prolog;
 }
 
-// The budget of the trees of the document being converted; pugixml allocates through these.
+// The budget of the XML of the document being converted; pugixml allocates through these, from
+// the start of the program, so that every block it frees is one that AllocateTreeMemory gave.
 struct TreeMemory {
     std::size_t budget = SIZE_MAX;
-    std::size_t used = 0;  // everything pugixml has been given, freed or not
+    std::size_t used = 0;  // what is held now
     bool exhausted = false;
 };
 TreeMemory treeMemory;
 
+// Each block starts with its size, so that what is freed is given back to the budget.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+static_assert(kBlockHeader >= sizeof(std::size_t));
+
 void* AllocateTreeMemory(std::size_t size) {
-    if (size > treeMemory.budget - treeMemory.used) {
+    if (size > SIZE_MAX - kBlockHeader ||
+        size + kBlockHeader > treeMemory.budget - std::min(treeMemory.used, treeMemory.budget)) {
         treeMemory.exhausted = true;
         return nullptr;
     }
-    treeMemory.used += size;
-    return std::malloc(size);
+    void* const block = std::malloc(size + kBlockHeader);
+    if (!block) {
+        return nullptr;
+    }
+    std::memcpy(block, &size, sizeof size);
+    treeMemory.used += size + kBlockHeader;
+    return static_cast<char*>(block) + kBlockHeader;
 }
 
 void FreeTreeMemory(void* memory) {
-    std::free(memory);
+    if (!memory) {
+        return;
+    }
+    char* const block = static_cast<char*>(memory) - kBlockHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    treeMemory.used -= std::min(size + kBlockHeader, treeMemory.used);
+    std::free(block);
 }
+
+[[maybe_unused]] const bool kTreeMemoryInstalled = [] {
+    pugi::set_memory_management_functions(AllocateTreeMemory, FreeTreeMemory);
+    return true;
+}();
 
 struct FreeExpatParser {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
@@ -145,10 +172,12 @@ void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes
             if (error == XML_ERROR_NO_MEMORY) {
                 throw std::bad_alloc();
             }
-            // An encoding that expat does not read, which other readers may; the part is copied
-            // as it is.
+            // An encoding that expat does not read, which other readers may, and whatever follows
+            // the root element, which LibreOffice reads no further than: the part is copied as
+            // it is.
             if (encodings == Encodings::any &&
-                (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING)) {
+                (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING ||
+                 error == XML_ERROR_JUNK_AFTER_DOC_ELEMENT)) {
                 return;
             }
             throw DocumentError(
@@ -216,6 +245,244 @@ void CheckWellFormed(const std::string& name, const std::string& bytes, Encoding
     }
 }
 
+// The prefix that an attribute of this name declares: "" for xmlns, "w" for xmlns:w; nothing for
+// any other attribute.
+std::optional<std::string_view> DeclaredPrefix(std::string_view name) {
+    if (name == "xmlns") {
+        return std::string_view();
+    }
+    if (name.starts_with("xmlns:")) {
+        return name.substr(6);
+    }
+    return std::nullopt;
+}
+
+std::string_view PrefixOf(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+std::string Spelt(std::string_view prefix, std::string_view name) {
+    const std::size_t colon = name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    return prefix.empty() ? std::string(local) : std::string(prefix) + ":" + std::string(local);
+}
+
+// How the names of one namespace that the root binds are to be spelt.
+struct Spelling {
+    std::vector<std::string> prefixes;  // that the root binds to it, in their order
+    std::string element;
+    std::optional<std::string> attribute;
+};
+
+// The namespaces in scope at a node, as the elements above it bind them.
+class Scope {
+  public:
+    void Bind(std::string_view prefix, std::string_view uri) {
+        m_bound[std::string(prefix)].emplace_back(uri);
+        m_order.emplace_back(prefix);
+    }
+    std::size_t Mark() const { return m_order.size(); }
+    void Unbind(std::size_t mark) {
+        for (; m_order.size() > mark; m_order.pop_back()) {
+            m_bound[m_order.back()].pop_back();
+        }
+    }
+    std::string_view UriOf(std::string_view prefix) const {
+        const auto found = m_bound.find(std::string(prefix));
+        return found == m_bound.end() || found->second.empty() ? std::string_view()
+                                                               : found->second.back();
+    }
+
+  private:
+    std::unordered_map<std::string, std::vector<std::string>> m_bound;
+    std::vector<std::string> m_order;
+};
+
+// The formats find a name by its spelling, with the prefix its root binds the namespace to. Where
+// a part binds one namespace to several prefixes at its root (odftoolkit's test documents bind the
+// text namespace to svante: before text:), or to another prefix further down, its names in that
+// namespace are spelt with the prefix that most of them have among those the root binds (an
+// attribute's never with none), and its declaration goes first on the root, where NamespacePrefix
+// looks. A part that binds each namespace once, at its root, stays as it is.
+class NamespaceSpeller {
+  public:
+    explicit NamespaceSpeller(pugi::xml_node root) : m_root(root) {}
+
+    void Spell() {
+        bool aliases = false;
+        for (const pugi::xml_attribute attribute : m_root.attributes()) {
+            if (const std::optional<std::string_view> prefix = DeclaredPrefix(attribute.name())) {
+                Spelling& spelling = m_spellings[attribute.value()];
+                spelling.prefixes.emplace_back(*prefix);
+                aliases = aliases || spelling.prefixes.size() > 1;
+                m_scope.Bind(*prefix, attribute.value());
+            }
+        }
+        bool local = false;
+        Count(m_root, local);
+        VisitNodes(m_root, [&](pugi::xml_node node) {
+            if (node.type() == pugi::node_element) {
+                Count(node, local);
+            }
+            return true;
+        });
+        if (!aliases && !local) {
+            return;
+        }
+        for (auto& [uri, spelling] : m_spellings) {
+            Choose(spelling);
+            PutFirst(uri, spelling);
+        }
+        Rename(m_root);
+        WalkBelowRoot();
+    }
+
+  private:
+    void Count(pugi::xml_node node, bool& local) {
+        ++m_elementUses[std::string(PrefixOf(node.name()))];
+        for (const pugi::xml_attribute attribute : node.attributes()) {
+            if (DeclaredPrefix(attribute.name())) {
+                local = local || node != m_root;
+            } else if (const std::string_view prefix = PrefixOf(attribute.name());
+                       !prefix.empty()) {
+                ++m_attributeUses[std::string(prefix)];
+            }
+        }
+    }
+
+    static std::size_t UsesOf(const std::unordered_map<std::string, std::size_t>& uses,
+                              const std::string& prefix) {
+        const auto found = uses.find(prefix);
+        return found == uses.end() ? 0 : found->second;
+    }
+
+    void Choose(Spelling& spelling) const {
+        std::size_t most = 0;
+        spelling.element = spelling.prefixes.front();
+        for (const std::string& prefix : spelling.prefixes) {
+            if (UsesOf(m_elementUses, prefix) > most) {
+                most = UsesOf(m_elementUses, prefix);
+                spelling.element = prefix;
+            }
+        }
+        if (!spelling.element.empty()) {
+            spelling.attribute = spelling.element;
+            return;
+        }
+        most = 0;
+        for (const std::string& prefix : spelling.prefixes) {
+            if (!prefix.empty() &&
+                (!spelling.attribute || UsesOf(m_attributeUses, prefix) > most)) {
+                most = UsesOf(m_attributeUses, prefix);
+                spelling.attribute = prefix;
+            }
+        }
+    }
+
+    // The declarations of the chosen prefixes move in front of the namespace's others.
+    void PutFirst(const std::string& uri, const Spelling& spelling) {
+        if (spelling.prefixes.size() < 2) {
+            return;
+        }
+        std::vector<std::string> chosen;
+        if (spelling.attribute && *spelling.attribute != spelling.element) {
+            chosen.push_back(*spelling.attribute);
+        }
+        chosen.push_back(spelling.element);
+        for (const std::string& prefix : chosen) {
+            pugi::xml_attribute first;
+            for (const pugi::xml_attribute attribute : m_root.attributes()) {
+                if (DeclaredPrefix(attribute.name()) && uri == attribute.value()) {
+                    first = attribute;
+                    break;
+                }
+            }
+            const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+            const pugi::xml_attribute declaration = m_root.attribute(name.c_str());
+            if (declaration == first) {
+                continue;
+            }
+            m_root.insert_attribute_before(name.c_str(), first) = uri.c_str();
+            m_root.remove_attribute(declaration);
+        }
+    }
+
+    const Spelling* SpellingOf(std::string_view prefix) const {
+        const auto found = m_spellings.find(std::string(m_scope.UriOf(prefix)));
+        return found == m_spellings.end() ? nullptr : &found->second;
+    }
+
+    void Rename(pugi::xml_node element) {
+        const std::string_view prefix = PrefixOf(element.name());
+        if (const Spelling* spelling = SpellingOf(prefix);
+            spelling && prefix != spelling->element &&
+            m_scope.UriOf(spelling->element) == m_scope.UriOf(prefix)) {
+            element.set_name(Spelt(spelling->element, element.name()).c_str());
+        }
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            const std::string_view name = attribute.name();
+            const std::string_view attributePrefix = PrefixOf(name);
+            if (attributePrefix.empty() || DeclaredPrefix(name)) {
+                continue;
+            }
+            const Spelling* spelling = SpellingOf(attributePrefix);
+            if (!spelling || !spelling->attribute || attributePrefix == *spelling->attribute ||
+                m_scope.UriOf(*spelling->attribute) != m_scope.UriOf(attributePrefix)) {
+                continue;
+            }
+            const std::string spelt = Spelt(*spelling->attribute, name);
+            if (!element.attribute(spelt.c_str())) {
+                attribute.set_name(spelt.c_str());
+            }
+        }
+    }
+
+    // Every element below the root, each renamed in the scope of the namespaces it binds.
+    void WalkBelowRoot() {
+        std::vector<std::size_t> marks;
+        const auto enter = [&](pugi::xml_node element) {
+            marks.push_back(m_scope.Mark());
+            for (const pugi::xml_attribute attribute : element.attributes()) {
+                if (const std::optional<std::string_view> prefix =
+                        DeclaredPrefix(attribute.name())) {
+                    m_scope.Bind(*prefix, attribute.value());
+                }
+            }
+            Rename(element);
+        };
+        const auto leave = [&] {
+            m_scope.Unbind(marks.back());
+            marks.pop_back();
+        };
+        pugi::xml_node node = m_root.first_child();
+        while (node) {
+            if (node.type() == pugi::node_element) {
+                enter(node);
+                if (node.first_child()) {
+                    node = node.first_child();
+                    continue;
+                }
+                leave();
+            }
+            while (!node.next_sibling()) {
+                node = node.parent();
+                if (node == m_root) {
+                    return;
+                }
+                leave();
+            }
+            node = node.next_sibling();
+        }
+    }
+
+    pugi::xml_node m_root;
+    std::unordered_map<std::string, Spelling> m_spellings;         // by URI
+    std::unordered_map<std::string, std::size_t> m_elementUses;    // by prefix
+    std::unordered_map<std::string, std::size_t> m_attributeUses;  // by prefix
+    Scope m_scope;
+};
+
 class StringWriter : public pugi::xml_writer {
   public:
     explicit StringWriter(std::string& out) : m_out(out) {}
@@ -230,12 +497,13 @@ class StringWriter : public pugi::xml_writer {
 }  // namespace
 
 XmlMemoryBudget::XmlMemoryBudget(std::size_t bytes) {
-    pugi::set_memory_management_functions(AllocateTreeMemory, FreeTreeMemory);
-    treeMemory = TreeMemory{bytes};
+    treeMemory.budget = bytes;
+    treeMemory.exhausted = false;
 }
 
 XmlMemoryBudget::~XmlMemoryBudget() {
-    treeMemory = TreeMemory{};
+    treeMemory.budget = SIZE_MAX;
+    treeMemory.exhausted = false;
 }
 
 void XmlMemoryBudget::Check(const std::string& part) {
@@ -247,7 +515,7 @@ void XmlMemoryBudget::Check(const std::string& part) {
 }
 
 void BudgetCharge::Add(std::size_t bytes, const std::string& part) {
-    if (bytes > treeMemory.budget - treeMemory.used) {
+    if (bytes > treeMemory.budget - std::min(treeMemory.used, treeMemory.budget)) {
         treeMemory.exhausted = true;
         XmlMemoryBudget::Check(part);
     }
@@ -273,6 +541,7 @@ void CheckCopiedXml(const std::string& name, const std::string& bytes) {
 
 XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) {
     CheckXml(m_name, bytes);
+    m_charge.Add(bytes.size(), m_name);
     m_prolog = bytes.substr(0, PrologOf(bytes).rootStart);
     // Parsed where it lies, so that the part's bytes are held once, beside the document.
     m_source = std::move(bytes);
@@ -289,6 +558,7 @@ XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) 
     if (!root()) {
         throw DocumentError("cannot be read: " + m_name + " has no root element");
     }
+    NamespaceSpeller(root()).Spell();
 }
 
 std::string XmlPart::Serialize() const {
@@ -303,22 +573,52 @@ std::string XmlPart::Serialize() const {
     return out;
 }
 
+void ChangedParts::Put(std::uint64_t index, const XmlPart& part) {
+    if (m_bytes.contains(index)) {
+        return;
+    }
+    std::string bytes = part.Serialize();
+    m_charge.Add(bytes.size(), part.name());
+    m_bytes.emplace(index, std::move(bytes));
+}
+
 std::optional<std::string> NamespacePrefix(pugi::xml_node root,
                                            std::initializer_list<std::string_view> uris) {
     for (const pugi::xml_attribute attribute : root.attributes()) {
-        const std::string_view name = attribute.name();
-        if (std::find(std::begin(uris), std::end(uris), std::string_view(attribute.value())) ==
-            uris.end()) {
-            continue;
-        }
-        if (name == "xmlns") {
-            return std::string();
-        }
-        if (name.starts_with("xmlns:")) {
-            return std::string(name.substr(6)) + ":";
+        const std::optional<std::string_view> prefix = DeclaredPrefix(attribute.name());
+        if (prefix && std::find(uris.begin(), uris.end(), std::string_view(attribute.value())) !=
+                          uris.end()) {
+            return prefix->empty() ? std::string() : std::string(*prefix) + ":";
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> AttributePrefix(pugi::xml_node root,
+                                           std::initializer_list<std::string_view> uris) {
+    for (const pugi::xml_attribute attribute : root.attributes()) {
+        const std::optional<std::string_view> prefix = DeclaredPrefix(attribute.name());
+        if (prefix && !prefix->empty() &&
+            std::find(uris.begin(), uris.end(), std::string_view(attribute.value())) !=
+                uris.end()) {
+            return std::string(*prefix) + ":";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string NamespaceOfPrefix(pugi::xml_node root, std::string_view prefix) {
+    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+    return root.attribute(name.c_str()).value();
+}
+
+std::string DeclarePrefix(pugi::xml_node root, std::string_view uri, std::string_view usual) {
+    std::string prefix(usual);
+    for (int n = 1; !NamespaceOfPrefix(root, prefix).empty(); ++n) {
+        prefix = std::string(usual) + std::to_string(n);
+    }
+    root.append_attribute(("xmlns:" + prefix).c_str()) = std::string(uri).c_str();
+    return prefix + ":";
 }
 
 }  // namespace akkharin::document

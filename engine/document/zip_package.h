@@ -16,12 +16,15 @@ struct zip;  // libzip's archive
 namespace akkharin::document {
 
 // How far a document may unpack. Every part that is read is parsed as XML (an .odt's few bytes of
-// mimetype aside), so the total bounds the XML that a conversion holds; a 300-page thesis holds 5
-// to 10 MB. A real document's parts pack at most about 1:100; deflate itself cannot pass about
-// 1:1032, so the ratio catches only what was built to be unpacked.
+// mimetype aside), and the largest part bounds the XML that a conversion holds at once; a 300-page
+// thesis holds 5 to 10 MB. All the parts together bound the time it takes: a document of many
+// parts holds one of them at a time, besides those that changed. A real document's parts pack at
+// most about 1:100; deflate itself cannot pass about 1:1032, so the ratio catches only what was
+// built to be unpacked.
 struct ZipLimits {
-    std::uint64_t totalBytes = std::uint64_t{64} << 20;  // all the parts read, together
-    std::uint64_t ratio = 1000;                          // unpacked over packed size of one part
+    std::uint64_t partBytes = std::uint64_t{64} << 20;  // one part
+    std::uint64_t totalBytes = std::uint64_t{1} << 30;  // all the parts read, together
+    std::uint64_t ratio = 1000;                         // unpacked over packed size of one part
 };
 
 struct CloseZipArchive {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "thread_room.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -284,7 +285,7 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
                          std::vector<std::uint32_t>* origins) const {
     const Letters& L = *m_letters;
     // A token a letter, into room for one a character kept from text to text.
-    thread_local std::vector<Token> room;
+    AKKHARIN_THREAD_LOCAL std::vector<Token> room;
     if (room.size() < roman.size()) {
         room.resize(roman.size());
     }
@@ -300,7 +301,7 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
     const std::size_t originsStart = origins ? origins->size() : 0;
     // Written into a buffer that holds the most a letter becomes (Myanmar's kinzi and a sign,
     // Tibetan's subjoined aspirate with ā and i), then appended at once.
-    thread_local std::vector<char32_t> scratch;
+    AKKHARIN_THREAD_LOCAL std::vector<char32_t> scratch;
     scratch.resize(std::max(scratch.size(), roman.size() * 8 + 8));
     char32_t* cursor = scratch.data();
     WriteTokens(tokens, roman, cursor, origins);
@@ -713,7 +714,13 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
             continue;
         }
         const std::uint32_t origin = originOf(at);
-        const std::size_t length = match->text.size();
+        std::size_t length = match->text.size();
+        // A ZWJ that the joiner ends with and another after it: the writer adds none of its own
+        // to a cluster that was typed with joiners, so every one of them is the text's.
+        if (match->kind == Entries::joiner && length > 1 && match->text.back() == kZwj &&
+            at + length < view.size() && view[at + length] == kZwj) {
+            --length;
+        }
         switch (match->kind) {
             case Entries::letter:
                 emit(match->roman, origin);

@@ -26,6 +26,7 @@ constexpr ControlName kControlNames[] = {
     {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj=",         "sinhalaZwj"},
     {Control::scriptFont,     "--script-font",     "script_font=",         "scriptFont"},
     {Control::schemeList,     "--list-schemes",    "akkharin.schemes()",   "schemes()"},
+    {Control::detect,         "--detect",          "akkharin.detect()",    "detect()"},
 };
 // clang-format on
 
@@ -70,6 +71,7 @@ std::string OptionOf(Control control) {
         case Control::scriptFont:
             return "scriptFont";
         case Control::schemeList:
+        case Control::detect:
             break;
     }
     return {};

@@ -20,7 +20,8 @@ enum class Control {
     allText,
     sinhalaZwj,
     scriptFont,
-    schemeList
+    schemeList,
+    detect
 };
 
 // The control as the front end spells it: "--from", "source=".

@@ -78,11 +78,19 @@ class LineConverter {
           m_events(events),
           m_options(options),
           m_damaged(damaged),
-          m_converter(*options.from, *options.to, options.conversion) {}
+          m_converter(*options.from, *options.to, options.conversion) {
+        m_converter.TellLeftInRoman(&m_report.leftInRoman);
+    }
+    LineConverter(const LineConverter&) = delete;
+    LineConverter& operator=(const LineConverter&) = delete;
+
+    // How a line ended in the input: the last line may have no line end.
+    enum class Ending { none, lf, crlf };
 
     // Converts a line, given whole, and writes it with its line end; first is the index of its
     // first unit in the whole of the text.
-    void ConvertLine(CodeUnitsView units, std::size_t first) {
+    void ConvertLine(CodeUnitsView units, std::size_t first, Ending ending) {
+        m_ending = ending;
         Convert(units, first, units.size(), true);
     }
 
@@ -124,7 +132,11 @@ class LineConverter {
             }
         }
         if (whole) {
-            m_bytes += m_options.lineEnd == LineEnd::crlf ? "\r\n" : "\n";
+            if (m_ending != Ending::none) {
+                m_bytes += LineEndBytes(m_options.lineEnd, m_ending == Ending::crlf);
+            } else if (EndsEveryLine(*m_options.from, *m_options.to)) {
+                m_bytes += LineEndBytes(m_options.lineEnd, true);
+            }
             ++m_line;
             m_column = 0;
         } else {
@@ -156,12 +168,13 @@ class LineConverter {
     std::string m_bytes;
     std::size_t m_line = 1;
     std::size_t m_column = 0;  // units of the line already converted in earlier pieces
+    Ending m_ending = Ending::none;
     TextReport m_report;
 };
 
 // The directions that need whole characters: from Unicode (UTF-8 or UTF-16, brought to NFC)
-// and into the typed scheme. LF ends a line and a CR before it is dropped; in UTF-16 a U+001A
-// that ends the text is dropped (the bytes of the other forms come without their end mark).
+// and into the typed scheme. LF ends a line, with the CR before it if there is one; in UTF-16 a
+// U+001A that ends the text is dropped (the bytes of the other forms come without their end mark).
 void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& options,
                    TextEvents& events, TextReport& report) {
     const bool fromUnicode = options.from->IsUnicodeText();
@@ -228,8 +241,9 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
                 if (end > start && pending[end - 1] == U'\r') {
                     --end;
                 }
-                lines.ConvertLine(CodeUnitsView(pending).substr(start, end - start),
-                                  pendingAt + start);
+                lines.ConvertLine(
+                    CodeUnitsView(pending).substr(start, end - start), pendingAt + start,
+                    end < at ? LineConverter::Ending::crlf : LineConverter::Ending::lf);
                 start = at + 1;
             }
         }
@@ -237,7 +251,7 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
         pendingAt += start;
         if (last) {
             if (!pending.empty()) {
-                lines.ConvertLine(pending, pendingAt);
+                lines.ConvertLine(pending, pendingAt, LineConverter::Ending::none);
             }
             break;
         }
@@ -254,6 +268,7 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     const TextReport& found = lines.report();
     report.replaced = found.replaced;
     report.ambiguous = found.ambiguous;
+    report.leftInRoman = found.leftInRoman;
     report.linesNotUtf8 = decoder.damagedLines();
 }
 
@@ -414,12 +429,16 @@ std::size_t ReadAgain::Read(std::span<char> buffer) {
 
 void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
                  TextReport& report) {
-    ConvertToItsEnd(ConvertByBlock, source, sink, options, events, report);
+    TextOptions resolved = options;
+    resolved.lineEnd = LineEndFor(*options.from, *options.to, options.lineEnd);
+    ConvertToItsEnd(ConvertByBlock, source, sink, resolved, events, report);
 }
 
 void ConvertTextByLine(ByteSource& source, ByteSink& sink, const TextOptions& options,
                        TextEvents& events, TextReport& report) {
-    ConvertToItsEnd(ConvertByLine, source, sink, options, events, report);
+    TextOptions resolved = options;
+    resolved.lineEnd = LineEndFor(*options.from, *options.to, options.lineEnd);
+    ConvertToItsEnd(ConvertByLine, source, sink, resolved, events, report);
 }
 
 }  // namespace akkharin

@@ -35,7 +35,9 @@ class ReadAgain final : public ByteSource {
 };
 
 // Converts a whole text from source into sink as options say, in blocks: memory stays bounded
-// whatever the length of the input or of its lines. LF ends a line and a CR before it is dropped.
+// whatever the length of the input or of its lines. LF ends a line, with the CR before it if there
+// is one, and each line end is written as options.lineEnd says; no line end is added but where
+// EndsEveryLine says so, as CR LF unless LF is asked for.
 // Typed text into a font ends at the first 0x1A, as the Windows program reads it, and the rest is
 // read only to be counted; in every other direction a 0x1A (in UTF-16 a U+001A) that is the last
 // character of the input is an old end-of-file mark and is dropped, and one anywhere else is a

@@ -189,6 +189,9 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
         if (report.ambiguous > kMostWarningsShown) {
             say(MoreAmbiguousMessage(name, report.ambiguous));
         }
+        if (report.leftInRoman.words > 0) {
+            say(name + ": " + LeftInRomanMessage(report.leftInRoman));
+        }
         return report;
     }
     SayDamage(name, report, say);

@@ -43,10 +43,12 @@ std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode);
 // The options as the user gave them; an empty optional is the default, and any value given, an
 // empty one too, is checked.
 struct OptionValues {
-    std::optional<std::string> source;   // a scheme's name, alias or font code, or "auto"; ascii
-    std::optional<std::string> target;   // default leedsbit
-    std::optional<std::string> mDot;     // "below" (default) or "above"
-    std::optional<std::string> lineEnd;  // "crlf" (default) or "lf"; text only
+    std::optional<std::string> source;  // a scheme's name, alias or font code, or "auto"; ascii
+    std::optional<std::string> target;  // default unicode
+    std::optional<std::string> mDot;    // "below" (default) or "above"
+    // "crlf" or "lf"; by default each line end is kept as it was read, but typed text into a font
+    // gets CR LF at the end of every line, as the Windows program writes it. Text only.
+    std::optional<std::string> lineEnd;
     bool replaceUnknown = false;
     // Documents only.
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
@@ -119,6 +121,21 @@ using DocumentType = document::DocumentFormat;
 // The kind of document a name gives by its extension in any letter case; null for text.
 const DocumentType* DocumentTypeOfName(std::string_view name);
 
+// The word processors' old formats, which only LibreOffice reads: the command line has it read
+// them; the engine tells them by name, and opens none.
+struct OldDocumentKind {
+    std::string_view extension;  // ".doc", in lower case
+    std::string_view name;       // for messages: "a Word 97-2003 document"
+};
+inline constexpr OldDocumentKind kOldDocumentKinds[] = {
+    {".doc", "a Word 97-2003 document"}, {".dot", "a Word 97-2003 template"},
+    {".rtf", "an RTF document"},         {".wpd", "a WordPerfect document"},
+    {".sxw", "an OpenOffice 1 text"},
+};
+
+// The old kind of document a name gives by its extension in any letter case; null for any other.
+const OldDocumentKind* OldDocumentKindOfName(std::string_view name);
+
 // Every document extension, for messages: .docx, .docm, .dotx, .dotm, .odt, .ott.
 std::vector<std::string> DocumentExtensions();
 
@@ -166,8 +183,8 @@ Detection DetectText(std::string_view sample, const std::string& name);
 Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
                          FrontEnd frontEnd);
 
-// The scheme of the text or, when name is a document's, the fonts of the document held in input.
-// Throws Error for a document that cannot be read.
+// The scheme of the text or, when name is a document's, the fonts of the document held in input;
+// of an old document, what it is, unopened. Throws Error for a document that cannot be read.
 Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd);
 
 // The line --detect prints for a detection of the file named name.
@@ -184,10 +201,19 @@ struct TextGuess {
     std::vector<std::string> rivals;    // when undecided: the candidates, best first
     std::string evidence;               // "ā×412 ṃ×198, no byte outside the font"
     std::string difference;             // when undecided: "0xF1 is ṭ in csx, ñ in skt-times"
+    // For a paste read as a font: the font's bytes are the Windows-1252 characters of the text,
+    // and rivals the readings that come after it (Unicode last).
+    bool windows1252 = false;
 };
 
 // The guess that the source "auto" takes for the text that input begins (its first MiB decides).
 TextGuess GuessTextScheme(std::string_view input);
+
+// The guess for text typed or pasted into a front end (UTF-8), however short: when its
+// characters are a font's bytes as Windows-1252 shows them ("mahatà bhikkhusaïghena") and read
+// as well-formed Pali in that font, the font, likely, with windows1252 set; else as
+// GuessTextScheme.
+TextGuess GuessPastedText(std::string_view text);
 
 // The short name of the binary file that input begins as ("PDF", "PNG", "JPEG", "ZIP", "OLE",
 // "gzip"), or empty for none: what a front end refuses to read as text.

@@ -70,8 +70,20 @@ def _check_text(data: object, source: str) -> None:
         raise TypeError(f"a font's text is bytes, not str (source={source!r})")
 
 
-def _input(data: Union[str, bytes, bytearray, memoryview]) -> Any:
-    return data.encode("utf-8") if isinstance(data, str) else data
+def _input(data: Union[str, bytes, bytearray, memoryview], name: str = "text") -> Any:
+    """A str as its UTF-8; one that has none holds half of a surrogate pair, which no text can."""
+    if not isinstance(data, str):
+        return data
+    try:
+        return data.encode("utf-8")
+    except UnicodeEncodeError as error:
+        failure = ConversionError(
+            f"{name}: character {error.start + 1} is U+{ord(data[error.start]):04X}, half of a "
+            "surrogate pair without the other, which is no character")
+        failure.warnings, failure.kind = [], "other"
+        failure.line = failure.column = failure.part = failure.paragraph = None
+        failure.character, failure.option = ord(data[error.start]), None
+        raise failure from None
 
 
 def _output(made: bytes, as_text: bool) -> Union[str, bytes]:
@@ -91,7 +103,7 @@ def convert_text(text: Union[str, bytes, bytearray, memoryview], source: str,
     a text file, and gives the whole report: Result(data, warnings). data is str when text is a
     str and target is no font, else bytes."""
     _check_text(text, source)
-    made, said = _akkharin.convert_text(_input(text), source, target, m_dot=m_dot,
+    made, said = _akkharin.convert_text(_input(text, name), source, target, m_dot=m_dot,
                                         line_end=line_end, replace_unknown=replace_unknown,
                                         sinhala_zwj=sinhala_zwj, name=name)
     return Result(_output(made, isinstance(text, str) and not _is_font(target)), said)

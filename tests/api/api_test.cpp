@@ -78,6 +78,31 @@ const RefusalCase kRefusals[] = {
      }),
      "all_text=True needs source= a font",
      "allText"},
+    {"MDotIntoAScript",
+     {"--to", "sinhala", "--m-dot", "above", "a", "b"},
+     With([](OptionValues& v) {
+         v.target = "sinhala";
+         v.mDot = "above";
+     }),
+     "m_dot= applies to a Roman target or a font, not to target=sinhala",
+     "mDot"},
+    {"SinhalaZwjIntoAnotherScript",
+     {"--to", "thai", "--sinhala-zwj", "all", "a", "b"},
+     With([](OptionValues& v) {
+         v.target = "thai";
+         v.sinhalaZwj = "all";
+     }),
+     "sinhala_zwj= applies to target=sinhala, not to target=thai",
+     "sinhalaZwj"},
+    {"SinhalaZwjIntoRoman",
+     {"--from", "sinhala", "--to", "unicode", "--sinhala-zwj=none", "a", "b"},
+     With([](OptionValues& v) {
+         v.source = "sinhala";
+         v.target = "unicode";
+         v.sinhalaZwj = "none";
+     }),
+     "sinhala_zwj= applies to target=sinhala, not to target=unicode",
+     "sinhalaZwj"},
 };
 
 class OptionsRefuse : public ::testing::TestWithParam<RefusalCase> {};
@@ -108,15 +133,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsRefuse, ::testing::ValuesIn(kRefusals), t
 TEST(Options, TakeTheCommandLinesDefaultsAndAnyNameOfAScheme) {
     const Options defaults({}, FrontEnd::python);
     EXPECT_EQ(defaults.sourceName(), "ascii");
-    EXPECT_EQ(defaults.targetName(), "leedsbit");
+    EXPECT_EQ(defaults.targetName(), "unicode");
     EXPECT_FALSE(defaults.sourceIsFont());
     OptionValues values;
     values.source = "2";
-    values.target = "UTF8";
+    values.target = "Skt-Times";
     const Options named(values, FrontEnd::python);
     EXPECT_EQ(named.sourceName(), "leedsbit");
     EXPECT_TRUE(named.sourceIsFont());
-    EXPECT_EQ(named.targetName(), "unicode");
+    EXPECT_EQ(named.targetName(), "skt-times");
     values.source = "auto";
     EXPECT_EQ(Options(values, FrontEnd::python).sourceName(), "auto");
 }
@@ -166,8 +191,23 @@ const TextCase kTexts[] = {
      "ascii",
      nullptr,
      "\xC4\x80nanda sa\xE1\xB9\x81gha\n",
-     "Aananda sa.mgha\r\n",
+     "Aananda sa.mgha\n",
      {}},
+    {"LineEndsAsRead",
+     "ascii",
+     "unicode",
+     nullptr,
+     "aa\r\nii\nuu",
+     "\xC4\x81\r\n\xC4\xAB\n\xC5\xAB",
+     {}},
+    {"LineEndsToCrLf",
+     "unicode",
+     "unicode",
+     [](OptionValues& v) { v.lineEnd = "crlf"; },
+     "a\nb\r\nc",
+     "a\r\nb\r\nc",
+     {}},
+    {"TypedToFontEndsEveryLine", "ascii", "leedsbit", nullptr, "aa\nii", "\x8C\r\n\xB4\r\n", {}},
     {"NotUtf8IsCounted",
      "ascii",
      "unicode",
@@ -181,7 +221,7 @@ const TextCase kTexts[] = {
      [](OptionValues& v) { v.replaceUnknown = true; },
      "\xC5\x9B"
      "a\n",
-     "?a\r\n",
+     "?a\n",
      {"notes.txt: replaced 1 character that LeedsBit PaliTranslit cannot show with '?'"}},
     {"BinaryStartIsTold",
      "ascii",
@@ -254,17 +294,43 @@ TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
 }
 
 TEST(TextConversion, RefusesTheDocumentsOptions) {
-    OptionValues values;
-    values.onlyFont = "Arial";
-    try {
-        ConvertTextToBytes("aa", Options(values, FrontEnd::commandLine), "notes.txt");
-        FAIL() << "converted";
-    } catch (const Error& error) {
-        EXPECT_STREQ(
-            error.what(),
-            "--only-font applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to "
-            "notes.txt");
+    const struct {
+        const char* control;
+        void (*set)(OptionValues&);
+    } cases[] = {
+        {"--only-font", [](OptionValues& v) { v.onlyFont = "Arial"; }},
+        {"--unicode-font", [](OptionValues& v) { v.unicodeFont = "Arial"; }},
+        {"--script-font",
+         [](OptionValues& v) {
+             v.target = "sinhala";
+             v.scriptFont = "Iskoola Pota";
+         }},
+    };
+    for (const auto& c : cases) {
+        try {
+            ConvertTextToBytes("aa", Options(With(c.set), FrontEnd::commandLine), "notes.txt");
+            ADD_FAILURE() << c.control << ": converted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), std::string(c.control) +
+                                        " applies to documents (.docx, .docm, .dotx, .dotm, "
+                                        ".odt, .ott), not to notes.txt");
+        }
     }
+}
+
+// What a target does not use, given the value it has by default, changes nothing and is taken:
+// some front ends always pass one.
+TEST(Options, TakeTheDefaultOfAChoiceTheTargetHasNoUseFor) {
+    OptionValues values;
+    values.target = "thai";
+    values.mDot = "below";
+    values.sinhalaZwj = "common";
+    EXPECT_EQ(
+        ConvertTextToBytes("buddha", Options(values, FrontEnd::javaScript), "t").data,
+        ConvertTextToBytes(
+            "buddha",
+            Options(With([](OptionValues& v) { v.target = "thai"; }), FrontEnd::javaScript), "t")
+            .data);
 }
 
 TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {

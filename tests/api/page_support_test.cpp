@@ -118,6 +118,18 @@ TEST(GuessTextScheme, GivesTheRivalsOfAnUndecidedTextAndTheOthersThatReadItAlike
               "1, no byte outside the font");
 }
 
+TEST(GuessPastedText, ReadsAFontsCharactersAsTheFontAndLeavesProseAsItIs) {
+    // CSX text as a word processor pastes it: à is 0xE0 (ā), ï 0xEF (ṅ), ü 0xFC (ṃ).
+    const TextGuess csx = GuessPastedText("mahat\u00E0 bhikkhusa\u00EFghena saddhi\u00FC");
+    EXPECT_EQ(csx.scheme, "csx");
+    EXPECT_TRUE(csx.windows1252);
+    EXPECT_FALSE(csx.sure);
+    EXPECT_EQ(csx.rivals.back(), "unicode");
+    const TextGuess prose = GuessPastedText("M\u00FCller caf\u00E9 pa\u00F1ca \u2013 na\u00EFve");
+    EXPECT_FALSE(prose.windows1252);
+    EXPECT_NE(prose.scheme, "csx");
+}
+
 TEST(BinaryKindOf, NamesEachSignatureAndNothingForText) {
     const std::pair<std::string_view, std::string_view> kinds[] = {
         {"%PDF-1.7\n", "PDF"},

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageError, ::testing::Values(
 
 TEST_F(Converter, SuccessIsSilentAndReplacesAnOlderLongerOutput) {
     WriteBytes(Out(), std::string(10000, 'x'));
-    const Outcome outcome = Run({In(), Out()});
+    const Outcome outcome = Run({"--to", "leedsbit", In(), Out()});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");
@@ -141,7 +141,7 @@ TEST_F(Converter, SampleConvertsToItsExpectedLeedsBitFile) {
     const fs::path samples = SourceDir() / "samples";
     const std::string expected = ReadBytes(samples / "dhammapada.leedsbit.txt");
     ASSERT_FALSE(expected.empty());
-    const Outcome outcome = Run({(samples / "dhammapada.txt").string(), Out()});
+    const Outcome outcome = Run({"--to", "leedsbit", (samples / "dhammapada.txt").string(), Out()});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(ReadBytes(Out()) == expected)
@@ -168,7 +168,7 @@ TEST_P(FontChoice, ReachesTheConversion) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, FontChoice, ::testing::Values(
-    FontCase{"Default",      {},                          "\x8C\xCA\r\n"},
+    FontCase{"Default",      {},                          "\xC4\x81\xE1\xB9\xAD\r\n"},
     FontCase{"CsxByCode",    {"--font", "1"},             "\xE0\xF1\r\n"},
     FontCase{"LeedsBitName", {"--font", "LEEDSBIT"},      "\x8C\xCA\r\n"},
     FontCase{"TimesNorman",  {"--font=times-norman"},     "\x8C\xA0\r\n"},
@@ -202,7 +202,8 @@ TEST_P(StandardStreams, GiveTheSameBytesAsFiles) {
         redirections.standardInput = In();
     }
     const Outcome outcome =
-        Run({c.inputFromStdin ? "-" : In(), c.outputToStdout ? "-" : Out()}, redirections);
+        Run({"--to", "leedsbit", c.inputFromStdin ? "-" : In(), c.outputToStdout ? "-" : Out()},
+            redirections);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err,
               "akkharin-convert: " + std::string(c.inputFromStdin ? "standard input" : In()) +
@@ -231,7 +232,7 @@ TEST_F(Converter, AppendedStandardOutputKeepsWhatItHeld) {
     Redirections redirections;
     redirections.standardOutput = log;
     redirections.appendOutput = true;
-    EXPECT_EQ(Run({In(), "-"}, redirections).status, 0);
+    EXPECT_EQ(Run({"--to", "leedsbit", In(), "-"}, redirections).status, 0);
     EXPECT_EQ(ReadBytes(log), kOldOutput + kInputConverted);
 }
 

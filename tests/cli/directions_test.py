@@ -22,20 +22,23 @@ class Directions(unittest.TestCase):
 
     def test_each_direction_with_an_example(self):
         cases = [
-            (["--to", "unicode"], b"Eva.m me suta.m\n", "Evaṃ me sutaṃ\r\n".encode()),
+            (["--to", "unicode"], b"Eva.m me suta.m\n", "Evaṃ me sutaṃ\n".encode()),
+            ([], b"aa\r\nii\nuu", "ā\r\nī\nū".encode()),
+            (["--line-end", "crlf"], b"aa\nii\r\nuu", "ā\r\nī\r\nū".encode()),
             (["--to", "unicode", "--m-dot", "above", "--line-end", "lf"], b"Eva.m\n", "Evaṁ\n".encode()),
             (["--from", "leedsbit", "--to", "unicode"], b"Eva\xb5 bhagav\x8c\r\n", "Evaṃ bhagavā\r\n".encode()),
-            (["--from", "unicode", "--to", "csx"], "Evaṃ bhagavā\n".encode(), b"Eva\xfc bhagav\xe0\r\n"),
+            (["--from", "unicode", "--to", "csx"], "Evaṃ bhagavā\n".encode(), b"Eva\xfc bhagav\xe0\n"),
             (["--from", "leedsbit", "--to", "csx"], b"\x8c\xca\xb5\r\n", b"\xe0\xf1\xfc\r\n"),
             (["--from", "csx", "--to", "ascii"], b"\xe0\xf1\xfc\r\n", b"aa.t.m\r\n"),
-            (["--from", "unicode", "--to", "ascii"], "Ānanda saṁgha\n".encode(), b"Aananda sa.mgha\r\n"),
+            (["--from", "unicode", "--to", "ascii"], "Ānanda saṁgha\n".encode(), b"Aananda sa.mgha\n"),
+            (["--to", "leedsbit"], b"aa\nii", b"\x8c\r\n\xb4\r\n"),
         ]
         for args, data, expected in cases:
             with self.subTest(args=args):
                 self.check(args, data, expected)
 
     def test_unicode_input_in_any_form(self):
-        expected = b"bhagav\x8c \xb5\r\n"
+        expected = b"bhagav\x8c \xb5\n"
         text = "bhagavā ṃ\n"
         forms = {
             "Utf8": text.encode(),
@@ -70,14 +73,14 @@ class Directions(unittest.TestCase):
 
     def test_replace_unknown_writes_a_question_mark_and_counts(self):
         self.check(["--from", "unicode", "--to", "leedsbit", "--replace-unknown"], "śa ś\n".encode(),
-                   b"?a ?\r\n",
+                   b"?a ?\n",
                    b"akkharin-convert: standard input: replaced 2 characters that LeedsBit "
                    b"PaliTranslit cannot show with '?'\n")
 
     def test_typed_output_that_reads_back_otherwise_is_reported(self):
         result = convert(["--from", "unicode", "--to", "ascii"], "ok\npaa\n".encode())
         self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout, b"ok\r\npaa\r\n")
+        self.assertEqual(result.stdout, b"ok\npaa\n")
         self.assertEqual(result.stderr,
                          b"akkharin-convert: standard input:2:2: U+0061 is written as typed text "
                          b"that reads back differently\n")
@@ -105,8 +108,8 @@ class Directions(unittest.TestCase):
                 b"half a unit at the end); it was read as U+FFFD\n")
         cases = [
             ("LoneLead", b"\xff\xfea\x00\x00\xd8b\x00\n\x00", "a\ufffdb\n", 1),
-            ("LoneTrailBigEndian", b"\xfe\xff\x00a\xdc\x00\x00\n\x00b\xdc\x01", "a\ufffd\nb\ufffd\n", 2),
-            ("OddLength", b"\xff\xfea\x00\n\x00b", "a\n\ufffd\n", 1),
+            ("LoneTrailBigEndian", b"\xfe\xff\x00a\xdc\x00\x00\n\x00b\xdc\x01", "a\ufffd\nb\ufffd", 2),
+            ("OddLength", b"\xff\xfea\x00\n\x00b", "a\n\ufffd", 1),
         ]
         for name, data, expected, lines in cases:
             with self.subTest(name):
@@ -169,11 +172,11 @@ class Directions(unittest.TestCase):
             (["--to", "ascii"], middle + b"\x1a", middle, b""),
             (["--from", "unicode", "--to", "csx"], middle, middle, b""),
             (["--from", "unicode", "--to", "csx"], "\ufeffā\x1aā\x1a".encode("utf-16-le"),
-             b"\xe0\x1a\xe0\r\n", b""),
+             b"\xe0\x1a\xe0", b""),
             (["--from", "unicode", "--to", "ascii"], "ā\x1aā\r\n\x1a".encode(), b"aa\x1aaa\r\n", b""),
-            (["--from", "leedsbit", "--to", "unicode"], b"\x8c\x1a\x8c\x1a", "ā\x1aā\r\n".encode(), b""),
-            (["--from", "leedsbit", "--to", "csx"], b"\x8c\x1a\x8c\x1a", b"\xe0\x1a\xe0\r\n", b""),
-            (["--from", "leedsbit", "--to", "ascii"], b"\x8c\x1a\x8c\x1a", b"aa\x1aaa\r\n", b""),
+            (["--from", "leedsbit", "--to", "unicode"], b"\x8c\x1a\x8c\x1a", "ā\x1aā".encode(), b""),
+            (["--from", "leedsbit", "--to", "csx"], b"\x8c\x1a\x8c\x1a", b"\xe0\x1a\xe0", b""),
+            (["--from", "leedsbit", "--to", "ascii"], b"\x8c\x1a\x8c\x1a", b"aa\x1aaa", b""),
         ]
         for args, data, expected, err in cases:
             with self.subTest(args=args, data=data):
@@ -182,7 +185,7 @@ class Directions(unittest.TestCase):
     def test_a_long_unicode_line_converts_as_a_whole(self):
         line = "saṃ ā " * 100000
         self.check(["--from", "unicode", "--to", "ascii", "--line-end", "lf"], line.encode(),
-                   ("sa.m aa " * 100000 + "\n").encode())
+                   ("sa.m aa " * 100000).encode())
 
 
 class OutputFolder(unittest.TestCase):
@@ -196,12 +199,13 @@ class OutputFolder(unittest.TestCase):
             for path, data in ((good1, "aa\n"), (bad, "ś\n"), (good2, "ii\n")):
                 with open(path, "wb") as f:
                     f.write(data.encode())
-            result = subprocess.run([CONVERT, "--from", "unicode", "-d", out, good1, bad, good2,
+            result = subprocess.run([CONVERT, "--from", "unicode", "--to", "leedsbit", "-d", out,
+                                     good1, bad, good2,
                                      os.path.join(folder, "missing.txt")], capture_output=True)
             self.assertEqual(result.returncode, 1)
             self.assertEqual(sorted(os.listdir(out)), ["one.txt", "two.txt"])
             with open(os.path.join(out, "two.txt"), "rb") as f:
-                self.assertEqual(f.read(), b"ii\r\n")
+                self.assertEqual(f.read(), b"ii\n")
             messages = result.stderr.decode().splitlines()
             self.assertEqual(len(messages), 2, messages)
             self.assertIn("bad.txt:1:1: U+015B", messages[0])
@@ -215,7 +219,8 @@ class OutputFolder(unittest.TestCase):
                     f.write(data)
             out = os.path.join(folder, "out")
             os.mkdir(out)
-            result = subprocess.run([CONVERT, "-d", out, *(os.path.join(folder, n) for n in names)],
+            result = subprocess.run([CONVERT, "--to", "leedsbit", "-d", out,
+                                     *(os.path.join(folder, n) for n in names)],
                                     capture_output=True)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(result.stderr.decode(),
@@ -262,12 +267,19 @@ class Scripts(unittest.TestCase):
         self.check(["--from", "unicode", "--to", "sinhala", "--sinhala-zwj", "none",
                     "--line-end", "lf"], "kyā\n".encode(), "ක්යා\n".encode())
 
+    def test_words_that_are_not_pali_stay_in_roman_and_are_told(self):
+        self.check(["--from", "leedsbit", "--to", "sinhala", "--line-end", "lf"],
+                   b"Eva\xb5 me suta\xb5 (bold, Arial, see www.example.org) \x8c\n",
+                   "එවං මෙ සුතං (bold, Arial, see www.example.org) ආ\n".encode(),
+                   b"akkharin-convert: standard input: 4 words are not Pali and were left in "
+                   b"Roman (bold, Arial, see, \xe2\x80\xa6)\n")
+
     def test_a_script_letter_a_font_cannot_show_stops_with_its_place(self):
         result = convert(["--from", "sinhala", "--to", "leedsbit"], "ok\nක ශ\n".encode())
         self.assertEqual(result.returncode, 1)
         self.assertIn(b":2:3:", result.stderr)
         self.check(["--from", "sinhala", "--to", "leedsbit", "--replace-unknown"],
-                   "ශ\n".encode(), b"?\r\n",
+                   "ශ\n".encode(), b"?\n",
                    b"akkharin-convert: standard input: replaced 1 character that"
                    b" LeedsBit PaliTranslit cannot show with '?'\n")
 

@@ -18,7 +18,7 @@ FAIL_CALLS = os.environ.get("AKKHARIN_FAIL_CALLS", "")
 SANITIZED = os.environ.get("AKKHARIN_SANITIZED") == "ON"
 
 INPUT = b"Eva.m me suta.m\r\nbhagavaa\r\n"
-CONVERTED = b"Eva\xb5 me suta\xb5\r\nbhagav\x8c\r\n"
+CONVERTED = "Evaṃ me sutaṃ\r\nbhagavā\r\n".encode()
 OLD = b"precious\n"
 NOBODY = 65534
 
@@ -76,7 +76,7 @@ class NamedPipes(Folder):
             writer.write(b"aa\n")
         _, err = child.communicate(timeout=30)
         self.assertEqual(child.returncode, 0, err)
-        self.assertEqual(self.read(self.output), b"\x8c\r\n")
+        self.assertEqual(self.read(self.output), "ā\n".encode())
 
     def test_output_pipe_waits_for_its_reader(self):
         fifo = self.path("fifo")
@@ -287,7 +287,29 @@ class Batches(Folder):
     def test_a_batch_of_distinct_names_converts(self):
         result = run(["-d", "out", "a/x.txt", "a/y.txt"], cwd=self.dir)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertEqual(self.read(self.path("out", "y.txt")), b"\xe8\r\n")
+        self.assertEqual(self.read(self.path("out", "y.txt")), "ū\n".encode())
+
+    def test_a_signal_names_the_files_not_converted(self):
+        # b/w.txt is a named pipe, whose writer never comes: the batch waits there.
+        os.mkfifo(self.path("b", "w\x1b.txt"))
+        self.write(self.path("b", "notes.doc"), b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(600))
+        inputs = ["a/x.txt", "b/w\x1b.txt", "a/y.txt", "b/notes.doc"]
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                child = subprocess.Popen([CONVERT, "-d", "out", *inputs], cwd=self.dir,
+                                         stderr=subprocess.PIPE)
+                deadline = time.time() + 20
+                while not os.path.exists(self.path("out", "x.txt")) and time.time() < deadline:
+                    time.sleep(0.02)
+                time.sleep(0.2)
+                child.send_signal(sig)
+                _, err = child.communicate(timeout=30)
+                self.assertEqual(child.returncode, -sig)
+                self.assertEqual(err.decode(), "akkharin-convert: stopped by a signal while "
+                                 "converting 'b/w'$'\\033''.txt'; 3 of 4 files were not "
+                                 "converted: 'b/w'$'\\033''.txt', a/y.txt, b/notes.doc\n")
+                self.assertEqual(self.read(self.path("out", "y.txt")), OLD)
+                os.remove(self.path("out", "x.txt"))
 
     def test_a_folder_as_input_is_named_as_the_input(self):
         result = run(["-d", "out", "a/"], cwd=self.dir)
@@ -357,7 +379,9 @@ class StandardStreams(Folder):
         out_read, out_write = os.pipe()
         os.set_blocking(in_read, False)
         os.set_blocking(out_write, False)
-        child = subprocess.Popen([CONVERT, "-", "-"], stdin=in_read, stdout=out_write,
+        # Into a font, whose output is shorter than its input.
+        child = subprocess.Popen([CONVERT, "--to", "leedsbit", "-", "-"], stdin=in_read,
+                                 stdout=out_write,
                                  stderr=subprocess.PIPE)
         os.close(in_read)
         os.close(out_write)
@@ -381,9 +405,13 @@ class StandardStreams(Folder):
         self.assertEqual(bytes(received), b"\x8c\xca " * 100000 + b"\r\n")
 
     def test_closed_standard_output_is_a_write_failure(self):
-        result = run([self.input, "-"], preexec_fn=lambda: os.close(1))
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard output: Bad file descriptor\n")
+        for args in ([self.input, "-"], ["--list-schemes"], ["--version"], ["--help"],
+                     ["--detect", self.input]):
+            with self.subTest(args=args[0]):
+                result = run(args, preexec_fn=lambda: os.close(1))
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"akkharin-convert: cannot write standard "
+                                                b"output: Bad file descriptor\n")
 
     def test_closed_standard_output_is_not_taken_by_the_input(self):
         result = run([self.input, self.output], preexec_fn=lambda: os.close(1))
@@ -439,10 +467,26 @@ class Memory(Folder):
                 _, status, usage = os.wait4(child.pid, 0)
                 producer.wait()
                 self.assertEqual(os.waitstatus_to_exitcode(status), 0)
-                self.assertEqual(total, size + 2)
+                # Only typed text into a font ends the line, as the Windows program does.
+                self.assertEqual(total, size + (2 if direction == ["--to", "leedsbit"] else 0))
                 # The sanitizers' own bookkeeping grows with everything allocated and freed.
                 if not SANITIZED:
                     self.assertLess(usage.ru_maxrss, 32 << 10, "peak memory in kB")
+
+    @unittest.skipIf(SANITIZED, "the sanitizers reserve terabytes of address space")
+    def test_a_script_is_written_under_a_limit_on_the_address_space(self):
+        # Each thread that converts reserves its stack and an arena of the allocator's, far more
+        # than it uses: under the limit there are as many as there is room for.
+        line = "Evaṃ me sutaṃ ekaṃ samayaṃ bhagavā sāvatthiyaṃ viharati.\r\n".encode()
+        self.write(self.input, line * (10_000_000 // len(line)))
+        expected = run(["--from", "unicode", "--to", "sinhala", self.input, "-"]).stdout
+        for megabytes in (400, 150):
+            with self.subTest(limit=megabytes):
+                limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20,) * 2)
+                result = run(["--from", "unicode", "--to", "sinhala", self.input, self.output],
+                             preexec_fn=limit)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertEqual(self.read(self.output), expected)
 
 
 @unittest.skipUnless(FAIL_CALLS, "no preloadable failure library in this build")
@@ -465,7 +509,7 @@ class FailureSweep(Folder):
                     self.assertEqual(self.leftovers(), [])
                     if result.returncode == 0:
                         self.assertEqual(self.read(self.output),
-                                         b"Eva\xb5 me suta\xb5\r\n" * 200000)
+                                         "Evaṃ me sutaṃ\r\n".encode() * 200000)
                         self.write(self.output, OLD)
                         break  # the call was not made that often
                     self.assertEqual(result.returncode, 1)

@@ -42,7 +42,7 @@ TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
-    ParseCase{"DefaultFontIsLeedsBit", {"in.txt", "out.txt"},                    Action::convert, 2, "in.txt", "out.txt"},
+    ParseCase{"DefaultIsUnicode",      {"in.txt", "out.txt"},                    Action::convert, 0, "in.txt", "out.txt"},
     ParseCase{"FontByCode",            {"--font", "1", "a", "b"},                Action::convert, 1, "a", "b"},
     ParseCase{"FontWithEquals",        {"--font=5", "a", "b"},                   Action::convert, 5, "a", "b"},
     ParseCase{"FontAfterFiles",        {"a", "b", "--font", "3"},                Action::convert, 3, "a", "b"},
@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
     ParseCase{"NameTimesNorman",       {"--font", "TIMES-NORMAN", "a", "b"},     Action::convert, 3, "a", "b"},
     ParseCase{"NameVriRomanPali",      {"--font=vriromanpali", "a", "b"},        Action::convert, 4, "a", "b"},
     ParseCase{"NameSktTimes",          {"--font", "Skt-Times", "a", "b"},        Action::convert, 5, "a", "b"},
-    ParseCase{"DashesAreStreams",      {"-", "-"},                               Action::convert, 2, "-", "-"},
-    ParseCase{"DoubleDashEndsOptions", {"--", "-in.txt", "--font"},              Action::convert, 2, "-in.txt", "--font"},
-    ParseCase{"EmptyNameIsAFile",      {"", "out.txt"},                          Action::convert, 2, "", "out.txt"},
+    ParseCase{"DashesAreStreams",      {"-", "-"},                               Action::convert, 0, "-", "-"},
+    ParseCase{"DoubleDashEndsOptions", {"--", "-in.txt", "--font"},              Action::convert, 0, "-in.txt", "--font"},
+    ParseCase{"EmptyNameIsAFile",      {"", "out.txt"},                          Action::convert, 0, "", "out.txt"},
     ParseCase{"Help",                  {"--help"},                               Action::help,    2, "", ""},
     ParseCase{"Version",               {"--version"},                            Action::version, 2, "", ""},
     ParseCase{"ListFonts",             {"--list-fonts"},                         Action::listFonts, 2, "", ""}
@@ -144,7 +144,7 @@ TEST_P(ParseSchemeOptions, NameTheSchemes) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
-    SchemeOptionCase{"Defaults",        {"a", "b"},                                  "ascii",    "leedsbit"},
+    SchemeOptionCase{"Defaults",        {"a", "b"},                                  "ascii",    "unicode"},
     SchemeOptionCase{"ToUnicode",       {"--to", "unicode", "a", "b"},               "ascii",    "unicode"},
     SchemeOptionCase{"AliasUtf8",       {"--to=UTF8", "a", "b"},                     "ascii",    "unicode"},
     SchemeOptionCase{"AliasIast",       {"--to", "iast", "a", "b"},                  "ascii",    "unicode"},

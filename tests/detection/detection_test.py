@@ -6,6 +6,7 @@ may be wrong (below 1 KB the converter may refuse). The rates are printed for th
 import io
 import os
 import random
+import re
 import struct
 import subprocess
 import unicodedata
@@ -263,7 +264,108 @@ class Detect(unittest.TestCase):
                                         b"times-norman would read it the same\n")
 
     def test_the_default_stays_ascii(self):
-        self.assertEqual(run([], b"\x8caa\n").stdout, b"\x8c\x8c\r\n")
+        self.assertEqual(run([], b"\x8caa\n").stdout, "Œā\n".encode())
+
+
+def table(name):
+    """(name, text) of each line of a fixture: a name, a tab, the text; # starts a comment."""
+    with open(os.path.join(HERE, name), encoding="utf-8") as f:
+        return [tuple(line.rstrip("\n").split("\t")) for line in f if line.strip() and not line.startswith("#")]
+
+
+SCRIPTS = ["devanagari", "bengali", "gurmukhi", "gujarati", "telugu", "kannada", "malayalam",
+           "sinhala", "myanmar", "thai", "lao", "khmer", "tai-tham", "tibetan", "brahmi", "cyrillic"]
+
+
+def prose_encodings(text):
+    """(encoding, bytes) of a snippet of prose in each form a file of it takes: UTF-8, UTF-16 with
+    either byte-order mark, Windows-1252 where it holds every letter, and ASCII with the marks
+    taken off."""
+    forms = [("UTF-8", text.encode()), ("UTF-16LE", b"\xff\xfe" + text.encode("utf-16-le")),
+             ("UTF-16BE", b"\xfe\xff" + text.encode("utf-16-be"))]
+    try:
+        forms.append(("Windows-1252", text.encode("cp1252")))
+    except UnicodeEncodeError:
+        pass
+    forms.append(("ASCII", unicodedata.normalize("NFKD", text).encode("ascii", "ignore")))
+    return [(name, data) for i, (name, data) in enumerate(forms)
+            if all(data != other for _, other in forms[:i])]
+
+
+def edition_readings(text):
+    """(reading, bytes, --from) of a passage of real Pali in every scheme and script the engine
+    writes, and in NFD and UTF-16."""
+    unicode = text.encode()
+    readings = [("unicode", unicode, "unicode"),
+                ("unicode NFD", unicodedata.normalize("NFD", text).encode(), "unicode"),
+                ("unicode UTF-16LE", b"\xff\xfe" + text.encode("utf-16-le"), "unicode"),
+                ("unicode UTF-16BE", b"\xfe\xff" + text.encode("utf-16-be"), "unicode")]
+    for scheme in ["ascii"] + FONTS + SCRIPTS:
+        result = run(["--from", "unicode", "--to", scheme, "--line-end", "lf", "--replace-unknown"],
+                     unicode + b"\n")
+        assert result.returncode == 0, (scheme, result.stderr)
+        readings.append((scheme, result.stdout, scheme))
+    return readings
+
+
+class ProseAndEditions(unittest.TestCase):
+    """Prose of other languages in every encoding is no Pali; real Pali in every reading is."""
+
+    def test_prose_in_every_encoding_is_refused_and_told_not_pali(self):
+        refused = total = 0
+        for language, text in table("prose.txt"):
+            for encoding, data in prose_encodings(text):
+                total += 1
+                with self.subTest(language=language, encoding=encoding):
+                    result = run(["--from", "auto", "--to", "sinhala"], data)
+                    refused += result.returncode == 1 and b"does not look like Pali" in result.stderr
+                    self.assertEqual(result.stdout, b"")
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(b"does not look like Pali", result.stderr)
+        print("prose: %d of %d refused" % (refused, total))
+
+    def test_detect_names_what_tells_the_text(self):
+        # (name, bytes, the start of what --detect says after the file's name)
+        cases = [
+            ("Sanskrit in IAST", "dharmakṣetre kurukṣetre samavetā yuyutsavaḥ māmakāḥ pāṇḍavāś "
+             "caiva kim akurvata sañjaya\n".encode(), r"not-pali  sure  Sanskrit letters ḥ×2 ṣ×2 ś×1, "),
+            ("Japanese typed with double vowels", b"Chiisai inu to ookii neko desu.\n",
+             r"not-pali  (sure|likely)  "),
+            ("French in UTF-16", b"\xff\xfe" + "Nous serons très heureux de vous voir à Pâques, "
+             "après le déjeuner.\n".encode("utf-16-le"),
+             r"not-pali  (sure|likely)  è×2 à×1 â×1 \(letters Pali does not have\), .*, in UTF-16$"),
+            ("Pali in UTF-16", b"\xfe\xff" + "Evaṃ me sutaṃ.\n".encode("utf-16-be"),
+             r"unicode  sure  ṃ×2, UTF-16$"),
+            ("Sinhala in UTF-16", b"\xff\xfe" + "බුද්ධං සරණං ගච්ඡාමි\n".encode("utf-16-le"),
+             r"sinhala  sure  .*, in UTF-16$"),
+            ("typed Pali with an en dash", "Eva.m me suta.m – eka.m samaya.m bhagavaa\n".encode(),
+             r"ascii  (sure|likely)  "),
+        ]
+        folder = os.environ.get("TMPDIR", "/tmp")
+        file = os.path.join(folder, "akkharin-verdict-%d.txt" % os.getpid())
+        for name, data, expected in cases:
+            with self.subTest(name):
+                with open(file, "wb") as f:
+                    f.write(data)
+                try:
+                    result = subprocess.run([CONVERT, "--detect", file], capture_output=True,
+                                            text=True, timeout=60)
+                finally:
+                    os.remove(file)
+                self.assertRegex(result.stdout, "^%s: %s" % (re.escape(file), expected))
+
+    def test_real_pali_in_every_reading_is_read_right(self):
+        right = total = 0
+        for source, text in table("pali_editions.txt"):
+            for reading, data, scheme in edition_readings(text):
+                total += 1
+                with self.subTest(source=source, reading=reading):
+                    expected = run(["--from", scheme, "--to", "unicode"], data)
+                    auto = run(["--from", "auto", "--to", "unicode"], data)
+                    right += auto.returncode == 0 and auto.stdout == expected.stdout
+                    self.assertEqual(auto.returncode, 0, auto.stderr)
+                    self.assertEqual(auto.stdout, expected.stdout)
+        print("editions: %d of %d read right" % (right, total))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ profile.
 import argparse
 import io
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -53,6 +54,11 @@ def soffice(target, outdir, *inputs):
 
 def convert(*args):
     return subprocess.run([CONVERTER, *args], capture_output=True, text=True, timeout=120)
+
+
+def convert_text(source, target, text):
+    return subprocess.run([CONVERTER, "--from", source, "--to", target, "-", "-"], input=text,
+                          capture_output=True, text=True, check=True, timeout=120).stdout.strip()
 
 
 def path(*parts):
@@ -796,8 +802,48 @@ class Scripts(ConverterTest):
                  if span.getAttribute("stylename") == converted[0].getAttribute("name")]
         self.assertIn("ධම්මං", spans)
 
+    def test_script_text_is_drawn_in_its_size_and_weight(self):
+        """Rendered by LibreOffice: each converted word's height in the PDF against a word at
+        10 pt, and the bold script font among the PDF's fonts."""
+        made = path("look")
+        os.makedirs(made, exist_ok=True)
+        cases = [
+            # (name, the maker, the Pali words of its paragraphs by size in points)
+            ("docx", fixtures.make_look_docx, {"buddha": 20, "dhamma": 16, "sa.mgha": 10}),
+            ("odt", fixtures.make_look_odt, {"buddha": 20, "dhamma": 16, "sa.mgha": 10}),
+        ]
+        for name, make, sizes in cases:
+            with self.subTest(name):
+                source = os.path.join(made, "look." + name)
+                make(source)
+                output = os.path.join(made, "sinhala." + name)
+                result = convert("--from", "leedsbit", "--to", "sinhala", source, output)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                pdf = os.path.join(made, "pdf-" + name)
+                soffice("pdf", pdf, output)
+                document = os.path.join(pdf, "sinhala.pdf")
+                boxes = subprocess.run(["pdftotext", "-bbox", document, "-"], check=True,
+                                       capture_output=True, text=True, timeout=120).stdout
+                heights = {}
+                for word in re.finditer(r'<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" '
+                                        r'yMax="([^"]*)">([^<]*)</word>', boxes):
+                    heights[word.group(3)] = float(word.group(2)) - float(word.group(1))
+                sinhala = {convert_text("ascii", "sinhala", pali): size
+                           for pali, size in sizes.items()}
+                self.assertEqual(set(heights), set(sinhala), boxes)
+                unit = heights[convert_text("ascii", "sinhala", "sa.mgha")] / 10
+                for word, size in sinhala.items():
+                    self.assertAlmostEqual(heights[word] / unit, size, delta=1, msg=word)
+                fonts = subprocess.run(["pdffonts", document], check=True, capture_output=True,
+                                       text=True, timeout=120).stdout
+                self.assertIn("NotoSansSinhala-Bold", fonts)
+
     def test_typed_text_into_myanmar_in_the_font_asked_for(self):
-        self.assertConverted("typed-myanmar.docx")
+        # The Arial run's name is no Pali: it stays as it is, and is told.
+        result = RESULTS["typed-myanmar.docx"]
+        self.assertEqual(result.returncode, 0)
+        self.assertRegex(result.stderr, r"^akkharin-convert: .*typed\.docx: 1 word is not Pali and "
+                                        r"was left in Roman \(Arial\)\n$")
         document = docx.Document(path("out", "typed-myanmar.docx"))
         run = document.paragraphs[0].runs[0]
         self.assertEqual(run.text, "အာနန္ဒ")
@@ -844,7 +890,7 @@ class AsLibreOfficeShowsIt(unittest.TestCase):
                                "ආනන්ද ආ\uF0E0\nටීකා\nපිටක\n\u0152 cell\n",
         "stories-thai.docx": "ภควา 1i อาํ ทาน\n\nธมฺมํ\n\u0152 stays\n",
         "stories-sinhala.odt": "භගවා 1i ආං දාන\n\nධම්මං\n\u0152 stays\n",
-        "typed-myanmar.docx": "အာနန္ဒ\nဘဂဝါ ပိဋက ဉာဏ\nအရိအလ် သာ\n",
+        "typed-myanmar.docx": "အာနန္ဒ\nဘဂဝါ ပိဋက ဉာဏ\nArial သာ\n",  # Arial is not Pali
     }
 
     def test_every_output_opens_with_its_text(self):

@@ -575,3 +575,38 @@ def make_joins_odt(path):
     paragraph.addElement(text.Span(stylename=italic, text="taka"))
     document.text.addElement(paragraph)
     document.save(path)
+
+
+def make_look_docx(path):
+    """LeedsBit words at 20 pt and bold (the run's own), at 16 pt and italic (a character
+    style's), and at 10 pt (the paragraph's own run): "buddha", "dhamma", "saṃgha"."""
+    from docx.shared import Pt
+    document = docx.Document()
+    big = document.add_paragraph().add_run("buddha")
+    big.font.name = LEEDSBIT
+    big.font.size = Pt(20)
+    big.bold = True
+    character = document.styles.add_style("Pali Large", WD_STYLE_TYPE.CHARACTER)
+    character.font.name = LEEDSBIT
+    character.font.size = Pt(16)
+    character.font.italic = True
+    document.add_paragraph().add_run("dhamma", style=character)
+    small = document.add_paragraph().add_run(leedsbit("saṃgha"))
+    small.font.name = LEEDSBIT
+    small.font.size = Pt(10)
+    document.save(path)
+
+
+def make_look_odt(path):
+    """The same words in paragraph styles of an .odt: 20 pt bold, 16 pt italic and 10 pt."""
+    document = OpenDocumentText()
+    document.fontfacedecls.addElement(style.FontFace(name=LEEDSBIT, fontfamily=LEEDSBIT))
+    for name, word, properties in (
+            ("Big", "buddha", {"fontsize": "20pt", "fontweight": "bold"}),
+            ("Large", "dhamma", {"fontsize": "16pt", "fontstyle": "italic"}),
+            ("Small", leedsbit("saṃgha"), {"fontsize": "10pt"})):
+        paragraph_style = style.Style(name=name, family="paragraph")
+        paragraph_style.addElement(style.TextProperties(fontname=LEEDSBIT, **properties))
+        document.styles.addElement(paragraph_style)
+        document.text.addElement(text.P(stylename=paragraph_style, text=word))
+    document.save(path)

@@ -168,7 +168,7 @@ class MalformedXml(Hostile):
 
 
 class Memory(Hostile):
-    LIMIT = 64 << 20  # the XML that a document may unpack to, all the parts read together
+    LIMIT = 64 << 20  # the XML that one part may unpack to
 
     def test_xml_past_the_limit_is_refused_before_it_is_read(self):
         # Empty paragraphs pack about 560:1, within the ratio that stops a ZIP bomb.
@@ -185,9 +185,44 @@ class Memory(Hostile):
             self.assertLess(info.file_size / info.compress_size, 1000)
         result = self.assertRefused(
             bomb, "%s is refused: word/document.xml would unpack to %d bytes, past the %d bytes "
-            "that a document may unpack to" % (bomb, info.file_size, self.LIMIT))
+            "that a part of a document may unpack to" % (bomb, info.file_size, self.LIMIT))
         if not SANITIZED:  # the sanitizers' own bookkeeping takes memory of its own
             self.assertLess(result.peak, 32 << 10, "peak memory in kB")
+
+    def test_many_headers_that_fit_in_memory_all_convert(self):
+        # Each header as Word writes it, with its root's many namespaces: 4 KiB, so that the
+        # headers together unpack to more than the most that one part may.
+        count = 17_000
+        with zipfile.ZipFile(self.source) as package:
+            root = package.read("word/document.xml").split(b"<w:body>")[0].split(b"<w:document")[1]
+        declarations = b"".join(b' xmlns:ns%d="urn:example:namespace:%d"' % (i, i)
+                                for i in range(70))
+        header = (b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:hdr' + root[:-1] +
+                  declarations + b'><w:p><w:r><w:rPr><w:rFonts w:ascii="' + LEEDSBIT.encode() +
+                  b'" w:hAnsi="' + LEEDSBIT.encode() + b'"/></w:rPr><w:t>' +
+                  leedsbit(PALI).encode() + b"</w:t></w:r></w:p></w:hdr>")
+        self.assertGreater(count * len(header), self.LIMIT)
+        relationships = b"".join(
+            b'<Relationship Id="rIdH%d" Type="http://schemas.openxmlformats.org/officeDocument/'
+            b'2006/relationships/header" Target="h%d.xml"/>' % (i, i) for i in range(count))
+
+        def more(info, data):
+            if info.filename == "word/_rels/document.xml.rels":
+                data = data.replace(b"</Relationships>", relationships + b"</Relationships>")
+            return info, data
+
+        many = os.path.join(self.folder, "headers.docx")
+        rewritten(self.source, many, more)
+        with zipfile.ZipFile(many, "a", zipfile.ZIP_DEFLATED) as package:
+            for i in range(count):
+                package.writestr("word/h%d.xml" % i, header)
+        output = os.path.join(self.folder, "out.docx")
+        result = run("--from", "leedsbit", "--to", "unicode", many, output)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        with zipfile.ZipFile(output) as package:
+            self.assertIn(PALI.encode(), package.read("word/h%d.xml" % (count - 1)))
+        if not SANITIZED:
+            self.assertLess(result.peak, 512 << 10, "peak memory in kB")
 
     def test_xml_whose_tree_would_take_too_much_memory_is_refused(self):
         with zipfile.ZipFile(self.source) as package:
@@ -421,9 +456,8 @@ class LinearTime(Hostile):
         cases = [
             # (name, the relationships' targets, the outcome)
             ("missing parts", "missing/h%d.xml", (0, "")),
-            # Each part that is read takes memory for its tree, so that the conversion stops
-            # after some 16,000 of them, whatever the count, once it has found every one.
-            ("parts that are there", "../many/e%d.xml", (1, " bytes of memory to edit, ")),
+            # Each part that is read is let go before the next, so that all of them are read.
+            ("parts that are there", "../many/e%d.xml", (0, "")),
         ]
         for name, target, outcome in cases:
             with self.subTest(name):

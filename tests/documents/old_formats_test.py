@@ -9,6 +9,7 @@ WordPerfect nor OpenOffice 1 files, so those are not made here.
 
 import argparse
 import os
+import random
 import shutil
 import signal
 import stat
@@ -134,6 +135,28 @@ def is_running(pid):
         return f.read().split()[2] != "Z"
 
 
+def office_pipes(marker):
+    """The sockets in /tmp that a running soffice.bin whose command line holds marker listens on:
+    LibreOffice's pipe for a second start to find the first."""
+    inodes = set()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read()
+            if b"soffice.bin" not in command or marker.encode() not in command:
+                continue
+            for fd in os.listdir("/proc/%s/fd" % pid):
+                link = os.readlink("/proc/%s/fd/%s" % (pid, fd))
+                if link.startswith("socket:["):
+                    inodes.add(link[len("socket:["):-1])
+        except OSError:
+            continue  # ended meanwhile
+    with open("/proc/net/unix") as f:
+        rows = [line.split() for line in f.readlines()[1:]]
+    return {row[7] for row in rows
+            if len(row) > 7 and row[6] in inodes and row[7].startswith("/tmp/OSL_PIPE_")}
+
+
 REWRITTEN = ("akkharin-convert: %s is written by LibreOffice again from the converted document, "
              "and may lose some of its text (nested tables, for one); a .docx output keeps all "
              "of it\n")
@@ -257,10 +280,14 @@ class OldFormats(unittest.TestCase):
             f.write(b"Eva.m me suta.m\r\n")
         with open(os.path.join(folder, "broken.doc"), "wb") as f:
             f.write(b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(600))
+        with open(os.path.join(folder, "noise.doc"), "wb") as f:
+            f.write(random.Random(3).randbytes(4096))  # no kind of Word file
         cases = [
             # (input, output, exit status, message after "akkharin-convert: ")
             ("saved-by-word-as-rtf.doc", "a.docx", 0, ""),
             ("notes.doc", "b.docx", 1,
+             "{i} is not a Word 97-2003 document: its first bytes are not those of one\n"),
+            ("noise.doc", "n.docx", 1,
              "{i} is not a Word 97-2003 document: its first bytes are not those of one\n"),
             ("broken.doc", "c.docx", 1,
              "LibreOffice could not read {i} as a Word 97-2003 document; it may be damaged or "
@@ -314,7 +341,7 @@ class OldFormats(unittest.TestCase):
                 env = {"TMPDIR": self.tmp}
                 if program:
                     env["AKKHARIN_SOFFICE"] = program
-                result = convert(*arguments, cwd=folder, env=env)
+                result = convert("--to", "leedsbit", *arguments, cwd=folder, env=env)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn("akkharin-convert: " + message, result.stderr)
                 self.assertNotIn("terminate", result.stderr)
@@ -334,18 +361,91 @@ class OldFormats(unittest.TestCase):
         for name, text in (("a\nb.rtf", ""), ("c\x1b[31m.rtf", "{\\rtf1\\ansi caf\\'e9}")):
             with open(os.path.join(folder, name), "w") as f:
                 f.write(text)
+        shutil.copy(path("pali.doc"), os.path.join(folder, "p\x1b[31m.doc"))
+        with open(os.path.join(folder, "w\x1b[31m.wpd"), "wb") as f:
+            f.write(b"\xffWPC" + bytes(60))
+        stuck = fake_soffice("sleep 600")
+        # Reads as LibreOffice does, and writes nothing.
+        reading_only = executable(path("reading-soffice"),
+                                  'case "$*" in *"--convert-to docx"*) exec soffice "$@";; esac\n')
+        p = "'p'$'\\033''[31m.doc'"
         cases = [
-            (["a\nb.rtf", "x.docx"], "'a'$'\\n''b.rtf' is empty, so not an RTF document"),
-            (["-d", "out", "c\x1b[31m.rtf"], "'c'$'\\033''[31m.rtf': word/document.xml"),
+            # (arguments, AKKHARIN_SOFFICE and AKKHARIN_SOFFICE_TIMEOUT, status, message)
+            (["a\nb.rtf", "x.docx"], None, 1,
+             "'a'$'\\n''b.rtf' is empty, so not an RTF document"),
+            (["-d", "out", "c\x1b[31m.rtf"], None, 1, "'c'$'\\033''[31m.rtf': word/document.xml"),
+            (["-d", "out", "w\x1b[31m.wpd"], None, 1,
+             "LibreOffice cannot write a WordPerfect document, so 'w'$'\\033''[31m.wpd' is "
+             "written as 'out/w'$'\\033''[31m.docx'"),
+            (["p\x1b[31m.doc", "y.docx"], (stuck, "1"), 1,
+             "LibreOffice did not finish converting %s within 1 s" % p),
+            (["--to", "unicode", "p\x1b[31m.doc", "z\x1b[31m.doc"], (reading_only, None), 1,
+             "LibreOffice could not write 'z'$'\\033''[31m.doc'"),
+            (["p\x1b[31m.doc", "y.docx"], (path("no\x1b[31m-soffice"), None), 1,
+             "cannot start LibreOffice ('%s'$'\\033''[31m-soffice'): No such file or directory"
+             % path("no")),
         ]
-        for arguments, message in cases:
+        for arguments, office, status, message in cases:
             with self.subTest(arguments[-1]):
-                result = convert("--from", "unicode", *arguments, cwd=folder,
-                                 env={"TMPDIR": self.tmp})
-                self.assertEqual(result.returncode, 1, result.stderr)
+                env = {"TMPDIR": self.tmp}
+                if office:
+                    env["AKKHARIN_SOFFICE"] = office[0]
+                    if office[1]:
+                        env["AKKHARIN_SOFFICE_TIMEOUT"] = office[1]
+                target = [] if "--to" in arguments else ["--to", "leedsbit"]
+                result = convert("--from", "unicode", *target, *arguments, cwd=folder, env=env)
+                self.assertEqual(result.returncode, status, result.stderr)
                 self.assertIn("akkharin-convert: " + message, result.stderr)
                 self.assertNotIn("\x1b", result.stderr)
                 self.assertNothingLeft()
+        # the signal's message, on the way out
+        child = subprocess.Popen([CONVERTER, "p\x1b[31m.doc", "y.docx"], cwd=folder,
+                                 stderr=subprocess.PIPE, text=True,
+                                 env=dict(os.environ, AKKHARIN_SOFFICE=stuck, TMPDIR=self.tmp))
+        deadline = time.monotonic() + 30
+        while not os.path.exists(path("stuck.pid")) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.1)
+        child.send_signal(signal.SIGTERM)
+        _, stderr = child.communicate(timeout=30)
+        self.assertEqual(stderr, "akkharin-convert: stopped by a signal while LibreOffice "
+                                 "converted %s\n" % p)
+        self.assertNothingLeft()
+
+    def test_a_libreoffice_that_cannot_start_is_told_as_such(self):
+        missing = executable(path("missing-library-soffice"),
+                             'echo "soffice.bin: error while loading shared libraries: '
+                             'libuno_sal.so.3: cannot open shared object file" >&2\nexit 127\n')
+        killed = executable(path("killed-soffice"), "echo starting\nkill -SEGV $$\n")
+        cases = [
+            # (LibreOffice, how it ended and what it said last)
+            (missing, "exit status 127; it said: soffice.bin: error while loading shared "
+                      "libraries: libuno_sal.so.3: cannot open shared object file"),
+            ("/bin/false", "exit status 1 and said nothing"),
+            (killed, "signal 11 (Segmentation fault); it said: starting"),
+        ]
+        output = path("out", "unstarted.docx")
+        for program, ending in cases:
+            with self.subTest(program=os.path.basename(program)):
+                result = convert("--from", "leedsbit", "--to", "unicode", path("pali.doc"),
+                                 output, env={"AKKHARIN_SOFFICE": program, "TMPDIR": self.tmp})
+                self.assertEqual((result.returncode, result.stderr), (
+                    1, "akkharin-convert: LibreOffice (%s) failed while converting %s: it ended "
+                       "with %s\n" % (program, path("pali.doc"), ending)))
+                self.assertFalse(os.path.exists(output))
+                self.assertNothingLeft()
+
+    def test_a_relative_temporary_folder_is_taken_from_where_the_converter_runs(self):
+        folder = path("relative")
+        os.makedirs(os.path.join(folder, "tmp"))
+        shutil.copy(path("pali.doc"), folder)
+        started = time.monotonic()
+        result = convert("--from", "leedsbit", "--to", "unicode", "pali.doc", "pali.docx",
+                         cwd=folder, env={"TMPDIR": "tmp"}, timeout=60)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertLess(time.monotonic() - started, 30)
+        self.assertEqual(runs_of(os.path.join(folder, "pali.docx")), EXPECTED)
+        self.assertEqual(os.listdir(os.path.join(folder, "tmp")), [])
 
     def test_libreoffice_is_given_a_temporary_folder_of_ours(self):
         program = recording_soffice("tmpdir-soffice")
@@ -390,6 +490,53 @@ class OldFormats(unittest.TestCase):
                 self.assertFalse(is_running(office))
                 self.assertNothingLeft()
 
+    def test_libreoffice_leaves_nothing_outside_our_folder_however_it_ends(self):
+        # A batch that keeps the real LibreOffice busy for some seconds.
+        batch = path("pipes")
+        os.makedirs(batch)
+        names = ["pipe-%02d.doc" % i for i in range(100)]
+        for name in names:
+            shutil.copy(path("pali.doc"), os.path.join(batch, name))
+        home = path("home")
+        os.makedirs(home)
+        cases = [
+            # (how it ends, the signal, AKKHARIN_SOFFICE_TIMEOUT, the converter's status)
+            ("SIGINT", signal.SIGINT, None, -signal.SIGINT),
+            ("SIGTERM", signal.SIGTERM, None, -signal.SIGTERM),
+            ("SIGKILL", signal.SIGKILL, None, -signal.SIGKILL),
+            ("time limit", None, "1", 1),
+            ("done", None, None, 0),
+        ]
+        for how, sig, limit, status in cases:
+            with self.subTest(how):
+                out = tempfile.mkdtemp(dir=batch)
+                env = dict(os.environ, TMPDIR=self.tmp, HOME=home,
+                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"))
+                if limit:
+                    env["AKKHARIN_SOFFICE_TIMEOUT"] = limit
+                child = subprocess.Popen([CONVERTER, "--from", "leedsbit", "--to", "unicode",
+                                          "--old-formats-to", "docx", "-d", out, *names],
+                                         cwd=batch, stderr=subprocess.PIPE, env=env)
+                seen = set()
+                deadline = time.monotonic() + 60
+                while not seen and child.poll() is None and time.monotonic() < deadline:
+                    seen = office_pipes(self.tmp)
+                    time.sleep(0.01)
+                self.assertTrue(seen, "LibreOffice's pipe was not found while it ran")
+                if sig:
+                    child.send_signal(sig)
+                _, stderr = child.communicate(timeout=120)
+                self.assertEqual(child.returncode, status, stderr)
+                # What the converter cannot do when killed outright, its watchdog does, at once.
+                deadline = time.monotonic() + 5
+                while (any(map(os.path.lexists, seen)) or os.listdir(self.tmp)) and \
+                        time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual([p for p in seen if os.path.lexists(p)], [])
+                self.assertNothingLeft()
+                self.assertEqual(os.listdir(home), [])
+
     def test_a_time_limit_must_be_a_whole_number_of_seconds(self):
         output = path("out", "limit.docx")
         for value in ("0", "-1", "abc", "1e3", " 5", "86401", "10000000000"):
@@ -433,7 +580,8 @@ class OldFormats(unittest.TestCase):
         for name in names:
             os.link(os.path.join(batch, "one.rtf"), os.path.join(batch, name))
         started = time.monotonic()
-        result = convert("-d", "out", *names, cwd=batch, env={"TMPDIR": self.tmp})
+        result = convert("--to", "leedsbit", "-d", "out", *names, cwd=batch,
+                         env={"TMPDIR": self.tmp})
         took = time.monotonic() - started
         self.assertEqual(result.returncode, 0, result.stderr[:2000])
         self.assertEqual(sorted(os.listdir(os.path.join(batch, "out"))), names)

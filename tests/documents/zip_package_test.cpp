@@ -285,25 +285,25 @@ TEST_P(ZipLimitsTest, RefusesWhatWouldUnpackPastThem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZipLimitsTest,
     ::testing::Values(
-        LimitCase{"OnePartPastTheTotal",
-                  {1000, 1000},
+        LimitCase{"OnePartPastItsLimit",
+                  {1000, 5000, 1000},
                   {{"word/document.xml", std::string(1001, 'x'), ZIP_CM_STORE}},
                   "is refused: word/document.xml would unpack to 1001 bytes, past the 1000 bytes "
-                  "that a document may unpack to"},
+                  "that a part of a document may unpack to"},
         LimitCase{"PartsTogetherPastTheTotal",
-                  {1000, 1000},
+                  {1000, 1000, 1000},
                   {{"a.xml", std::string(600, 'x'), ZIP_CM_STORE},
                    {"b.xml", std::string(600, 'x'), ZIP_CM_STORE}},
-                  "is refused: b.xml would unpack to 600 bytes, past the 1000 bytes that a "
-                  "document may unpack to"},
+                  "is refused: b.xml would unpack to 600 bytes more, past the 1000 bytes that all "
+                  "the parts of a document may unpack to together"},
         LimitCase{
             "PackedTooTightly",
-            {1 << 20, 100},
+            {1 << 20, 1 << 20, 100},
             {{"content.xml", std::string(100000, ' ')}},
             "is refused: content.xml would unpack to 100000 bytes from {packed}, more than 100 "
             "times its packed size"},
         LimitCase{"WithinTheLimits",
-                  {1 << 20, 1000},
+                  {1 << 20, 1 << 20, 1000},
                   {{"a.xml", std::string(2000, 'x')}, {"b.xml", "<b/>", ZIP_CM_STORE}},
                   "(nothing thrown)"}),
     test::ByCaseName{});

@@ -70,26 +70,26 @@ TEST(ConvertText, EndsAtACtrlZOnlyWhereTheWindowsProgramDoes) {
          "aa\x1A"
          "aa\r\n\x1A",
          "\xC4\x81\x1A\xC4\x81\r\n"},
-        {"ascii", "ascii", "a\x1A\x1A", "a\x1A\r\n"},
+        {"ascii", "ascii", "a\x1A\x1A", "a\x1A"},
         {"unicode", "csx", "a\r\n\x1Asecond .thaana\r\n", "a\r\n\x1Asecond .thaana\r\n"},
         {"unicode", "ascii",
          "\xC4\x81\x1A"
          "b\x1A",
          "aa\x1A"
-         "b\r\n"},
+         "b"},
         {"unicode", "unicode", "\xEF\xBB\xBF\x1A", ""},
         {"unicode", "leedsbit", std::string("\xFF\xFE\x01\x01\x1A\0b\0\x1A\0", 10),
          "\x8C\x1A"
-         "b\r\n"},
+         "b"},
         {"unicode", "leedsbit", std::string("\xFE\xFF\x01\x01\0\x1A\0b\0\x1A", 10),
          "\x8C\x1A"
-         "b\r\n"},
-        {"unicode", "leedsbit", std::string("\xFE\xFF\x01\x1A", 4), "\x3F\r\n"},
-        {"leedsbit", "unicode", "\x8C\x1A\x1A", "\xC4\x81\x1A\r\n"},
+         "b"},
+        {"unicode", "leedsbit", std::string("\xFE\xFF\x01\x1A", 4), "\x3F"},
+        {"leedsbit", "unicode", "\x8C\x1A\x1A", "\xC4\x81\x1A"},
         {"leedsbit", "csx", "\x8C\x1A\n\x1A", "\xE0\x1A\r\n"},
         {"leedsbit", "ascii", "\x1A\x8C\x1A",
          "\x1A"
-         "aa\r\n"},
+         "aa"},
     };
     for (const Case& c : cases) {
         for (const auto convert : {ConvertText, ConvertTextByLine}) {

@@ -4,6 +4,7 @@
 // in every direction but typed text into a font, which the Windows program's model holds.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TextOptions options{
         from,
         to,
-        (pick & 0x40) ? LineEnd::lf : LineEnd::crlf,
+        std::array{LineEnd::asRead, LineEnd::lf, LineEnd::crlf, LineEnd::asRead}[(pick >> 6) & 3],
         {(data[1] & 0x80) ? NiggahitaForm::dotAbove : NiggahitaForm::dotBelow, (pick & 0x80) != 0}};
     const std::size_t step = 1 + (data[1] & 0x7F) * 37;
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);

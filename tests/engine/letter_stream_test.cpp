@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <random>
 #include <string>
@@ -184,7 +185,7 @@ std::vector<TextOptions> EveryTarget() {
     for (const auto& [from, to] : directions) {
         for (const NiggahitaForm form : {NiggahitaForm::dotBelow, NiggahitaForm::dotAbove}) {
             for (const bool replace : {false, true}) {
-                for (const LineEnd end : {LineEnd::crlf, LineEnd::lf}) {
+                for (const LineEnd end : {LineEnd::asRead, LineEnd::crlf, LineEnd::lf}) {
                     all.push_back({from, to, end, {form, replace}});
                 }
             }
@@ -197,7 +198,10 @@ std::string Describe(const TextOptions& options, std::size_t step) {
     return std::string(options.from->name) + " -> " + std::string(options.to->name) +
            (options.conversion.niggahita == NiggahitaForm::dotAbove ? " m-dot above" : "") +
            (options.conversion.replaceUnknown ? " replace" : "") +
-           (options.lineEnd == LineEnd::lf ? " lf" : "") + ", reads of " + std::to_string(step);
+           (options.lineEnd == LineEnd::lf     ? " lf"
+            : options.lineEnd == LineEnd::crlf ? " crlf"
+                                               : "") +
+           ", reads of " + std::to_string(step);
 }
 
 TEST(LetterStream, IsTheLineByLineConversionForEveryTargetAndWhereverTheReadsEnd) {
@@ -224,7 +228,8 @@ TEST(LetterStream, IsTheLineByLineConversionAcrossBlocks) {
             input.erase(std::remove(input.begin(), input.end(), '\n'), input.end());
         }
         // The options each round by turns, which keeps the test quick under the sanitizers.
-        const LineEnd lineEnd = round < 2 ? LineEnd::crlf : LineEnd::lf;
+        const LineEnd lineEnd =
+            std::array{LineEnd::asRead, LineEnd::crlf, LineEnd::lf, LineEnd::asRead}[round];
         for (const TextOptions& options : EveryTarget()) {
             if (options.conversion.niggahita == NiggahitaForm::dotAbove ||
                 options.lineEnd != lineEnd) {
@@ -293,7 +298,7 @@ TEST(LetterStream, ALongRunOfMarksGoesThroughInBoundedPieces) {
     ConvertText(source, sink, options, events, report);
     // A few bytes at most are joined into the letter; no mark is lost.
     EXPECT_GE(sink.bytes().size() + 4, marks.size() + 1);
-    EXPECT_TRUE(sink.bytes().ends_with("b\n"));
+    EXPECT_TRUE(sink.bytes().ends_with("b"));
 }
 
 }  // namespace

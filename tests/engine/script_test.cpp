@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -296,6 +297,15 @@ TEST(ScriptRoundTrip, EveryClusterThroughEveryScript) {
     }
 }
 
+// A joiner typed between consonants, doubled or more, is the writer's to keep and the reader's to
+// give back whole: only a single one after the al-lakuna is Sinhala's own.
+TEST(ScriptRoundTrip, JoinersTypedBetweenConsonantsComeBack) {
+    for (const std::u32string line :
+         {U"k\u200D\u200Dka", U"t\u200D\u200D\u200Dva", U"buddh\u200D\u200D", U"ky\u200D\u200Dā"}) {
+        ExpectRoundTrips(line, Utf8(line).c_str());
+    }
+}
+
 // From and into every scheme: a font or the typed scheme goes through Roman Unicode.
 TEST(ScriptPairs, EveryDirection) {
     EXPECT_EQ(Convert("ascii", "sinhala", "Eva.m me suta.m"), "එවං මෙ සුතං");
@@ -545,6 +555,8 @@ TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
             options.from = &Named(from);
             options.to = &Named(to);
             for (int round = 0; round < 60; ++round) {
+                options.lineEnd =
+                    std::array{LineEnd::asRead, LineEnd::crlf, LineEnd::lf}[round % 3];
                 std::string input = round % 7 == 0 ? "\xEF\xBB\xBF" : "";
                 const int count = round % 10 == 9 ? 40000 : 1 + static_cast<int>(random() % 60);
                 for (int i = 0; i < count; ++i) {

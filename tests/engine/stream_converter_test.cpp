@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <string_view>
@@ -130,17 +131,19 @@ TEST(StreamConverter, EveryWidthOfVectorGivesTheBytesOfTheSteps) {
         const std::string input = WindowText(random, 200 + random() % 6000);
         const std::vector<std::size_t> sizes{1 + random() % 300, 64 + random() % 5000};
         StreamOptions options;
-        options.lineEnd = round % 2 ? LineEnd::lf : LineEnd::crlf;
+        options.lineEnd = std::array{LineEnd::asRead, LineEnd::crlf, LineEnd::lf}[round % 3];
         options.conversion.replaceUnknown = true;
         options.conversion.niggahita =
-            round % 3 ? NiggahitaForm::dotBelow : NiggahitaForm::dotAbove;
+            round / 3 % 3 ? NiggahitaForm::dotBelow : NiggahitaForm::dotAbove;
         for (const auto& [from, to] : directions) {
             options.vectors = StreamVectors::none;
             StreamConverter steps(*from, *to, options);
             const std::string expected = ConvertInBlocks(steps, input, sizes);
             if (from->kind == SchemeKind::typed && to->IsFont() &&
                 options.conversion.niggahita == NiggahitaForm::dotBelow) {
-                ASSERT_EQ(expected, LineModel(to->font, input, options.lineEnd)) << to->name;
+                ASSERT_EQ(expected,
+                          LineModel(to->font, input, LineEndFor(*from, *to, options.lineEnd)))
+                    << to->name;
             }
             for (const StreamVectors vectors : {StreamVectors::sse2, StreamVectors::widest}) {
                 options.vectors = vectors;
@@ -159,13 +162,14 @@ TEST(StreamConverter, EveryWidthOfVectorGivesTheBytesOfTheSteps) {
     }
 }
 
-// A font's text read into Unicode is what the typed text it came from gives in Unicode.
+// A font's text read into Unicode is what the typed text it came from gives in Unicode, once the
+// line ends, which the typed text into a font writes as CR LF, are CR LF in both.
 TEST(StreamConverter, FontToUnicodeOfTypedTextIsTypedToUnicode) {
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         const std::string input =
-            test::RandomText(random, random() % 200, "aAiIuU.~\"tTnNdDlLmM x\r\n"sv);
-        const std::string unicode = Convert("ascii", "unicode", input);
+            test::RandomText(random, random() % 200, "aAiIuU.~\"tTnNdDlLmM x\r\n"sv) + "\n";
+        const std::string unicode = Convert("ascii", "unicode", input, {LineEnd::crlf, {}});
         for (const Scheme& font : Schemes()) {
             if (font.IsFont()) {
                 const std::string bytes = Convert("ascii", font.name, input);
@@ -184,6 +188,7 @@ struct VectorCase {
     std::string_view input;
     std::string_view expected;
     NiggahitaForm niggahita = NiggahitaForm::dotBelow;
+    LineEnd lineEnd = LineEnd::asRead;
     friend void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -192,7 +197,7 @@ class StreamVectors : public ::testing::TestWithParam<VectorCase> {};
 TEST_P(StreamVectors, GiveTheExpectedBytes) {
     const VectorCase& c = GetParam();
     StreamOptions options;
-    options.lineEnd = LineEnd::lf;
+    options.lineEnd = c.lineEnd;
     options.conversion.niggahita = c.niggahita;
     options.conversion.replaceUnknown = true;
     EXPECT_EQ(Convert(c.from, c.to, c.input, options), c.expected);
@@ -201,30 +206,36 @@ TEST_P(StreamVectors, GiveTheExpectedBytes) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, StreamVectors, ::testing::Values(
-    VectorCase{"Capitals",          "ascii", "unicode", "Aananda .Thaana ~Naa.na \"Nga Uu Ii", "Ānanda Ṭhāna Ñāṇa Ṅga Ū Ī\n"},
-    VectorCase{"BothNiggahitas",    "ascii", "unicode", "eva.m eva\"m EVA.M EVA\"M", "evaṃ evaṃ EVAṂ EVAṂ\n"},
-    VectorCase{"NiggahitaAbove",    "ascii", "unicode", "eva.m EVA\"M", "evaṁ EVAṀ\n", NiggahitaForm::dotAbove},
-    VectorCase{"CapitalBeforePair", "ascii", "unicode", "Aaa Iii Uuu", "Aā Iī Uū\n"},
-    VectorCase{"RunsOfVowels",      "ascii", "unicode", "a aa aaa aaaa aaaaa", "a ā āa āā āāa\n"},
-    VectorCase{"NotPatterns",       "ascii", "unicode", "AA II UU aA ee .x ~m . t", "AA II UU aA ee .x ~m . t\n"},
-    VectorCase{"MarksDoubled",      "ascii", "unicode", "..t ~~n", ".ṭ ~ñ\n"},
-    VectorCase{"Utf8PassesAsItIs",  "ascii", "unicode", "é ś 😀 aa", "é ś 😀 ā\n"},
-    VectorCase{"NotUtf8IsCp1252",   "ascii", "unicode", "caf\xE9 \x80\x81 aa", "café €\xC2\x81 ā\n"},
-    VectorCase{"CutUtf8AtTheEnd",   "ascii", "unicode", "x\xE1\xB9", "xá¹\n"},
-    VectorCase{"LineEnds",          "ascii", "unicode", "aa\r\nii\nuu\r\r\nx\r", "ā\nī\nū\r\nx\r\n"},
-    VectorCase{"CtrlZIsAByte",      "ascii", "unicode", "aa\x1A" "aa", "ā\x1A" "ā\n"},
-    VectorCase{"FontCtrlZIsAByte",  "leedsbit", "csx", "\x8C\x1A", "\xE0\x1A\n"},
+    VectorCase{"Capitals",          "ascii", "unicode", "Aananda .Thaana ~Naa.na \"Nga Uu Ii", "Ānanda Ṭhāna Ñāṇa Ṅga Ū Ī"},
+    VectorCase{"BothNiggahitas",    "ascii", "unicode", "eva.m eva\"m EVA.M EVA\"M", "evaṃ evaṃ EVAṂ EVAṂ"},
+    VectorCase{"NiggahitaAbove",    "ascii", "unicode", "eva.m EVA\"M", "evaṁ EVAṀ", NiggahitaForm::dotAbove},
+    VectorCase{"CapitalBeforePair", "ascii", "unicode", "Aaa Iii Uuu", "Aā Iī Uū"},
+    VectorCase{"RunsOfVowels",      "ascii", "unicode", "a aa aaa aaaa aaaaa", "a ā āa āā āāa"},
+    VectorCase{"NotPatterns",       "ascii", "unicode", "AA II UU aA ee .x ~m . t", "AA II UU aA ee .x ~m . t"},
+    VectorCase{"MarksDoubled",      "ascii", "unicode", "..t ~~n", ".ṭ ~ñ"},
+    VectorCase{"Utf8PassesAsItIs",  "ascii", "unicode", "é ś 😀 aa", "é ś 😀 ā"},
+    VectorCase{"NotUtf8IsCp1252",   "ascii", "unicode", "caf\xE9 \x80\x81 aa", "café €\xC2\x81 ā"},
+    VectorCase{"CutUtf8AtTheEnd",   "ascii", "unicode", "x\xE1\xB9", "xá¹"},
+    VectorCase{"LineEndsAsRead",    "ascii", "unicode", "aa\r\nii\nuu\r\r\nx\r", "ā\r\nī\nū\r\r\nx\r"},
+    VectorCase{"LineEndsToLf",      "ascii", "unicode", "aa\r\nii\nuu\r\r\nx\r", "ā\nī\nū\r\nx\r", {}, LineEnd::lf},
+    VectorCase{"LineEndsToCrLf",    "ascii", "unicode", "aa\r\nii\nuu\r\r\nx", "ā\r\nī\r\nū\r\r\nx", {}, LineEnd::crlf},
+    VectorCase{"FontLineEndsAsRead","leedsbit", "csx", "\x8C\r\n\x8C\n\x8C", "\xE0\r\n\xE0\n\xE0"},
+    VectorCase{"FontLineEndsToLf",  "leedsbit", "unicode", "\x8C\r\n\x8C\n\x8C", "ā\nā\nā", {}, LineEnd::lf},
+    VectorCase{"TypedIntoAFont",    "ascii", "leedsbit", "aa\nii\r\nuu", "\x8C\r\n\xB4\r\n\xE8\r\n"},
+    VectorCase{"TypedIntoAFontLf",  "ascii", "leedsbit", "aa\nii\r\nuu", "\x8C\n\xB4\n\xE8\n", {}, LineEnd::lf},
+    VectorCase{"CtrlZIsAByte",      "ascii", "unicode", "aa\x1A" "aa", "ā\x1A" "ā"},
+    VectorCase{"FontCtrlZIsAByte",  "leedsbit", "csx", "\x8C\x1A", "\xE0\x1A"},
     VectorCase{"EmptyInput",        "ascii", "unicode", "", ""},
-    VectorCase{"LeedsBitLetters",   "leedsbit", "unicode", "\x8C\xEE\xCA\xB5\xC8\x96\x84", "āĀṭṃṂñÑ\n"},
-    VectorCase{"LeedsBitDotAbove",  "leedsbit", "unicode", "\xB5\xD7", "ṃṃ\n"},
-    VectorCase{"CsxDotAboveByte",   "csx", "unicode", "\xFC\xA7", "ṁṁ\n", NiggahitaForm::dotAbove},
-    VectorCase{"OtherBytesCp1252",  "leedsbit", "unicode", "A\x80\x81\x9D\xA9", "A€\xC2\x81\xC2\x9D©\n"},
-    VectorCase{"TimesNormanT",      "times-norman", "unicode", "\xA0\xCA", "ṭÊ\n"},
-    VectorCase{"FontToFontLetters", "leedsbit", "csx", "\x8C\xEE\xB5 x", "\xE0\xE2\xFC x\n"},
-    VectorCase{"FontToFontAbove",   "leedsbit", "csx", "\xB5", "\xA7\n", NiggahitaForm::dotAbove},
-    VectorCase{"FontToFontOther",   "leedsbit", "vriromanpali", "\xA9", "?\n"},
-    VectorCase{"FontToFontShown",   "csx", "leedsbit", "\xA9", "\xA9\n"},
-    VectorCase{"FontToSameFont",    "skt-times", "skt-times", "\xE6\xB5 \x80", "\xE6\xB5 \x80\n"}
+    VectorCase{"LeedsBitLetters",   "leedsbit", "unicode", "\x8C\xEE\xCA\xB5\xC8\x96\x84", "āĀṭṃṂñÑ"},
+    VectorCase{"LeedsBitDotAbove",  "leedsbit", "unicode", "\xB5\xD7", "ṃṃ"},
+    VectorCase{"CsxDotAboveByte",   "csx", "unicode", "\xFC\xA7", "ṁṁ", NiggahitaForm::dotAbove},
+    VectorCase{"OtherBytesCp1252",  "leedsbit", "unicode", "A\x80\x81\x9D\xA9", "A€\xC2\x81\xC2\x9D©"},
+    VectorCase{"TimesNormanT",      "times-norman", "unicode", "\xA0\xCA", "ṭÊ"},
+    VectorCase{"FontToFontLetters", "leedsbit", "csx", "\x8C\xEE\xB5 x", "\xE0\xE2\xFC x"},
+    VectorCase{"FontToFontAbove",   "leedsbit", "csx", "\xB5", "\xA7", NiggahitaForm::dotAbove},
+    VectorCase{"FontToFontOther",   "leedsbit", "vriromanpali", "\xA9", "?"},
+    VectorCase{"FontToFontShown",   "csx", "leedsbit", "\xA9", "\xA9"},
+    VectorCase{"FontToSameFont",    "skt-times", "skt-times", "\xE6\xB5 \x80", "\xE6\xB5 \x80"}
 ), [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -247,11 +258,11 @@ TEST(StreamConverter, WritesTheNiggahitaInTheFormAskedForFromEveryScheme) {
             const bool above = form == NiggahitaForm::dotAbove;
             SCOPED_TRACE(std::string(row.font) + (above ? ", dot above" : ", dot below"));
             StreamOptions options;
-            options.lineEnd = LineEnd::lf;
             options.conversion.niggahita = form;
-            const std::string expected = std::string(above ? row.above : row.below) + "\n";
-            EXPECT_EQ(Convert("ascii", row.font, ".m .M", options), expected);
-            EXPECT_EQ(Convert("ascii", row.font, "\"m \"M", options), expected);
+            const std::string expected(above ? row.above : row.below);
+            // Typed text into a font ends its last line, as the Windows program does.
+            EXPECT_EQ(Convert("ascii", row.font, ".m .M", options), expected + "\r\n");
+            EXPECT_EQ(Convert("ascii", row.font, "\"m \"M", options), expected + "\r\n");
             EXPECT_EQ(Convert("leedsbit", row.font, "\xB5 \xC8", options), expected);
             EXPECT_EQ(Convert("csx", row.font, "\xA7 \xFD", options), expected);
             CodeUnits units;

@@ -17,7 +17,7 @@ fail() {
 
 # check_sample PROGRAM: converts the sample with nothing of the caller's environment.
 check_sample() {
-    env -i "$1" "$source/samples/dhammapada.txt" "$work/converted.txt" ||
+    env -i "$1" --to leedsbit "$source/samples/dhammapada.txt" "$work/converted.txt" ||
         fail "$1 exits with status $? on the sample"
     cmp "$work/converted.txt" "$source/samples/dhammapada.leedsbit.txt" ||
         fail "$1 does not convert the sample as samples/dhammapada.leedsbit.txt has it"

@@ -97,8 +97,9 @@ def test_text_in_text_out_and_no_line_end_added():
     assert akkharin.convert(b"Eva.m\n", "ascii") == "Evaṃ\n".encode()
     assert akkharin.convert("Eva.m\r\nme\n", "ascii", "unicode") == "Evaṃ\r\nme\n"
     assert akkharin.convert("Eva.m\r\nme\n", "ascii", "unicode", line_end="lf") == "Evaṃ\nme\n"
-    assert isinstance(akkharin.convert("Eva.m", "ascii", "csx"), bytes)
-    assert akkharin.convert(akkharin.convert("Eva.m", "ascii", "csx"), "csx", "ascii") == b"Eva.m"
+    # Typed text into a font is the Windows program's conversion, which writes CR LF.
+    assert akkharin.convert("Eva.m", "ascii", "csx") == b"Eva\xfc\r\n"
+    assert akkharin.convert(b"Eva\xfc", "csx", "ascii") == b"Eva.m"
 
 
 # Texts whose cut falls where a reader would go wrong: inside a UTF-8 sequence, inside a typed

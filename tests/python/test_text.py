@@ -1,5 +1,7 @@
 """akkharin.convert_text and akkharin.detect held to akkharin-convert, in every direction."""
 
+import subprocess
+import sys
 import threading
 import time
 
@@ -120,8 +122,19 @@ def test_options_are_keywords_and_a_misspelling_is_a_type_error(call):
     (lambda: akkharin.convert_document(b"PK", "x.txt", "ascii", "unicode"),
      "cannot convert x.txt: a document's name ends in one of .docx, .docm, .dotx, .dotm, .odt, "
      ".ott"),
+    (lambda: akkharin.convert_text("bhagav\ud800", "unicode", "sinhala"),
+     "text: character 7 is U+D800, half of a surrogate pair without the other, which is no "
+     "character"),
+    (lambda: akkharin.detect("\udfff aa"),
+     "text: character 1 is U+DFFF, half of a surrogate pair without the other, which is no "
+     "character"),
+    (lambda: akkharin.convert_text(b"aa", "ascii", "thai", m_dot="above"),
+     "m_dot= applies to a Roman target or a font, not to target=thai"),
+    (lambda: akkharin.convert_text(b"aa", "ascii", "unicode", sinhala_zwj="all"),
+     "sinhala_zwj= applies to target=sinhala, not to target=unicode"),
 ], ids=["source", "target", "m_dot", "line_end", "empty source", "empty m_dot", "all_text",
-        "unicode_font", "name"])
+        "unicode_font", "name", "lone surrogate", "lone surrogate detected", "m_dot into a script",
+        "sinhala_zwj into another"])
 def test_a_wrong_value_is_a_value_error_naming_the_keyword(call, message):
     with pytest.raises(akkharin.ConversionError) as raised:
         call()
@@ -184,6 +197,15 @@ def test_detect_says_what_the_command_line_says(cli, sample):
 def test_auto_decides_or_refuses_as_the_command_line_does(cli, sample):
     run = cli(["--from", "auto", "--to", "unicode"], "text", DETECTED[sample], "out")
     check_as_cli(run, lambda: akkharin.convert_text(DETECTED[sample], "auto", "unicode"))
+
+
+@pytest.mark.parametrize("name", ["thesis.doc", "form.DOT", "notes.rtf", "letter.wpd", "old.sxw"])
+def test_detect_of_an_old_document_says_what_the_command_line_says(cli, name):
+    run = cli(["--detect"], name, b"{\\rtf1 Eva.m}")
+    detection = akkharin.detect(b"{\\rtf1 Eva.m}", name=name)
+    assert (detection.scheme, detection.certainty) == (None, None)
+    assert run.stdout == name + ": " + detection.evidence.replace(
+        "akkharin.detect() does not open; akkharin-convert", "--detect does not open;") + "\n"
 
 
 def test_detect_without_a_name_calls_the_input_text():
@@ -249,3 +271,33 @@ def test_two_threads_convert_at_once_and_each_gets_its_own_result():
         thread.join(timeout=120)
         assert not thread.is_alive(), "a conversion did not finish"
     assert results == expected
+
+
+# A conversion that needs more memory than a limit on the address space leaves, in a fresh
+# interpreter: it is converted, or ends in MemoryError, and the interpreter goes on.
+RUN_UNDER_LIMIT = """
+import resource, sys
+import akkharin
+line = "Evaṃ me sutaṃ ekaṃ samayaṃ bhagavā sāvatthiyaṃ viharati.\\n".encode()
+data = line * ({megabytes} * 1_000_000 // len(line))
+resource.setrlimit(resource.RLIMIT_AS, ({limit} << 20,) * 2)
+try:
+    result = akkharin.convert_text(data, "unicode", "sinhala")
+    assert result.data.count(b"\\n") == data.count(b"\\n")
+    print("converted")
+except MemoryError:
+    print("MemoryError")
+print("went on")
+"""
+
+
+@pytest.mark.skipif("libasan" in open("/proc/self/maps").read(),
+                    reason="the sanitizers reserve terabytes of address space")
+@pytest.mark.parametrize("limit, megabytes", [(600, 100), (900, 100), (1300, 100), (1300, 300)])
+def test_running_out_of_memory_is_a_memory_error(limit, megabytes):
+    process = subprocess.run([sys.executable, "-c",
+                              RUN_UNDER_LIMIT.format(limit=limit, megabytes=megabytes)],
+                             capture_output=True, text=True, timeout=300)
+    assert (process.returncode, process.stderr) == (0, "")
+    assert process.stdout.splitlines()[-1] == "went on"
+    assert process.stdout.splitlines()[0] in ("converted", "MemoryError")

@@ -131,8 +131,9 @@ test('every direction, as a string, as bytes and in chunks, gives the command li
 test('text in, text out, and no line end added', () => {
   assert.equal(ak.convert('Eva.m me suta.m'), 'Evaṃ me sutaṃ');
   assert.equal(ak.convert('Eva.m\r\nme\n', { lineEnd: 'lf' }), 'Evaṃ\nme\n');
-  assert.ok(ak.convert('Eva.m', { to: 'csx' }) instanceof Uint8Array);
-  assert.equal(new TextDecoder().decode(ak.convert(ak.convert('Eva.m', { to: 'csx' }), { from: 'csx', to: 'ascii' })), 'Eva.m');
+  // Typed text into a font is the Windows program's conversion, which writes CR LF.
+  assert.deepEqual(ak.convert('Eva.m', { to: 'csx' }), new Uint8Array([0x45, 0x76, 0x61, 0xfc, 0x0d, 0x0a]));
+  assert.equal(new TextDecoder().decode(ak.convert(new Uint8Array([0x45, 0x76, 0x61, 0xfc]), { from: 'csx', to: 'ascii' })), 'Eva.m');
   assert.throws(() => ak.convert('Eva', { from: 'csx' }), TypeError);
 });
 

@@ -1,6 +1,7 @@
 #include "opendocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "document_error.h"
 #include "scripts/script_tables.h"
+#include "shown_text.h"
 #include "xml_part.h"
 #include "zip_package.h"
 
@@ -53,20 +55,22 @@ constexpr std::string_view kTextMimeTypes[] = {
     "application/vnd.oasis.opendocument.text-template",
 };
 
-// A prefix that no name in a part can carry, for a namespace that the part does not declare.
-constexpr std::string_view kUndeclared = "\x01:";
-
 // The names of one part, spelt with the prefixes its root element binds.
 struct OdfNames {
     explicit OdfNames(pugi::xml_node root) {
         const auto prefix = [root](std::string_view uri) {
-            return NamespacePrefix(root, {uri}).value_or(std::string(kUndeclared));
+            return NamespacePrefix(root, {uri}).value_or(std::string(kUnboundPrefix));
+        };
+        const auto attributePrefix = [root](std::string_view uri) {
+            return AttributePrefix(root, {uri}).value_or(std::string(kUnboundPrefix));
         };
         const std::string office = prefix(kOfficeNamespace);
         const std::string style = prefix(kStyleNamespace);
         const std::string text = prefix(kTextNamespace);
-        const std::string fo = prefix(kFoNamespace);
-        const std::string svg = prefix(kSvgNamespace);
+        const std::string styleA = attributePrefix(kStyleNamespace);
+        const std::string textA = attributePrefix(kTextNamespace);
+        const std::string fo = attributePrefix(kFoNamespace);
+        const std::string svg = attributePrefix(kSvgNamespace);
         fontFaceDecls = office + "font-face-decls";
         styles = office + "styles";
         automaticStyles = office + "automatic-styles";
@@ -76,13 +80,16 @@ struct OdfNames {
         styleElement = style + "style";
         defaultStyle = style + "default-style";
         textProperties = style + "text-properties";
-        styleName = style + "name";
-        family = style + "family";
-        parentStyleName = style + "parent-style-name";
-        fontName = style + "font-name";
-        fontCharset = style + "font-charset";
+        styleName = styleA + "name";
+        family = styleA + "family";
+        parentStyleName = styleA + "parent-style-name";
+        fontName = styleA + "font-name";
+        fontCharset = styleA + "font-charset";
         svgFontFamily = svg + "font-family";
         foFontFamily = fo + "font-family";
+        look = {fo + "font-size", fo + "font-weight", fo + "font-style"};
+        lookComplex = {styleA + "font-size-complex", styleA + "font-weight-complex",
+                       styleA + "font-style-complex"};
         p = text + "p";
         h = text + "h";
         span = text + "span";
@@ -91,17 +98,19 @@ struct OdfNames {
         ruby = text + "ruby";
         rubyBase = text + "ruby-base";
         rubyText = text + "ruby-text";
-        textStyleName = text + "style-name";
-        textName = text + "name";
+        textStyleName = textA + "style-name";
+        textName = textA + "name";
         textPrefix = text;
-        stylePrefix = style;
+        stylePrefix = styleA;
     }
 
     std::string fontFaceDecls, styles, automaticStyles, scripts, annotationEnd;
     std::string fontFace, styleElement, defaultStyle, textProperties, styleName, family;
     std::string parentStyleName, fontName, fontCharset, svgFontFamily, foFontFamily;
     std::string p, h, span, a, meta, ruby, rubyBase, rubyText, textStyleName, textName, textPrefix;
-    std::string stylePrefix;
+    std::string stylePrefix;  // of attributes
+    // The size, weight and slant of text, and of text in a complex script.
+    std::array<std::string, 3> look, lookComplex;
 };
 
 // The document's properties (meta.xml), read the first time a field asks for one. Each property
@@ -126,7 +135,7 @@ class MetaData {
             NamespacePrefix(m_part->root(), {kOfficeNamespace});
         const std::optional<std::string> prefix =
             NamespacePrefix(m_part->root(), {field.propertyNamespace});
-        const std::optional<std::string> meta = NamespacePrefix(m_part->root(), {kMetaNamespace});
+        const std::optional<std::string> meta = AttributePrefix(m_part->root(), {kMetaNamespace});
         if (!office || !prefix) {
             return {};
         }
@@ -147,9 +156,9 @@ class MetaData {
     }
     void Changed() { m_changed = true; }
 
-    void AddChanged(std::map<std::uint64_t, std::string>& replaced) const {
+    void AddChanged(ChangedParts& changed) const {
         if (m_changed) {
-            replaced[m_index] = m_part->Serialize();
+            changed.Put(m_index, *m_part);
         }
     }
 
@@ -320,10 +329,11 @@ class OdfStyles {
     std::unordered_map<std::string, OdfFont> m_defaults;  // by family
 };
 
-// Makes the part's root bind the namespace, under its usual prefix, if it binds it to none.
+// Makes the part's root bind the namespace to a prefix, its usual one if it is free, if it binds
+// it to none that its attributes can take.
 void Declare(pugi::xml_node root, std::string_view uri, std::string_view usual) {
-    if (!NamespacePrefix(root, {uri})) {
-        root.append_attribute(("xmlns:" + std::string(usual)).c_str()) = std::string(uri).c_str();
+    if (!AttributePrefix(root, {uri})) {
+        DeclarePrefix(root, uri, usual);
     }
 }
 
@@ -585,7 +595,9 @@ class PartConverter {
         pugi::xml_node root = m_part.root();
         Declare(root, kStyleNamespace, "style");
         Declare(root, kSvgNamespace, "svg");
-        const OdfNames names(root);
+        Declare(root, kTextNamespace, "text");
+        m_names = OdfNames(root);
+        const OdfNames& names = m_names;
 
         pugi::xml_node faces = SectionOf(root, names.fontFaceDecls, {&names.scripts});
         std::string faceName;
@@ -691,15 +703,47 @@ void LeaveEmbedded(const XmlPart& manifest, ProblemLog& problems) {
     }
 }
 
+// Into a script that word processors show in the complex text font, that text takes its size,
+// weight and slant from the properties for complex text: each style of the part that gives one
+// for Western text gives the same for complex text, unless it gives that already. Returns whether
+// the part changed.
+bool AddComplexTwins(XmlPart& part) {
+    pugi::xml_node root = part.root();
+    std::vector<pugi::xml_node> properties;
+    const std::string textProperties = OdfNames(root).textProperties;
+    VisitNodes(root, [&](pugi::xml_node node) {
+        if (IsNamed(node, textProperties)) {
+            properties.push_back(node);
+        }
+        return node.type() == pugi::node_element;
+    });
+    if (properties.empty()) {
+        return false;
+    }
+    Declare(root, kStyleNamespace, "style");
+    const OdfNames names(root);
+    bool changed = false;
+    for (pugi::xml_node node : properties) {
+        for (std::size_t k = 0; k < names.look.size(); ++k) {
+            const pugi::xml_attribute western = node.attribute(names.look[k].c_str());
+            if (western && !node.attribute(names.lookComplex[k].c_str())) {
+                node.append_attribute(names.lookComplex[k].c_str()) = western.value();
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
 class OpenDocument final : public PackageFormat {
-    std::map<std::uint64_t, std::string> ConvertParts(ZipPackage& package,
-                                                      const DocumentConversion& conversion,
-                                                      ProblemLog& problems) const override {
+    void ConvertParts(ZipPackage& package, const DocumentConversion& conversion,
+                      ProblemLog& problems, ChangedParts& changed) const override {
         if (const std::optional<std::uint64_t> index = package.Find("mimetype", false)) {
             const std::string type = package.Read(*index);
             if (std::find(std::begin(kTextMimeTypes), std::end(kTextMimeTypes), type) ==
                 std::end(kTextMimeTypes)) {
-                throw DocumentError("is not an OpenDocument text: its mimetype is " + type);
+                throw DocumentError("is not an OpenDocument text: its mimetype is " +
+                                    ShownText(type));
             }
         }
         if (const std::optional<std::uint64_t> index =
@@ -733,16 +777,24 @@ class OpenDocument final : public PackageFormat {
         }
         fonts.ReadFontFaces(content);
 
-        std::map<std::uint64_t, std::string> replaced;
         MetaData meta(package);
-        if (PartConverter(content, fonts, conversion, problems, meta).Convert()) {
-            replaced[*contentIndex] = content.Serialize();
+        bool contentChanged = PartConverter(content, fonts, conversion, problems, meta).Convert();
+        bool stylesChanged =
+            styles && PartConverter(*styles, fonts, conversion, problems, meta).Convert();
+        if (const ScriptTable* const script = conversion.to().script;
+            script && script->complexScript && (contentChanged || stylesChanged)) {
+            contentChanged = AddComplexTwins(content) || contentChanged;
+            if (styles) {
+                stylesChanged = AddComplexTwins(*styles) || stylesChanged;
+            }
         }
-        if (styles && PartConverter(*styles, fonts, conversion, problems, meta).Convert()) {
-            replaced[*stylesIndex] = styles->Serialize();
+        if (contentChanged) {
+            changed.Put(*contentIndex, content);
         }
-        meta.AddChanged(replaced);
-        return replaced;
+        if (stylesChanged) {
+            changed.Put(*stylesIndex, *styles);
+        }
+        meta.AddChanged(changed);
     }
 };
 
