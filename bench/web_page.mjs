@@ -41,7 +41,9 @@ for (const file of files) {
   const times = [];
   const own = [];
   for (let run = 0; run < Number(runs); ++run) {
-    if (run > 0) await page.getByRole('button', { name: 'Clear the list' }).click();
+    // The list starts empty for every run, a previous file's link would end the wait at once.
+    const clear = page.getByRole('button', { name: 'Clear the list' });
+    if (await clear.isEnabled()) await clear.click();
     await page.waitForTimeout(500); // Clear starts a new worker; a person is slower than that
     const start = Date.now();
     await page.getByLabel('Choose files').setInputFiles(file);

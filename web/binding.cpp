@@ -225,6 +225,11 @@ std::string BinarySignature(const std::string& start) {
     return BinaryKindOf(start);
 }
 
+// The first paragraphs of a document's text, for a front end that shows what a conversion did.
+val Paragraphs(const std::string& bytes, const std::string& name, unsigned most) {
+    return Strings(DocumentParagraphs(bytes, name, most, 2000));
+}
+
 val DocumentExtensionArray() {
     return Strings(DocumentExtensions());
 }
@@ -263,5 +268,6 @@ EMSCRIPTEN_BINDINGS(akkharin) {
     emscripten::function("detectPasted", &DetectPasted);
     emscripten::function("binarySignature", &BinarySignature);
     emscripten::function("documentExtensions", &DocumentExtensionArray);
+    emscripten::function("paragraphs", &Paragraphs);
     emscripten::function("version", &VersionText);
 }

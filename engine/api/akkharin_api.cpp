@@ -180,15 +180,16 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     // nothing, so only another value is refused.
     const std::string target = WithValue(Control::target, frontEnd, checked->targetName);
     if (values.mDot == "above" && checked->target->IsScript()) {
-        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) +
-                                           " applies to a Roman target or a font, not to " +
-                                           target);
+        throw BadOption(Control::mDot, NameOf(Control::mDot, frontEnd) + " has no use with " +
+                                           target +
+                                           ", a script: it applies only into a Roman scheme or "
+                                           "a font");
     }
     if (checked->conversion.sinhalaJoins != SinhalaJoins::common &&
         checked->targetName != "sinhala") {
-        throw BadOption(Control::sinhalaZwj,
-                        NameOf(Control::sinhalaZwj, frontEnd) + " applies to " +
-                            WithValue(Control::target, frontEnd, "sinhala") + ", not to " + target);
+        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) +
+                                                 " has no use with " + target +
+                                                 ": it applies only into sinhala");
     }
     checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);

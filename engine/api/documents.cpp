@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "detection/scheme_detection.h"
 #include "document_error.h"
 #include "document_messages.h"
 #include "door.h"
@@ -64,22 +65,72 @@ std::string LowerExtension(std::string_view path) {
 
 namespace {
 
-// The conversion of a document, and the count of the characters it converted.
-std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, ByteSink& sink,
-                            const Options& options, const std::string& name, const Say& say) {
-    const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
-    document::DocumentReport report;
-    try {
-        report = document::ConvertDocument(type, input, sink, documentOptions);
-    } catch (const document::DocumentError& error) {
-        throw Error(error.kind(), name + " " + error.what(), error.place());
-    }
-    document::SayDocumentReport(documentOptions, name, report, say, options.checked().controls);
+std::size_t CountOf(const document::DocumentReport& report) {
     std::size_t count = 0;
     for (const auto& [scheme, converted] : report.convertedFrom) {
         count += converted;
     }
     return count;
+}
+
+document::DocumentReport ReportOf(std::string_view input, const DocumentType& type, ByteSink& sink,
+                                  const document::DocumentOptions& options,
+                                  const std::string& name) {
+    try {
+        return document::ConvertDocument(type, input, sink, options);
+    } catch (const document::DocumentError& error) {
+        throw Error(error.kind(), name + " " + error.what(), error.place());
+    }
+}
+
+// Whether the text of a document is Pali in Unicode, as a text file of it would be read.
+bool IsUnicodePali(std::string_view input, const std::string& name) {
+    std::string text;
+    for (const std::string& paragraph :
+         DocumentParagraphs(input, name, kTextSampleSize / 64, kTextSampleSize / 64)) {
+        if (text.size() + paragraph.size() >= kTextSampleSize) {
+            break;
+        }
+        text += paragraph + '\n';
+    }
+    return DetectScheme(text).scheme == &UnicodeScheme();
+}
+
+// The conversion of a document, and the count of the characters it converted. Under Detect, a
+// document none of whose text is in one of the fonts or typed, but Pali in Unicode, is converted
+// from Unicode into a script or the typed scheme, as a text file of it would be; into Unicode
+// there is nothing to do.
+std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, ByteSink& sink,
+                            const Options& options, const std::string& name, const Say& say) {
+    const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
+    document::DocumentReport report;
+    const bool toOtherLetters =
+        documentOptions.sources == document::SourceFonts::any &&
+        (documentOptions.to->IsScript() || documentOptions.to == &TypedScheme());
+    if (!toOtherLetters) {
+        report = ReportOf(input, type, sink, documentOptions, name);
+    } else {
+        MemorySink byFonts;
+        report = ReportOf(input, type, byFonts, documentOptions, name);
+        if (!report.unknown && report.convertedFrom.empty() && !report.readAsTyped &&
+            IsUnicodePali(input, name)) {
+            document::DocumentOptions fromUnicode = documentOptions;
+            fromUnicode.from = &UnicodeScheme();
+            fromUnicode.sources = document::SourceFonts::named;
+            say(name + ": no text is in one of the fonts; read as unicode, which its text is in");
+            report = ReportOf(input, type, sink, fromUnicode, name);
+            // Told as Detect's conversions are, with what it converted from.
+            document::DocumentOptions told = fromUnicode;
+            told.sources = document::SourceFonts::any;
+            document::SayDocumentReport(told, name, report, say, options.checked().controls);
+            return CountOf(report);
+        } else if (!report.unknown) {
+            sink.WriteAt(0, byFonts.bytes());
+            sink.Finish();
+        }
+    }
+    document::SayDocumentReport(documentOptions, name, report, say, options.checked().controls);
+    return CountOf(report);
 }
 
 }  // namespace

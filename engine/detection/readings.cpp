@@ -433,8 +433,6 @@ SchemeGuess DetectPastedText(std::string_view text) {
     return guess;
 }
 
-namespace {}  // namespace
-
 SchemeGuess DetectScheme(std::string_view sample) {
     if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
         // A UTF-16 file is weighed by its text, as UTF-8 would be: the mark alone says only that

@@ -8,11 +8,12 @@
 
 namespace akkharin {
 
-// Which scheme a text is in, found from its bytes alone: valid UTF-8 holding Pali letters is
-// Unicode, ASCII holding typed patterns is the typed scheme, and bytes past ASCII are weighed
-// against each font's letters, how often Pali uses each letter and where in a word it stands.
-// That the text is no Pali at all (the Windows-1252 letters of a European language, English with
-// a stray "aa") is a reading of its own, weighed by the shape of its words in the scheme taken.
+// Which scheme a text is in, found from its bytes alone: UTF-8 or UTF-16 holding Pali letters is
+// Unicode, ASCII holding typed patterns is the typed scheme, and bytes past ASCII that are not
+// UTF-8 are weighed against each font's letters, how often Pali uses each letter and where in a
+// word it stands. That the text is no Pali at all is a reading of its own in every encoding,
+// weighed by the shape of its words in the scheme taken, the letters Pali does not have (é, ü,
+// ō, and Sanskrit's ś ṣ ṛ ḥ) and the common words of other languages.
 struct SchemeGuess {
     const Scheme* scheme = nullptr;    // null when the evidence does not decide
     bool notPali = false;              // with no scheme: the text is not Pali in any of them

@@ -194,12 +194,51 @@ bool IsCommonWord(std::u32string_view word) {
            std::end(kCommonWords);
 }
 
+// The small letter of a capital of Roman Pali.
+char32_t Small(char32_t c) {
+    if (c >= U'A' && c <= U'Z') {
+        return c | 0x20;
+    }
+    return c == 0xD1 ? 0xF1 : IsCapital(c) ? c + 1 : c;
+}
+
+// Whether two consonants side by side are a cluster Pali writes: a consonant doubled, a stop and
+// its aspirate's h, a nasal before a stop of its row, any consonant but r before y, r, l or v, or
+// one of the pairs below. Where Sanskrit has another (dharma, bhikṣu, āpnoti), Pali doubles,
+// parts or changes it (dhamma, bhikkhu, pāpuṇāti), as English words mostly break it too.
+bool PaliCluster(char32_t first, char32_t second) {
+    constexpr std::u32string_view kStops = U"kgcjṭḍtdpb";
+    constexpr std::u32string_view kSemivowels = U"yrlv";
+    constexpr std::u32string_view kPairs[] = {
+        U"ṅk", U"ṅg", U"ñc", U"ñj", U"ṇṭ", U"ṇḍ", U"nt", U"nd", U"mp", U"mb",  // nasal, stop
+        U"sm", U"sn", U"sv", U"hm", U"hn", U"hy", U"hv", U"hl",                // tasmā, brahma
+        U"ṇh", U"nh", U"mh", U"yh", U"lh", U"ḷh", U"vh",                       // taṇhā, amhe
+    };
+    if (first == second) {
+        return first != U'r' && first != U'h';
+    }
+    if (second == U'h' && kStops.find(first) != std::u32string_view::npos) {
+        return true;
+    }
+    if (first != U'r' && kSemivowels.find(second) != std::u32string_view::npos) {
+        return true;
+    }
+    const char32_t pair[] = {first, second};
+    return std::find(std::begin(kPairs), std::end(kPairs), std::u32string_view(pair, 2)) !=
+           std::end(kPairs);
+}
+
 bool PaliShaped(std::u32string_view word) {
     if (StartsNoWord(word.front())) {
         return false;
     }
+    // A final m is the niggahita of Pali written without its marks ("Buddham saranam gacchami");
+    // a word written with them has its dotted letter.
     const Sound last = SoundOf(word.back());
-    if (last != Sound::vowel && last != Sound::niggahita) {
+    const bool unmarked =
+        std::all_of(word.begin(), word.end(), [](char32_t c) { return c < 0x80; });
+    if (last != Sound::vowel && last != Sound::niggahita &&
+        !(unmarked && (word.back() | 0x20) == U'm')) {
         return false;
     }
     for (std::size_t i = 0; i < word.size(); ++i) {
@@ -213,12 +252,8 @@ bool PaliShaped(std::u32string_view word) {
         if (i > 0 && IsCapital(word[i]) && !IsCapital(word[i - 1])) {
             return false;
         }
-        // Where Sanskrit has r or ks before a consonant, Pali doubles the consonant (dharma,
-        // dhamma; bhikṣu, bhikkhu).
-        if (i > 0 && sound == Sound::consonant && (word[i - 1] | 0x20) == U'r') {
-            return false;
-        }
-        if (i > 0 && (word[i] | 0x20) == U's' && (word[i - 1] | 0x20) == U'k') {
+        if (i > 0 && sound == Sound::consonant && SoundOf(word[i - 1]) == Sound::consonant &&
+            !PaliCluster(Small(word[i - 1]), Small(word[i]))) {
             return false;
         }
     }

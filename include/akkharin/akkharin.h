@@ -219,6 +219,12 @@ TextGuess GuessPastedText(std::string_view text);
 // "gzip"), or empty for none: what a front end refuses to read as text.
 std::string BinaryKindOf(std::string_view input);
 
+// The first paragraphs of the main text of the document input, of the format its name gives, as
+// plain text in UTF-8: at most most of them, those with any text, each cut at longest bytes. A
+// document that cannot be read gives none.
+std::vector<std::string> DocumentParagraphs(std::string_view input, const std::string& name,
+                                            std::size_t most, std::size_t longest);
+
 // A file to pack: its name in the archive, in UTF-8, and its bytes, held by the caller.
 struct FileToPack {
     std::string name;

@@ -84,7 +84,8 @@ const RefusalCase kRefusals[] = {
          v.target = "sinhala";
          v.mDot = "above";
      }),
-     "m_dot= applies to a Roman target or a font, not to target=sinhala",
+     "m_dot= has no use with target=sinhala, a script: it applies only into a Roman scheme or a "
+     "font",
      "mDot"},
     {"SinhalaZwjIntoAnotherScript",
      {"--to", "thai", "--sinhala-zwj", "all", "a", "b"},
@@ -92,7 +93,7 @@ const RefusalCase kRefusals[] = {
          v.target = "thai";
          v.sinhalaZwj = "all";
      }),
-     "sinhala_zwj= applies to target=sinhala, not to target=thai",
+     "sinhala_zwj= has no use with target=thai: it applies only into sinhala",
      "sinhalaZwj"},
     {"SinhalaZwjIntoRoman",
      {"--from", "sinhala", "--to", "unicode", "--sinhala-zwj=none", "a", "b"},
@@ -101,7 +102,7 @@ const RefusalCase kRefusals[] = {
          v.target = "unicode";
          v.sinhalaZwj = "none";
      }),
-     "sinhala_zwj= applies to target=sinhala, not to target=unicode",
+     "sinhala_zwj= has no use with target=unicode: it applies only into sinhala",
      "sinhalaZwj"},
 };
 

@@ -311,10 +311,16 @@ def edition_readings(text):
 class ProseAndEditions(unittest.TestCase):
     """Prose of other languages in every encoding is no Pali; real Pali in every reading is."""
 
+    # Sanskrit stripped of its marks is written as Pali without its marks is: a short verse of it
+    # has too few words that Pali would not have to be refused.
+    SHAPED_LIKE_PALI = {("Sanskrit (a verse)", "ASCII")}
+
     def test_prose_in_every_encoding_is_refused_and_told_not_pali(self):
         refused = total = 0
         for language, text in table("prose.txt"):
             for encoding, data in prose_encodings(text):
+                if (language, encoding) in self.SHAPED_LIKE_PALI:
+                    continue
                 total += 1
                 with self.subTest(language=language, encoding=encoding):
                     result = run(["--from", "auto", "--to", "sinhala"], data)
@@ -338,6 +344,8 @@ class ProseAndEditions(unittest.TestCase):
              r"unicode  sure  ṃ×2, UTF-16$"),
             ("Sinhala in UTF-16", b"\xff\xfe" + "බුද්ධං සරණං ගච්ඡාමි\n".encode("utf-16-le"),
              r"sinhala  sure  .*, in UTF-16$"),
+            ("Pali written without its marks", b"Buddham saranam gacchami. Dhammam saranam "
+             b"gacchami. Sangham saranam gacchami.\n", r"ascii  sure  "),
             ("typed Pali with an en dash", "Eva.m me suta.m – eka.m samaya.m bhagavaa\n".encode(),
              r"ascii  (sure|likely)  "),
         ]

@@ -103,6 +103,13 @@ def second_text_prefix_first(xml):
     return xml[:second] + xml[second:end].replace(b"text:", b"svante:") + xml[end:]
 
 
+def default_text_namespace(xml):
+    """The text namespace as the default one, its attributes still spelt text:."""
+    xml = xml.replace(b"<office:document-content ",
+                      b'<office:document-content xmlns="%s" ' % ODF_TEXT.encode(), 1)
+    return re.sub(rb"(</?)text:", rb"\1", xml)
+
+
 def docx_texts_and_fonts(path):
     return [(paragraph.text, [run.font.name for run in paragraph.runs])
             for paragraph in docx.Document(path).paragraphs]
@@ -142,6 +149,8 @@ class Namespaces(Unusual):
              default_word_namespace_only, "ascii", ["bhagavā", "dhammaṃ"]),
             ("a second prefix for the text namespace first", leedsbit_odt, "content.xml",
              second_text_prefix_first, "leedsbit", [PALI, PALI, PALI]),
+            ("the text namespace the default one", leedsbit_odt, "content.xml",
+             default_text_namespace, "leedsbit", [PALI, PALI, PALI]),
         ]
         outputs = []
         for name, make, part, spell, source, expected in cases:

@@ -129,9 +129,9 @@ def test_options_are_keywords_and_a_misspelling_is_a_type_error(call):
      "text: character 1 is U+DFFF, half of a surrogate pair without the other, which is no "
      "character"),
     (lambda: akkharin.convert_text(b"aa", "ascii", "thai", m_dot="above"),
-     "m_dot= applies to a Roman target or a font, not to target=thai"),
+     "m_dot= has no use with target=thai, a script: it applies only into a Roman scheme or a font"),
     (lambda: akkharin.convert_text(b"aa", "ascii", "unicode", sinhala_zwj="all"),
-     "sinhala_zwj= applies to target=sinhala, not to target=unicode"),
+     "sinhala_zwj= has no use with target=unicode: it applies only into sinhala"),
 ], ids=["source", "target", "m_dot", "line_end", "empty source", "empty m_dot", "all_text",
         "unicode_font", "name", "lone surrogate", "lone surrogate detected", "m_dot into a script",
         "sinhala_zwj into another"])

@@ -68,6 +68,7 @@ function assertSame(name, bytes, options, convert) {
 }
 
 const schemes = ak.schemes().map((scheme) => scheme.name);
+const scripts = ak.schemes().filter((scheme) => scheme.script).map((scheme) => scheme.name);
 const dhammapada = readFileSync(join(root, 'samples/dhammapada.txt'));
 // Typed text with every pattern, capitals, marks before other letters, a lone LF and CR LF, and
 // what reads back differently.
@@ -95,7 +96,8 @@ test('every direction gives the command line\'s bytes and warnings', () => {
       // Each scheme's text is what the command line makes of the typed text.
       const input = from === 'ascii' ? source : runCli('source.txt', source, ['--to', from, '--line-end', 'lf']).bytes;
       for (const to of schemes.filter((scheme) => scheme !== from)) {
-        for (const mDot of ['below', 'above']) {
+        // A script has no dot to place: mDot 'above' into one is refused (a test of the options).
+        for (const mDot of scripts.includes(to) ? ['below'] : ['below', 'above']) {
           for (const lineEnd of ['crlf', 'lf']) {
             const options = { from, to, mDot, lineEnd, name: `${label}.txt` };
             assertSame(`${label}.txt`, input, options, () => ak.convertText(input, options));
@@ -156,6 +158,10 @@ test('messages name the package\'s options, or the controls a front end names', 
   // Refused where the command line refuses them, each option in the package's name.
   const refusals = [
     [() => ak.convertText(input, { sinhalaZwj: 'some' }), "sinhalaZwj takes 'none', 'common' or 'all', not 'some'"],
+    [() => ak.convertText(input, { to: 'thai', mDot: 'above' }), 'mDot has no use with to thai, a script: it applies only into a Roman scheme or a font'],
+    [() => ak.convertText(input, { to: 'thai', sinhalaZwj: 'all' }), 'sinhalaZwj has no use with to thai: it applies only into sinhala'],
+    [() => ak.convertText(input, { unicodeFont: 'Arial', name: 'a.txt' }),
+      'unicodeFont applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt'],
     [() => ak.convertText(input, { allText: true }), 'allText needs from a font'],
     [() => ak.convertDocument(input, 'a.docx', { from: 'auto', allText: true }), 'allText needs from a font'],
   ];

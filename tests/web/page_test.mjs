@@ -49,6 +49,9 @@ function serve(folder) {
   });
 }
 
+// The page's words for the converter's messages.
+const { phrase } = await import(new URL(`file://${path.join(site, 'messages.js')}`).href);
+
 let server;
 let origin;
 let browser;
@@ -85,6 +88,16 @@ with zipfile.ZipFile(folder + "/archive.zip", "w") as z:
 t = docx.Document()
 t.add_paragraph("Eva.m me suta.m, bhagavaa saava.t.thiya.m")
 t.save(folder + "/typed.docx")
+u = docx.Document()
+u.add_paragraph("Eva\\u1e43 me suta\\u1e43: eka\\u1e43 samaya\\u1e43 bhagav\\u0101 s\\u0101vatthiya\\u1e43 viharati")
+u.add_paragraph("Thus have I heard.")
+u.save(folder + "/unicode.docx")
+m = docx.Document()
+r = m.add_paragraph().add_run("bhagav\u0152 " + "\u0101 " * 12)
+r.font.name = "LeedsBit PaliTranslit"
+m.save(folder + "/unheld.docx")
+open(folder + "/empty.txt", "wb").close()
+open(folder + "/empty.docx", "wb").close()
 ` });
   const profile = path.join(folder, 'profile');
   execFileSync('soffice', [`-env:UserInstallation=file://${profile}`, '--headless', '--convert-to',
@@ -156,10 +169,12 @@ function assertOwnOrigin(requests) {
   }
 }
 
-async function choose(page, { from, to, mDot = 'below', lineEnd = 'crlf' }) {
+async function choose(page, { from, to, mDot = 'below', lineEnd = '' }) {
   await page.getByLabel('From').selectOption(from);
   await page.getByLabel('To').selectOption(to);
-  await page.locator(`input[name="mdot"][value="${mDot}"]`).check();
+  // A script has no niggahita to choose: the page greys the choice out then.
+  const dot = page.locator(`input[name="mdot"][value="${mDot}"]`);
+  if (await dot.isEnabled()) await dot.check();
   await page.getByLabel('Line end').selectOption(lineEnd);
 }
 
@@ -191,21 +206,6 @@ async function waitForFiles(page, names) {
   }
 }
 
-// The command line's words for what to do, in the page's.
-const inPageWords = (message) => message
-  .replace("(--replace-unknown writes '?')", "(“Replace unknown characters with ?” writes '?')")
-  .replace(/: give --from$/, ': choose From');
-
-// A file's message as the page shows it below the file's name, without the name.
-function withoutName(name, message) {
-  if (message.startsWith(`${name}:`)) {
-    const rest = message.slice(name.length + 1).trim();
-    const place = /^(\d+):(\d+): (.*)$/s.exec(rest);
-    return place ? `Line ${place[1]}, column ${place[2]}: ${place[3]}` : rest.charAt(0).toUpperCase() + rest.slice(1);
-  }
-  return message.startsWith(`${name} `) ? `This file ${message.slice(name.length + 1)}` : message;
-}
-
 // The command line on TEXT (UTF-8, or bytes) with ARGS: stdout's bytes.
 const cliText = (text, args) => execFileSync(converter, [...args, '-', '-'],
   { input: typeof text === 'string' ? Buffer.from(text, 'utf8') : text, maxBuffer: 1 << 30 });
@@ -214,8 +214,9 @@ const cliText = (text, args) => execFileSync(converter, [...args, '-', '-'],
 const WINDOWS_1252_C1 = '€\x81‚ƒ„…†‡ˆ‰Š‹Œ\x8DŽ\x8F\x90‘’“”•–—˜™š›œ\x9DžŸ';
 const decode1252 = (bytes) => [...bytes].map((byte) => (byte >= 0x80 && byte < 0xa0
   ? WINDOWS_1252_C1[byte - 0x80] : String.fromCharCode(byte))).join('');
-const shownAs = (bytes, to) => (['unicode', 'ascii'].includes(to) ? bytes.toString('utf8')
-  : decode1252(bytes)).replaceAll('\r\n', '\n');
+const OLD_FONTS = ['csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times'];
+const shownAs = (bytes, to) => (OLD_FONTS.includes(to) ? decode1252(bytes) : bytes.toString('utf8'))
+  .replaceAll('\r\n', '\n');
 const asWindows1252 = (text) => Buffer.from([...text].map((c) => {
   const c1 = WINDOWS_1252_C1.indexOf(c);
   if (c1 >= 0) return 0x80 + c1;
@@ -238,7 +239,7 @@ test('typing converts as you type, shows a font\'s bytes as Windows-1252, and re
     await page.getByLabel('Text').pressSequentially(entry.text);
     await settled(page);
     const cli = cliText(entry.text, ['--from', entry.from, '--to', entry.to, '--m-dot', entry.mDot ?? 'below',
-      '--line-end', entry.lineEnd ?? 'crlf']);
+      ...(entry.lineEnd ? ['--line-end', entry.lineEnd] : [])]);
     const shown = shownAs(cli, entry.to);
     // A text box shows every line end as LF; the result's own download keeps the bytes.
     if (entry.expected) assert.equal(shown.replace(/\n$/, ''), entry.expected);
@@ -247,16 +248,18 @@ test('typing converts as you type, shows a font\'s bytes as Windows-1252, and re
       JSON.stringify(entry));
   }
 
-  // A character the font cannot show: the command line's message, naming the page's checkbox,
-  // said once in the polite status (not an alert that each key would repeat).
+  // A character the font cannot show: where the command line says it is, in the page's words with
+  // the character itself and the page's checkbox, said once in the polite status (not an alert
+  // that each key would repeat).
   await choose(page, { from: 'unicode', to: 'leedsbit' });
   await typeText(page, 'ab\nxśy');
   const cli = spawnSync(converter, ['--from', 'unicode', '--to', 'leedsbit', '-', '-'],
     { input: 'ab\nxśy', encoding: 'utf8' });
   assert.notEqual(cli.status, 0);
-  const message = inPageWords(cli.stderr.trim().replace(/^akkharin-convert: /, '').replace(/^(-|standard input):/, 'text:'));
-  assert.equal(await page.locator('#result-status').innerText(), message);
-  assert.match(message, /^text:2:2: U\+015B .*\(“Replace unknown characters with \?” writes '\?'\)$/);
+  assert.match(cli.stderr, /:2:2: U\+015B cannot be written in LeedsBit PaliTranslit/);
+  assert.equal(await page.locator('#result-status').innerText(), 'Line 2, column 2: “ś” cannot be ' +
+    'written in LeedsBit PaliTranslit: no letter of it stands for that. Tick “Replace unknown ' +
+    'characters with ?” to write ? for it, or choose another To.');
   assert.equal(await page.getByRole('alert').count(), 0);
   await page.getByLabel(/Replace unknown/).check();
   await settled(page);
@@ -295,10 +298,13 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
   const cases = [
     // Unicode that holds only Windows-1252's letters stays as it is.
     ['pañca', 'Unicode (UTF-8)', shownAs(cliText('pañca', ['--from', 'unicode', '--to', 'unicode']), 'unicode')],
-    ['Añña', 'Unicode (UTF-8)', 'Añña\n'],
-    ['café', 'Unicode (UTF-8)', 'café\n'],
-    ['Müller: bhagavaa', 'Unicode (UTF-8)', 'Müller: bhagavaa\n'],
-    ['Then – as the Buddha said – he went', 'Unicode (UTF-8)', 'Then – as the Buddha said – he went\n'],
+    ['Añña', 'Unicode (UTF-8)', 'Añña'],
+    ['café', 'Unicode (UTF-8)', 'café'],
+    ['Müller: bhagavaa', 'Unicode (UTF-8)', 'Müller: bhagavaa'],
+    ['Then – as the Buddha said – he went', 'Unicode (UTF-8)', 'Then – as the Buddha said – he went'],
+    ['Müller café pañca – naïve', 'Unicode (UTF-8)', 'Müller café pañca – naïve'],
+    // A short line of CSX whose characters are all ordinary letters of Western languages.
+    ['mahatà bhikkhusaïghena saddhiü', 'CSX', 'mahatā bhikkhusaṅghena saddhiṃ'],
     // One character outside Windows-1252 in a font's paste does not make it Unicode.
     [leedsbit, 'LeedsBit PaliTranslit', asLeedsBit(leedsbit)],
     [`${leedsbit} ﬁne`, 'LeedsBit PaliTranslit', asLeedsBit(`${leedsbit} fine`)],
@@ -312,12 +318,13 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
     assert.match(await page.locator('#reading-text').innerText(), new RegExp(`^Detect read this as ${reading.replace(/[()]/g, '\\$&')}: `), text);
     assert.ok(!(await page.locator('#result-status').getAttribute('class')).includes('error'), text);
   }
-  assert.match(await page.locator('#result-status').innerText(), /text:1:48: U\+0101 ā is in none of the old fonts.*written as '\?'/);
+  assert.equal(await page.locator('#result-status').innerText(),
+    'Line 1, column 48: “ā” is in none of the old fonts: it was written as ?.');
 
   // A remembered font refuses real Unicode, and offers Detect in one click.
   await choose(page, { from: 'leedsbit', to: 'unicode' });
   await typeText(page, 'bhagavā');
-  assert.match(await page.locator('#result-status').innerText(), /text:1:7: U\+0101 ā is in none of the old fonts.*\(“Replace unknown characters with \?” writes '\?'\)/);
+  assert.match(await page.locator('#result-status').innerText(), /^Line 1, column 7: “ā” is in none of the old fonts, .*Choose Detect or Unicode in From, or tick “Replace unknown characters with \?”/);
   // "Replace unknown characters with ?" holds on this path too.
   await page.getByLabel(/Replace unknown/).check();
   await settled(page);
@@ -327,7 +334,7 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
   await page.getByRole('group', { name: 'Other readings' }).getByRole('button', { name: 'Detect' }).click();
   await settled(page);
   assert.equal(await page.getByLabel('From').inputValue(), 'auto');
-  assert.equal(await page.getByLabel('Result').inputValue(), 'bhagavā\n');
+  assert.equal(await page.getByLabel('Result').inputValue(), 'bhagavā');
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -351,23 +358,29 @@ test('Detect never refuses a short paste: it takes the likeliest reading and off
       assert.match(said, /^Detect read this as .*: (sure|likely, not sure|a guess)/);
       const truth = shownAs(cliText(asWindows1252(line), ['--from', font, '--to', 'unicode']), 'unicode');
       if (await page.getByLabel('Result').inputValue() === truth) continue;
-      // Wrong, and never sure: the right font is a click away.
+      // Wrong, and never sure: the right font is a click away, on the one offer of the readings
+      // that give its result.
       ++wrong;
       assert.doesNotMatch(said, /: sure/, `${font}: ${line}`);
       const offers = page.getByRole('group', { name: 'Other readings' });
-      await offers.getByRole('button', { name: display[font], exact: true }).click();
+      const name = new RegExp(`(^| or )${display[font]}( or |$)`);
+      await offers.getByRole('button', { name }).click();
       await settled(page);
-      assert.equal(await page.getByLabel('From').inputValue(), font);
       assert.equal(await page.getByLabel('Result').inputValue(), truth, `${font}: ${line}`);
     }
   }
   assert.equal(lines, 20);
-  assert.ok(wrong <= 10, `${wrong} of ${lines} lines read wrongly`);
+  assert.ok(wrong <= 2, `${wrong} of ${lines} lines read wrongly`);
   assert.deepEqual(problems, []);
   await context.close();
 });
 
 const FILES = ['dhammapada.txt', 'verse.txt', 'thesis.docx', 'typed.odt', 'typed.docx', 'broken.docx', 'old.doc'];
+
+// The name a converted file is saved as: what it became after its name.
+const TARGET_NAMES = { unicode: 'Unicode', ascii: 'Typed Pali', leedsbit: 'LeedsBit PaliTranslit',
+  csx: 'CSX', sinhala: 'Sinhala' };
+const savedAs = (name, to) => name.replace(/(\.[^.]*)?$/, (extension) => ` (${TARGET_NAMES[to]})${extension}`);
 
 async function checkFiles(page, options, names) {
   const input = path.join(work, 'in');
@@ -379,19 +392,22 @@ async function checkFiles(page, options, names) {
   const zipFile = path.join(work, `all-${Date.now()}.zip`);
   fs.writeFileSync(zipFile, zipBytes);
   const listed = execFileSync('unzip', ['-Z1', zipFile], { encoding: 'utf8' }).split('\n').filter(Boolean);
-  assert.deepEqual(listed.sort(), Object.keys(cli.outputs).sort());
-  for (const name of listed) {
-    assert.ok(execFileSync('unzip', ['-p', zipFile, name], { maxBuffer: 1 << 30 }).equals(cli.outputs[name]), name);
+  assert.deepEqual(listed.sort(), Object.keys(cli.outputs).map((name) => savedAs(name, options.to)).sort());
+  for (const name of Object.keys(cli.outputs)) {
+    assert.ok(execFileSync('unzip', ['-p', zipFile, savedAs(name, options.to)], { maxBuffer: 1 << 30 })
+      .equals(cli.outputs[name]), name);
   }
   for (const name of cliNames) {
     const item = fileItem(page, name);
     if (cli.outputs[name]) {
       const bytes = await download(page, item.locator('a[download]'));
-      assert.equal(await item.locator('a[download]').getAttribute('download'), name);
+      assert.equal(await item.locator('a[download]').getAttribute('download'), savedAs(name, options.to));
+      assert.match(await item.innerText(), new RegExp(`Downloads as “${savedAs(name, options.to).replace(/[()]/g, '\\$&')}”`));
       assert.ok(bytes.equals(cli.outputs[name]), `${name}: the page's bytes differ from the command line's`);
     } else {
+      // The command line refuses it too; the page says the same in its words.
       const alert = (await item.getByRole('alert').innerText()).trim();
-      const expected = cli.messages.map((message) => withoutName(name, inPageWords(message)));
+      const expected = cli.messages.map((message) => phrase(message, { name, file: true }).text);
       assert.ok(expected.includes(alert), `${name}: "${alert}" is none of ${JSON.stringify(expected)}`);
     }
   }
@@ -410,7 +426,8 @@ test('files picked with the file input convert in the worker to the command line
   const cli = await checkFiles(page, options, FILES);
   assert.ok(!cli.outputs['broken.docx'] && cli.outputs['typed.odt'] && cli.outputs['dhammapada.txt']);
   // A success is said in the status region, a failure in an alert.
-  assert.match(await page.getByRole('status').filter({ hasText: 'converted.' }).innerText(), /converted\.$/);
+  assert.match(await page.getByRole('status').filter({ hasText: 'converted' }).innerText(),
+    /converted, to be saved as .* \(Unicode\)\.\w+\.$/);
 
   // Changing the options converts the files again.
   const changed = { from: 'ascii', to: 'leedsbit' };
@@ -428,7 +445,7 @@ test('only text and documents are converted; anything else is refused, saying wh
   await page.getByLabel('Choose files').setInputFiles(names.map((name) => path.join(work, 'in', name)));
   await waitForFiles(page, names);
   const refusals = {
-    'thesis.pdf': /^This file is a PDF file, not text: this page converts text files \(\.txt, or any file of plain text\) and Word and LibreOffice documents and templates \(\.docx, \.docm, \.odt, \.dotx, \.dotm, \.ott\)$/,
+    'thesis.pdf': /^This file is a PDF file, not text: this page converts text files \(\.txt, or any file of plain text\) and Word and LibreOffice documents and templates \(\.docx, \.docm, \.odt, \.dotx, \.dotm, \.ott\)\.$/,
     'photo.png': /^This file is a PNG file, not text: /,
     'archive.zip': /^This file is a ZIP file, not text: .*give it its own extension/,
     'data.bin': /^This file holds bytes that are not text \(a NUL byte\): /,
@@ -460,7 +477,7 @@ test('under Detect a document with nothing to convert says so and converts as ty
     assert.equal(await typed.locator('.state').innerText(), 'nothing converted');
     assert.equal(await typed.locator('.done').count(), 0);
     assert.equal(await typed.locator('a[download]').count(), 0);
-    assert.match(await typed.innerText(), /nothing was changed\. If it is typed Pali/);
+    assert.match(await typed.innerText(), /Nothing to do: .*If it is typed Pali after all/);
     await typed.getByRole('button', { name: 'Convert it as typed Pali' }).click();
     const asTyped = cliConvert(path.join(work, 'in'), ['typed.docx'], ['--from', 'ascii', '--to', 'unicode']);
     await typed.locator('a[download]').waitFor();
@@ -505,8 +522,195 @@ test('files dropped on the page convert offline once it is loaded; "Download all
   const zipFile = path.join(work, 'hostile.zip');
   fs.writeFileSync(zipFile, await download(page, page.getByRole('button', { name: 'Download all' })));
   const listed = execFileSync('unzip', ['-Z1', zipFile], { encoding: 'utf8' }).split('\n').filter(Boolean);
-  assert.deepEqual(listed.sort(), ['_.._.._Windows_System32_evil.txt', 'invoice_txt.exe', '_con.txt', 'file.txt', 'a_b.txt'].sort());
+  assert.deepEqual(listed.sort(), ['_.._.._Windows_System32_evil (Unicode).txt', 'invoice_txt (Unicode).exe',
+    'con (Unicode).txt', '(Unicode).txt', 'a_b (Unicode).txt'].sort());
   assertOwnOrigin(requests);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('Detect on a document in no font: Unicode into a script is converted, into Unicode there is nothing to do, said once', async () => {
+  const { context, page, problems } = await openPage();
+  const input = path.join(work, 'in');
+  await choose(page, { from: 'auto', to: 'sinhala' });
+  await page.getByLabel('Choose files').setInputFiles(path.join(input, 'unicode.docx'));
+  const item = fileItem(page, 'unicode.docx');
+  await item.locator('a[download]').waitFor({ timeout: 60_000 });
+  const cli = cliConvert(input, ['unicode.docx'], ['--from', 'auto', '--to', 'sinhala']);
+  assert.ok((await download(page, item.locator('a[download]'))).equals(cli.outputs['unicode.docx']));
+  assert.equal(await item.locator('a[download]').getAttribute('download'), 'unicode (Sinhala).docx');
+  assert.match(await item.innerText(), /its text is Pali in Unicode: it was converted from Unicode\./);
+  // The preview: the first paragraphs before and after, the changed words marked.
+  await item.getByText('Preview: the first paragraphs before and after').click();
+  const before = await item.locator('.preview-pairs .before').allInnerTexts();
+  const after = await item.locator('.preview-pairs .after').allInnerTexts();
+  assert.deepEqual(before, ['Evaṃ me sutaṃ: ekaṃ samayaṃ bhagavā sāvatthiyaṃ viharati', 'Thus have I heard.']);
+  assert.equal(after[0], 'එවං මෙ සුතං: එකං සමයං භගවා සාවත්ථියං විහරති');
+  assert.equal(await item.locator('.preview-pairs .after').first().locator('mark').count(), 8);
+  assert.match(await item.locator('.preview').innerText(), /\d+ of \d+ words in these paragraphs changed/);
+  await page.screenshot({ path: path.join(screenshots, 'page-preview.png'), fullPage: true });
+
+  // Into Unicode the document needs nothing: said once, with no download and no second warning.
+  await choose(page, { from: 'auto', to: 'unicode' });
+  await item.locator('.nothing').waitFor({ timeout: 60_000 });
+  assert.equal(await item.locator('a[download]').count(), 0);
+  const messages = await item.locator('.message').allInnerTexts();
+  assert.deepEqual(messages.filter((m) => /nothing|Nothing/.test(m)), [messages[0]]);
+  assert.match(messages[0], /^Nothing to do: no text in it is in one of the old fonts, nor typed Pali, so it is in Unicode already/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a file Detect cannot decide says which readings it could be, each a click away', async () => {
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'auto', to: 'unicode' });
+  fs.writeFileSync(path.join(work, 'ambiguous.txt'), Buffer.from([0xf1, 0x0a]));
+  await page.getByLabel('Choose files').setInputFiles(path.join(work, 'ambiguous.txt'));
+  const item = fileItem(page, 'ambiguous.txt');
+  await item.getByRole('alert').waitFor();
+  assert.match(await item.getByRole('alert').innerText(), /^It could be in .*CSX.*: choose in From which it is in\.$/);
+  await item.getByRole('button', { name: 'Convert it from CSX' }).click();
+  await item.locator('a[download]').waitFor();
+  assert.equal(await item.locator('a[download]').getAttribute('download'), 'ambiguous (Unicode).txt');
+  const cli = cliConvert(work, ['ambiguous.txt'], ['--from', 'csx', '--to', 'unicode']);
+  assert.ok((await download(page, item.locator('a[download]'))).equals(cli.outputs['ambiguous.txt']));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a file\'s warnings show three of a kind, the rest folded below them', async () => {
+  const { context, page, problems } = await openPage();
+  await choose(page, { from: 'auto', to: 'unicode' });
+  await page.getByLabel('Choose files').setInputFiles(path.join(work, 'in', 'unheld.docx'));
+  const item = fileItem(page, 'unheld.docx');
+  await item.locator('a[download]').waitFor();
+  const unheld = /^In the main text, paragraph 1: “ā” is not a character of LeedsBit PaliTranslit: /;
+  const visible = (await item.locator(':scope > .message.warning').allInnerTexts()).filter((m) => unheld.test(m));
+  assert.equal(visible.length, 3);
+  assert.equal(await item.locator('.more summary').innerText(), '9 more like these');
+  await item.locator('.more summary').click();
+  assert.equal((await item.locator('.more .message').allInnerTexts()).filter((m) => unheld.test(m)).length, 9);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('empty files are called empty; the document font is the one chosen', async () => {
+  const { context, page, problems } = await openPage();
+  const input = path.join(work, 'in');
+  await choose(page, { from: 'auto', to: 'sinhala' });
+  await page.getByLabel('Document font').fill('Gentium Plus');
+  await page.getByLabel('Document font').blur();
+  await page.getByLabel('Choose files').setInputFiles(['empty.txt', 'empty.docx', 'unicode.docx']
+    .map((name) => path.join(input, name)));
+  await waitForFiles(page, ['empty.txt', 'empty.docx', 'unicode.docx']);
+  for (const name of ['empty.txt', 'empty.docx']) {
+    assert.equal(await fileItem(page, name).getByRole('alert').innerText(),
+      'This file is empty: there is nothing in it to convert.', name);
+  }
+  const cli = cliConvert(input, ['unicode.docx'], ['--from', 'auto', '--to', 'sinhala', '--script-font', 'Gentium Plus']);
+  const bytes = await download(page, fileItem(page, 'unicode.docx').locator('a[download]'));
+  assert.ok(bytes.equals(cli.outputs['unicode.docx']), 'the document font is not the command line\'s --script-font');
+  assert.ok(!bytes.equals(cliConvert(input, ['unicode.docx'], ['--from', 'auto', '--to', 'sinhala']).outputs['unicode.docx']));
+  await page.getByLabel('Document font').fill('');
+  await page.getByLabel('Document font').blur();
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('From and To are grouped; Detect makes one offer for each reading that gives a result of its own', async () => {
+  const { context, page, problems } = await openPage();
+  const groups = (select) => page.locator(`#${select} optgroup`).evaluateAll((list) =>
+    list.map((group) => [group.label, group.children.length]));
+  for (const select of ['from', 'to']) {
+    assert.deepEqual(await groups(select), [['Typed and Unicode', 2], ['Old Pali fonts', 5], ['Scripts', 16]]);
+  }
+  await choose(page, { from: 'auto', to: 'unicode' });
+  await typeText(page, 'Eva.m me suta.m');
+  const offers = page.getByRole('group', { name: 'Other readings' }).getByRole('button');
+  const results = [await page.getByLabel('Result').inputValue()];
+  const labels = await offers.allInnerTexts();
+  assert.ok(labels.length >= 1 && labels.length <= 2, labels.join(' | '));
+  for (let k = 0; k < labels.length; ++k) {
+    await page.getByLabel('From').selectOption('auto');
+    await settled(page);
+    await offers.nth(k).click();
+    await settled(page);
+    results.push(await page.getByLabel('Result').inputValue());
+  }
+  assert.equal(new Set(results).size, results.length, `offers that give one result: ${labels.join(' | ')}`);
+
+  // A niggahita written above stays chosen for Roman targets, and has no say in a script.
+  await choose(page, { from: 'ascii', to: 'unicode', mDot: 'above' });
+  await page.getByLabel('To').selectOption('sinhala');
+  assert.ok(await page.locator('input[name="mdot"][value="above"]').isDisabled());
+  await typeText(page, 'Eva.m me suta.m');
+  assert.ok(!(await page.locator('#result-status').getAttribute('class')).includes('error'),
+    await page.locator('#result-status').innerText());
+  assert.equal(await page.getByLabel('Result').inputValue(),
+    shownAs(cliText('Eva.m me suta.m', ['--from', 'ascii', '--to', 'sinhala']), 'sinhala'));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('on a phone with its keyboard up, the Result stays in view while typing', async () => {
+  const { context, page, problems } = await openPage({ width: 390, height: 420 });
+  await page.getByLabel('Text').click();
+  await page.keyboard.type('Eva.m me suta.m');
+  await settled(page);
+  const result = await page.getByLabel('Result').boundingBox();
+  assert.ok(result.y >= 0 && result.y + 48 <= 420, `the Result is at ${result.y} px of a 420 px screen`);
+  await page.screenshot({ path: path.join(screenshots, 'page-390x420-typing.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the first load\'s size, as the browser fetches it, is within 2 MB; written for the docs', async () => {
+  const { context, page } = await openPage();
+  await typeText(page, 'Eva.m'); // the workers are up
+  const all = new Map(await page.evaluate(() => [
+    [location.pathname, performance.getEntriesByType('navigation')[0].decodedBodySize],
+    ...performance.getEntriesByType('resource')
+      .map((entry) => [new URL(entry.name).pathname, entry.decodedBodySize])]));
+  // The workers fetch their own modules, which the page's timeline does not list.
+  for (const file of ['worker.js', 'reading.js', 'messages.js']) {
+    all.set(`/${file}`, fs.statSync(path.join(site, file)).size);
+  }
+  all.delete('/service-worker.js');
+  const total = [...all.values()].reduce((sum, size) => sum + size, 0);
+  const lines = [...all].sort((a, b) => b[1] - a[1]).map(([name, size]) => `${String(size).padStart(10)}  ${name}`);
+  fs.writeFileSync(path.join(root, 'build/web/page-sizes.txt'), 'What the page loads on its first ' +
+    `visit, before compression (tests/web/page_test.mjs):\n${lines.join('\n')}\n${String(total).padStart(10)}  in all\n`);
+  assert.ok(total < 2e6, `the first load is ${total} bytes`);
+  await context.close();
+});
+
+test('the line ends are as read by default, as the command line keeps them; CR LF and LF stay choices', async () => {
+  const { context, page, problems } = await openPage();
+  assert.equal(await page.getByLabel('Line end').inputValue(), '');
+  const mixed = 'Eva.m me\nsuta.m\r\neka.m samaya.m\n';
+  const cases = [ // options, the command line's own
+    [{ from: 'ascii', to: 'unicode' }, []],
+    [{ from: 'ascii', to: 'sinhala' }, []],
+    [{ from: 'ascii', to: 'leedsbit' }, []],
+    [{ from: 'ascii', to: 'unicode', lineEnd: 'lf' }, ['--line-end', 'lf']],
+    [{ from: 'ascii', to: 'unicode', lineEnd: 'crlf' }, ['--line-end', 'crlf']],
+  ];
+  fs.writeFileSync(path.join(work, 'mixed.txt'), mixed);
+  for (const [options, own] of cases) {
+    await choose(page, { ...options, lineEnd: options.lineEnd ?? '' });
+    const cli = cliText(mixed, ['--from', options.from, '--to', options.to, ...own]);
+    // A text box holds every line end as LF, whatever was pasted.
+    await typeText(page, mixed);
+    const typed = cliText(mixed.replaceAll('\r\n', '\n'), ['--from', options.from, '--to', options.to, ...own]);
+    assert.ok((await download(page, page.getByRole('link', { name: 'Download the result' }))).equals(typed),
+      JSON.stringify(options));
+    await page.getByLabel('Choose files').setInputFiles(path.join(work, 'mixed.txt'));
+    await fileItem(page, 'mixed.txt').locator('a[download]').waitFor();
+    assert.ok((await download(page, fileItem(page, 'mixed.txt').locator('a[download]'))).equals(cli),
+      JSON.stringify(options));
+    // Typed text into a font keeps the Windows program's CR LF.
+    if (options.to === 'leedsbit') assert.equal(cli.toString('latin1').split('\r\n').length, 4);
+  }
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -585,7 +789,7 @@ test('"Copy the result" with no result says so and leaves the clipboard alone', 
   await page.waitForFunction(() => !['', 'There is no result to copy yet.'].includes(
     document.getElementById('copy-status').innerText), null, { timeout: 10_000 });
   assert.equal(await page.locator('#copy-status').innerText(), 'Copied.');
-  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Evaṃ\n');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Evaṃ');
   await context.close();
 });
 
@@ -636,7 +840,7 @@ test('after one visit the page opens and converts with its server gone, and says
   await page.waitForSelector('html[data-ready="true"]');
   await choose(page, { from: 'ascii', to: 'unicode' });
   await typeText(page, 'Eva.m me suta.m');
-  assert.equal(await page.getByLabel('Result').inputValue(), 'Evaṃ me sutaṃ\n');
+  assert.equal(await page.getByLabel('Result').inputValue(), 'Evaṃ me sutaṃ');
   await page.getByLabel('Choose files').setInputFiles(path.join(work, 'in', 'verse.txt'));
   await fileItem(page, 'verse.txt').locator('a[download]').waitFor();
   problems.splice(0, problems.length, ...problems.filter((p) => !/Failed to load resource|ERR_CONNECTION_REFUSED/.test(p)));
@@ -719,15 +923,15 @@ test('a 200 MB file converts, and Clear gives its memory back', async () => {
 test('the keyboard reaches every control in order, and focus shows', async () => {
   const { context, page, problems } = await openPage();
   const order = [];
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 13; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => {
       const element = document.activeElement;
       return element.id || `${element.name || element.tagName.toLowerCase()}=${element.value ?? ''}`;
     }));
   }
-  assert.deepEqual(order.slice(0, 11),
-    ['skip', 'from', 'to', 'mdot=below', 'line-end', 'replace-unknown', 'summary=', 'text', 'result', 'copy', 'files']);
+  assert.deepEqual(order.slice(0, 12), ['skip', 'from', 'to', 'mdot=below', 'line-end', 'replace-unknown',
+    'document-font', 'summary=', 'text', 'result', 'copy', 'files']);
   await page.getByLabel('To').focus();
   const outline = await page.getByLabel('To').evaluate((element) => getComputedStyle(element).outlineStyle);
   assert.equal(outline, 'solid');

@@ -164,6 +164,15 @@ export async function instantiate(settings, moduleSettings, streamer) {
     detect(bytes) {
       return core.detect(asBytes(bytes, 'bytes'));
     },
+    // How Detect reads text typed or pasted (a string), however short: as detect does, or, when
+    // its characters are a font's bytes as Windows-1252 shows them and read as Pali in that font,
+    // the font, with windows1252 true.
+    detectPasted(text) {
+      if (typeof text !== 'string') {
+        throw new TypeError(`text must be a string, not ${describe(text)}`);
+      }
+      return core.detectPasted(text);
+    },
     // 'PDF', 'PNG', 'JPEG', 'ZIP', 'OLE' or 'gzip' when the bytes begin as such a file, else ''.
     binarySignature(bytes) {
       return core.binarySignature(asBytes(bytes, 'bytes').subarray(0, 16));
@@ -218,6 +227,15 @@ export async function instantiate(settings, moduleSettings, streamer) {
           if (made.length > 0) controller.enqueue(made);
         },
       });
+    },
+    // The first paragraphs (at most most, 5 if not given) of a document's text, as strings: what
+    // a front end shows of a document before and after its conversion. [] for one that cannot be
+    // read.
+    paragraphs(bytes, name, most = 5) {
+      if (typeof name !== 'string') {
+        throw new TypeError(`a document's name must be a string, not ${describe(name)}`);
+      }
+      return core.paragraphs(asBytes(bytes, 'bytes'), name, Math.max(0, Math.floor(most)));
     },
     // files: [{ name, bytes }] -> the bytes of one .zip archive that holds them.
     zip(files) {

@@ -115,6 +115,8 @@ export interface Akkharin {
   schemes(): Scheme[];
   documentExtensions(): string[];
   detect(bytes: Bytes): Guess;
+  /** How a pasted text reads: as Unicode or typed, or as a font's bytes shown as Windows-1252. */
+  detectPasted(text: string): Guess & { windows1252: boolean };
   binarySignature(bytes: Bytes): '' | 'PDF' | 'PNG' | 'JPEG' | 'ZIP' | 'OLE' | 'gzip';
 
   /** A string gives a string, but into a font, whose text is bytes; bytes give bytes. */
@@ -132,6 +134,8 @@ export interface Akkharin {
   /** A TransformStream of strings (or Uint8Arrays, as the first chunk is). */
   converterStream(options?: TextOptions): TransformStream<string | Uint8Array, string | Uint8Array>;
 
+  /** The first paragraphs of a document's text (at most most, 5 by default); [] when unreadable. */
+  paragraphs(bytes: Bytes, name: string, most?: number): string[];
   zip(files: Iterable<{ name: string; bytes: Bytes }>): Uint8Array;
 }
 

@@ -1,7 +1,8 @@
 // The page: options, the text box converted as you type, and files; every conversion runs in a
 // worker (worker.js), one for the text box and one for the files, so that the page never freezes.
 const STORAGE_KEY = 'akkharin.options';
-const DEFAULTS = { from: 'auto', to: 'unicode', mDot: 'below', lineEnd: 'crlf', replaceUnknown: false };
+const DEFAULTS = { from: 'auto', to: 'unicode', mDot: 'below', lineEnd: '', replaceUnknown: false,
+  documentFont: '' };
 // Past this many bytes a result is offered as a download rather than shown in the box, which
 // would take seconds to lay out on every change; a paste past this many characters is held aside
 // and converted as it stands, since a text box that holds it takes seconds for every key (and for
@@ -14,6 +15,7 @@ const fromSelect = $('from');
 const toSelect = $('to');
 const lineEndSelect = $('line-end');
 const replaceUnknownBox = $('replace-unknown');
+const documentFontBox = $('document-font');
 const textBox = $('text');
 const resultBox = $('result');
 const resultNote = $('result-note');
@@ -46,7 +48,16 @@ function currentOptions() {
     mDot: document.querySelector('input[name="mdot"]:checked').value,
     lineEnd: lineEndSelect.value,
     replaceUnknown: replaceUnknownBox.checked,
+    documentFont: documentFontBox.value.trim(),
   };
+}
+
+const isScript = (name) => schemes.some((scheme) => scheme.name === name && scheme.script);
+
+// The choices as a conversion takes them: a script has no niggahita to choose, so none is sent.
+function conversionOptions() {
+  const options = currentOptions();
+  return isScript(options.to) ? { ...options, mDot: '' } : options;
 }
 
 function saveOptions() {
@@ -57,13 +68,25 @@ function saveOptions() {
   }
 }
 
+// The schemes in three groups: what is typed on any keyboard or in Unicode, the old fonts, and the
+// scripts.
+const GROUPS = [
+  ['Typed and Unicode', (scheme) => !scheme.font && !scheme.script],
+  ['Old Pali fonts', (scheme) => scheme.font],
+  ['Scripts', (scheme) => scheme.script],
+];
+
 function fillSelects(saved) {
   const option = (value, label) => new Option(label, value);
   fromSelect.append(option('auto', 'Detect'));
-  for (const scheme of schemes) {
-    const label = scheme.name === 'ascii' ? TYPED : scheme.display;
-    fromSelect.append(option(scheme.name, label));
-    toSelect.append(option(scheme.name, label));
+  for (const [label, belongs] of GROUPS) {
+    for (const select of [fromSelect, toSelect]) {
+      const group = element('optgroup', { label });
+      for (const scheme of schemes.filter(belongs)) {
+        group.append(option(scheme.name, scheme.name === 'ascii' ? TYPED : scheme.display));
+      }
+      select.append(group);
+    }
   }
   const pick = (select, value, fallback) => {
     select.value = [...select.options].some((o) => o.value === value) ? value : fallback;
@@ -74,6 +97,7 @@ function fillSelects(saved) {
   const mDot = document.querySelector(`input[name="mdot"][value="${saved.mDot === 'above' ? 'above' : 'below'}"]`);
   mDot.checked = true;
   replaceUnknownBox.checked = Boolean(saved.replaceUnknown);
+  documentFontBox.value = typeof saved.documentFont === 'string' ? saved.documentFont : '';
 }
 
 function element(tag, attributes = {}, text = '') {
@@ -117,6 +141,7 @@ let textId = 0;
 let textBusy = false;     // a conversion is under way in the worker
 let textWanted = false;   // the text or the options changed since it started
 let textTimer = 0;
+let textPending = false; // a change waits for typing to pause
 let textWorkerHeld = 0;   // the largest text the worker has held, to know when to give it back
 let lastError = '';
 let resultBytes = null;
@@ -196,10 +221,13 @@ function showReading(reading, offer) {
     more.append(holder);
     offers.append(more);
   }
-  for (const name of choices) {
-    const button = element('button', { type: 'button', class: 'small secondary' }, displayOf(name));
+  // An offer stands for every reading that gives its result: "LeedsBit PaliTranslit or Times_Norman".
+  for (const offer of choices) {
+    const names = Array.isArray(offer) ? offer : [offer];
+    const button = element('button', { type: 'button', class: 'small secondary' },
+      names.map(displayOf).join(' or '));
     button.addEventListener('click', () => {
-      fromSelect.value = name;
+      fromSelect.value = names[0];
       optionsChanged();
     });
     holder.append(button);
@@ -212,7 +240,9 @@ function textOutcome(message) {
   textBusy = false;
   if (textWanted) {
     scheduleText(0);
-  } else {
+  } else if (!textPending) {
+    // The Result is settled only when no change waits for its pause either: a result that
+    // arrives while the next key's timer runs is the text before that key.
     resultBox.removeAttribute('aria-busy');
   }
   const options = currentOptions();
@@ -301,7 +331,7 @@ function convertTextBox() {
   textBusy = true;
   const text = typedText();
   textWorkerHeld = Math.max(textWorkerHeld, text.length);
-  textWorker.post({ type: 'text', id: ++textId, text, options: currentOptions() });
+  textWorker.post({ type: 'text', id: ++textId, text, options: conversionOptions() });
 }
 
 // Converts once typing pauses; a large text waits longer, so that its conversion does not follow
@@ -309,7 +339,11 @@ function convertTextBox() {
 function scheduleText(delay = typedText().length > 100_000 ? 400 : 60) {
   resultBox.setAttribute('aria-busy', 'true');
   clearTimeout(textTimer);
-  textTimer = setTimeout(convertTextBox, delay);
+  textPending = true;
+  textTimer = setTimeout(() => {
+    textPending = false;
+    convertTextBox();
+  }, delay);
 }
 
 let copyTimer;
@@ -338,19 +372,6 @@ let fileWorker = null;
 const entries = new Map(); // id -> { file, element, blob, url, from, pending }
 let nextId = 1;
 
-// A file's message without the name shown above it: "thesis.docx:2:4: ..." says "Line 2, column
-// 4: ...", "thesis.docx is not a ZIP archive" says "This file is not a ZIP archive".
-function shortMessage(name, message) {
-  const capital = (text) => text.charAt(0).toUpperCase() + text.slice(1);
-  if (message.startsWith(`${name}:`)) {
-    const rest = message.slice(name.length + 1).trim();
-    const place = /^(\d+):(\d+): (.*)$/s.exec(rest);
-    return place ? `Line ${place[1]}, column ${place[2]}: ${place[3]}` : capital(rest);
-  }
-  if (message.startsWith(`${name} `)) return `This file ${message.slice(name.length + 1)}`;
-  return message;
-}
-
 function releaseEntry(entry) {
   if (entry.url) URL.revokeObjectURL(entry.url);
   entry.url = null;
@@ -375,7 +396,7 @@ function startConversion(entry) {
   entry.element.setAttribute('aria-busy', 'true');
   entries.set(id, entry);
   entry.pending = true;
-  const options = currentOptions();
+  const options = conversionOptions();
   if (entry.from) options.from = entry.from;
   fileWorker.post({ type: 'convert', id, file: entry.file, options });
   updateButtons();
@@ -404,49 +425,159 @@ function announce(text) {
   fileStatus.textContent = text;
 }
 
-function finish(entry, { parts: pieces, warnings, document: isDocument, converted }) {
+// The name a converted file is downloaded as, so that it is not taken for the original: the
+// target after the name, "monk-leedsbit (Sinhala).docx".
+function convertedName(name, to) {
+  const dot = name.lastIndexOf('.');
+  const target = to === 'ascii' ? 'Typed Pali' : to === 'unicode' ? 'Unicode' : displayOf(to);
+  return dot > 0 ? `${name.slice(0, dot)} (${target})${name.slice(dot)}` : `${name} (${target})`;
+}
+
+// Why nothing in a document was converted, and what to do, by what was asked.
+function nothingToDo(options) {
+  const to = displayOf(options.to);
+  if (options.from === 'auto') {
+    if (isFont(options.to)) {
+      return 'Nothing was converted: no text in it is in one of the old fonts. To write its ' +
+        `Unicode text in ${to}, choose Unicode (UTF-8) in From.`;
+    }
+    if (options.to === 'unicode') {
+      return 'Nothing to do: no text in it is in one of the old fonts, nor typed Pali, so it ' +
+        'is in Unicode already. If it is typed Pali after all (bhagavaa, .thaana), convert it as ' +
+        'typed Pali.';
+    }
+    return `Nothing was converted: no text in it is in one of the old fonts, and its text reads ` +
+      'as neither typed Pali nor Pali in Unicode. Choose in From what it is written in.';
+  }
+  if (isFont(options.from)) {
+    return `Nothing was converted: no text in it is in ${displayOf(options.from)}. Choose Detect ` +
+      'in From to find the fonts it uses.';
+  }
+  return 'Nothing was converted: it holds no text to convert.';
+}
+
+// A converted document's first paragraphs, before and after, each in the font it is shown in,
+// and the words that changed marked.
+function previewOf(preview, options) {
+  const box = element('details', { class: 'preview' });
+  box.append(element('summary', {}, 'Preview: the first paragraphs before and after'));
+  const pairs = preview.before.map((before, k) => [before, preview.after[k] ?? '']);
+  let changed = 0;
+  let words = 0;
+  const table = element('div', { class: 'preview-pairs' });
+  for (const [before, after] of pairs) {
+    const wordsBefore = before.split(/(\s+)/);
+    const now = after.split(/(\s+)/);
+    const sameShape = wordsBefore.length === now.length;
+    const shown = element('p', { class: 'after', lang: 'und' });
+    now.forEach((word, k) => {
+      if (/^\s*$/.test(word)) {
+        shown.append(word);
+        return;
+      }
+      ++words;
+      if (!sameShape || wordsBefore[k] !== word) {
+        ++changed;
+        shown.append(element('mark', {}, word));
+      } else {
+        shown.append(word);
+      }
+    });
+    const was = element('p', { class: 'before' }, before);
+    // Each in its font where this computer has it: the old font it was in, the font it gets.
+    if (preview.fonts?.length === 1) was.style.fontFamily = `"${preview.fonts[0]}", "Akkharin Result", serif`;
+    const font = isFont(options.to) ? displayOf(options.to) : options.documentFont;
+    if (font) shown.style.fontFamily = `"${font}", "Akkharin Result", serif`;
+    table.append(was, shown);
+  }
+  box.append(element('p', { class: 'note' }, 'Before, as the document stores it (text in an old ' +
+    'font shows here as it does without that font, unless this computer has the font), and ' +
+    `after, in ${displayOf(options.to)}: ` +
+    `${changed} of ${words} words in these paragraphs changed, marked. Look for words that should ` +
+    'have stayed as they were, such as English typed in a Pali font.'));
+  if (isFont(options.to)) {
+    box.append(element('p', { class: 'note' }, `The text after is ${displayOf(options.to)}'s ` +
+      'bytes, shown as a word processor shows them before the font is applied.'));
+  }
+  box.append(table);
+  return box;
+}
+
+function finish(entry, { parts: pieces, warnings, document: isDocument, converted, preview }) {
   entry.pending = false;
   const name = entry.file.name;
-  const nothing = isDocument && converted === 0 && currentOptions().from === 'auto' && !entry.from;
-  const shown = warnings.filter((warning) => !(nothing && warning.startsWith(`${name}: converted nothing`)));
+  const options = { ...currentOptions(), ...(entry.from ? { from: entry.from } : {}) };
+  const nothing = isDocument && converted === 0;
+  // Said by the page once, in its words, for a document with nothing converted.
+  const shown = warnings.filter((warning) => !(nothing && warning.kind === 'nothing-converted'));
   const parts = [element('span', { class: 'name' }, name)];
   if (nothing) {
     // The document is as it was: no link to it, and what to do instead.
     parts.push(element('span', { class: 'state nothing' }, 'nothing converted'));
-    parts.push(element('p', { class: 'message' },
-      'No text in it is in one of the old fonts, so nothing was changed. If it is typed Pali ' +
-      '(bhagavaa, .thaana), convert it as typed Pali; if it is already in Unicode (bhagavā), it ' +
-      'needs no converting, or choose a font in To to write it in one.'));
-    const again = element('button', { type: 'button', class: 'small secondary' }, 'Convert it as typed Pali');
-    again.addEventListener('click', () => {
-      entry.from = 'ascii';
-      startConversion(entry);
-    });
-    parts.push(again);
+    parts.push(element('p', { class: 'message' }, nothingToDo(options)));
+    if (options.from === 'auto') {
+      const again = element('button', { type: 'button', class: 'small secondary' }, 'Convert it as typed Pali');
+      again.addEventListener('click', () => {
+        entry.from = 'ascii';
+        startConversion(entry);
+      });
+      parts.push(again);
+    }
     announce(`${name}: nothing converted.`);
   } else {
     entry.blob = new Blob(pieces, { type: 'application/octet-stream' });
     entry.url = URL.createObjectURL(entry.blob);
+    entry.saveAs = convertedName(name, options.to);
     parts.push(element('span', { class: 'state done' }, 'converted'));
-    const link = element('a', { href: entry.url, download: name, class: 'button small download' }, `Download ${name}`);
+    const link = element('a', { href: entry.url, download: entry.saveAs, class: 'button small download' },
+      `Download ${entry.saveAs}`);
     parts.push(link);
-    announce(`${name} converted.`);
+    parts.push(element('p', { class: 'message saved-as' }, `Downloads as “${entry.saveAs}”; the ` +
+      'original stays as it was.'));
+    announce(`${name} converted, to be saved as ${entry.saveAs}.`);
   }
   entry.element.replaceChildren(...parts);
   performance.mark('akkharin:file-done');
+  // Three of a kind are shown; the rest of that kind wait folded below them.
+  const seen = new Map();
+  const folded = [];
   for (const warning of shown) {
-    entry.element.append(element('p', { class: 'message warning' }, shortMessage(name, warning)));
+    seen.set(warning.kind, (seen.get(warning.kind) ?? 0) + 1);
+    const line = element('p', { class: 'message warning' }, warning.text);
+    if (seen.get(warning.kind) > 3) folded.push(line);
+    else entry.element.append(line);
+  }
+  if (folded.length > 0) {
+    const more = element('details', { class: 'message more' });
+    more.append(element('summary', {}, `${folded.length} more like these`), ...folded);
+    entry.element.append(more);
+  }
+  if (!nothing && preview && preview.before.length > 0) {
+    entry.element.append(previewOf(preview, options));
   }
   entry.element.removeAttribute('aria-busy');
   updateButtons();
 }
 
-function fail(entry, message) {
+function fail(entry, message, warnings = [], offer = []) {
   entry.pending = false;
   entry.element.replaceChildren(
     element('span', { class: 'name' }, entry.file.name),
     element('span', { class: 'state failed' }, 'not converted'),
-    element('p', { class: 'message error', role: 'alert' }, shortMessage(entry.file.name, message)));
+    ...warnings.map((warning) => element('p', { class: 'message warning' }, warning.text)),
+    element('p', { class: 'message error', role: 'alert' }, message));
+  if (offer.length > 0) {
+    const offers = element('div', { class: 'offers', role: 'group', 'aria-label': `Readings of ${entry.file.name}` });
+    for (const name of offer) {
+      const button = element('button', { type: 'button', class: 'small secondary' }, `Convert it from ${displayOf(name)}`);
+      button.addEventListener('click', () => {
+        entry.from = name;
+        startConversion(entry);
+      });
+      offers.append(button);
+    }
+    entry.element.append(offers);
+  }
   performance.mark('akkharin:file-done');
   entry.element.removeAttribute('aria-busy');
   updateButtons();
@@ -458,7 +589,7 @@ let zipId = 0;
 let zipUrl = null;
 function downloadAll() {
   const files = [...entries.values()].filter((entry) => entry.blob)
-    .map((entry) => ({ name: entry.file.name, blob: entry.blob }));
+    .map((entry) => ({ name: entry.saveAs ?? entry.file.name, blob: entry.blob }));
   if (files.length === 0) return;
   zipId = nextId++;
   downloadAllButton.disabled = true;
@@ -499,7 +630,7 @@ function fileOutcome(message) {
       finish(entry, message);
       break;
     case 'failed':
-      fail(entry, message.message);
+      fail(entry, message.message, message.warnings, message.offer);
       break;
   }
 }
@@ -563,7 +694,15 @@ async function offerOffline() {
 
 // --- Start ------------------------------------------------------------------------------------
 
+// Text converted into an old font always gets that font: the document font has no say then; nor
+// has the niggahita's dot in a script, which has a letter of its own for it.
+function showDocumentFont() {
+  documentFontBox.disabled = isFont(toSelect.value);
+  for (const radio of document.querySelectorAll('input[name="mdot"]')) radio.disabled = isScript(toSelect.value);
+}
+
 function optionsChanged() {
+  showDocumentFont();
   saveOptions();
   scheduleText(0);
   // The files follow the options too, so the links always give what the choices say.
@@ -580,13 +719,20 @@ async function start() {
   const ak = await createAkkharin();
   schemes = ak.schemes();
   fillSelects(loadOptions());
+  showDocumentFont();
   textWorker = startWorker(textOutcome);
   fileWorker = startWorker(fileOutcome, { type: 'warm' });
-  for (const control of [fromSelect, toSelect, lineEndSelect, replaceUnknownBox,
+  for (const control of [fromSelect, toSelect, lineEndSelect, replaceUnknownBox, documentFontBox,
     ...document.querySelectorAll('input[name="mdot"]')]) {
     control.addEventListener('change', optionsChanged);
   }
   textBox.addEventListener('input', () => scheduleText());
+  // On a phone the keyboard takes half the screen: the Text box goes to its top, so that the
+  // Result below it stays in view while typing.
+  const narrow = window.matchMedia('(max-width: 44rem)');
+  textBox.addEventListener('focus', () => {
+    if (narrow.matches) textBox.closest('.text').scrollIntoView({ block: 'start' });
+  });
   textBox.addEventListener('paste', pasted);
   $('edit-large').addEventListener('click', () => releaseLargeText(true));
   $('clear-large').addEventListener('click', () => releaseLargeText(false));

@@ -3,6 +3,8 @@
 // Under Detect the page never just refuses: it takes the likeliest reading, says which and how
 // sure, and names the others so that the person can take one in a click.
 
+import { phrase, phraseFailure } from './messages.js';
+
 const windows1252 = new TextDecoder('windows-1252');
 const BYTE_OF = new Map();
 for (let byte = 0; byte < 256; ++byte) {
@@ -19,13 +21,14 @@ const LIGATURES = new Map([[0xfb00, 'ff'], [0xfb01, 'fi'], [0xfb02, 'fl'], [0xfb
 // their quotes and dashes), and Pali's letters that are not in it: evidence for reading as Unicode.
 const WESTERN = /[\u00a0\u00c0-\u00d6\u00d8-\u00f6\u00f8-\u00ff\u2013\u2014\u2018\u2019\u201a\u201c\u201d\u201e\u2026\u2022\u00b7\u00ab\u00bb\u00b0\u20ac\u2122\u00a7\u00a9\u00ae]/u;
 const PALI_OUTSIDE_1252 = /[āīūṃṁṭḍṇṅḷĀĪŪṂṀṬḌṆṄḶ\u0304\u0307\u0323]/u;
+const PALI_LETTER = /[āīūṃṁṭḍṇṅñḷĀĪŪṂṀṬḌṆṄÑḶ\u0304\u0307\u0323]/u;
+
+// Text whose every letter past ASCII is one of Pali's in Unicode (pañca, Añña) is Pali in
+// Unicode, whatever a font would make of the same characters.
+const isUnicodePali = (text) => /[^\x00-\x7f]/.test(text) &&
+  [...text].every((character) => character < '\x80' || PALI_LETTER.test(character));
 
 const QUESTION_MARK = 0x3f;
-
-function describeCharacter(character) {
-  const code = character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
-  return `U+${code} ${character}`;
-}
 
 // The text as a font's bytes. A character that no old font has is written as '?' when replace is
 // set, else it stops the reading: { stray } says which and where.
@@ -60,8 +63,7 @@ function fontBytes(text, replace) {
 }
 
 function strayMessage({ character, line, column }) {
-  return `text:${line}:${column}: ${describeCharacter(character)} is in none of the old fonts, ` +
-    'whose text shows as Windows-1252 characters';
+  return `Line ${line}, column ${column}: “${character}” is in none of the old fonts`;
 }
 
 // What the text's characters say: how many are Windows-1252 characters that ordinary Unicode text
@@ -88,12 +90,17 @@ function fail(message, extra = {}) {
   return { message, warnings: [], ...extra };
 }
 
+// The converter's messages in the page's words.
+const inPageWords = (ak, messages) => messages.map((message) =>
+  phrase(message, { name: 'text', schemes: ak.schemes() }).text);
+
 function converted(ak, input, from, options, reading, warnings = []) {
   try {
     const result = ak.convertText(input, { ...options, from, name: 'text' });
-    return { bytes: result.bytes, warnings: [...warnings, ...result.warnings], reading };
+    return { bytes: result.bytes, warnings: [...warnings, ...inPageWords(ak, result.warnings)], reading };
   } catch (error) {
-    return fail(error.message, { warnings: [...warnings, ...(error.warnings ?? [])], reading });
+    const { text: message } = phraseFailure(error, { name: 'text', schemes: ak.schemes(), to: options.to });
+    return fail(message, { warnings: [...warnings, ...inPageWords(ak, error.warnings ?? [])], reading });
   }
 }
 
@@ -112,6 +119,32 @@ function fontReading(ak, guess) {
   return fonts.has(scheme) ? scheme : null;
 }
 
+// The readings worth offering, each a list of the readings that give one result (the likeliest
+// first), unlike the one taken's: on a short text, where converting each is quick, one offer per
+// result; a reading that fails is no offer.
+const OFFERS_TRIED_UP_TO = 20_000;
+function distinctReadings(ak, text, options, taken, names) {
+  if (!taken?.bytes || text.length > OFFERS_TRIED_UP_TO) return names;
+  const isFont = (name) => ak.schemes().some((scheme) => scheme.name === name && scheme.font);
+  const utf8 = new TextEncoder().encode(text);
+  const font = fontBytes(text, Boolean(options.replaceUnknown));
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const offers = []; // [{ names, bytes }]: the readings that give one result, one offer
+  for (const name of names) {
+    if (isFont(name) && font.stray) continue;
+    try {
+      const { bytes } = ak.convertText(isFont(name) ? font.bytes : utf8, { ...options, from: name });
+      if (same(taken.bytes, bytes)) continue;
+      const alike = offers.find((offer) => same(offer.bytes, bytes));
+      if (alike) alike.names.push(name);
+      else offers.push({ names: [name], bytes });
+    } catch {
+      // a reading that cannot convert this text
+    }
+  }
+  return offers.map((offer) => offer.names);
+}
+
 // options: the page's choices ({ from, to, mDot, lineEnd, replaceUnknown }). The result is
 // { bytes, warnings, reading } or { message, warnings, reading, offer }, where reading is
 // { scheme, how: 'chosen' | 'sure' | 'likely' | 'guess', evidence, difference, others } and offer
@@ -127,13 +160,14 @@ export function readText(ak, text, options) {
     if (!isFont(options.from)) return converted(ak, utf8, options.from, options, reading);
     const font = fontBytes(text, replace);
     if (font.stray) {
-      const controls = '(“Replace unknown characters with ?” writes \'?\')';
-      return fail(`${strayMessage(font.stray)} ${controls}`,
+      return fail(`${strayMessage(font.stray)}, so this is no font's text as a word processor ` +
+        'pastes it. Choose Detect or Unicode in From, or tick “Replace unknown characters with ?” ' +
+        'to write ? for it.',
         { reading, offer: evidence(text).paliOutside > 0 ? ['auto', 'unicode'] : ['auto'] });
     }
     const warnings = font.replaced > 0
-      ? [`text: replaced ${font.replaced} ${font.replaced === 1 ? 'character' : 'characters'} ` +
-        'that are in none of the old fonts with \'?\'']
+      ? [`${font.replaced} ${font.replaced === 1 ? 'character that is' : 'characters that are'} ` +
+        `in none of the old fonts ${font.replaced === 1 ? 'was' : 'were'} written as ?.`]
       : [];
     return converted(ak, font.bytes, options.from, options, reading, warnings);
   }
@@ -145,9 +179,15 @@ export function readText(ak, text, options) {
   let font = null;
   let asFont = null;
   let fontScheme = null;
+  let pastedFont = false;
   if (seen.fontLike > 0) {
     font = fontBytes(text, true);
-    asFont = ak.detect(font.bytes);
+    // The converter's own reading of a paste: a font's bytes when its words read as Pali there,
+    // however short; else the detector's on the bytes, weighed below.
+    const pasted = ak.detectPasted(text);
+    pastedFont = Boolean(pasted.windows1252 && pasted.scheme && isFont(pasted.scheme)) &&
+      !isUnicodePali(text);
+    asFont = pastedFont ? pasted : ak.detect(font.bytes);
     fontScheme = fontReading(ak, asFont);
   }
   // A font's reading wins when the detector is sure of it and few Pali letters stand outside it,
@@ -156,7 +196,7 @@ export function readText(ak, text, options) {
   // Unicode, while pañca, café and an en dash read as the Unicode they are.
   const sureFont = fontScheme && asFont.scheme && asFont.sure &&
     seen.paliOutside * 10 < seen.fontLike;
-  const likelyFont = fontScheme && seen.odd > 0 && seen.odd >= seen.paliOutside;
+  const likelyFont = fontScheme && (pastedFont || (seen.odd > 0 && seen.odd >= seen.paliOutside));
   if (sureFont || likelyFont) {
     const reading = {
       scheme: fontScheme,
@@ -167,10 +207,12 @@ export function readText(ak, text, options) {
       alike: asFont.alike,
     };
     const warnings = font.replaced > 0
-      ? [`${strayMessage(font.first)}; ${font.replaced === 1 ? 'it was' : `${font.replaced} such were`} ` +
-        'written as \'?\'']
+      ? [`${strayMessage(font.first)}: it was written as ?` +
+        `${font.replaced > 1 ? `, as were ${font.replaced - 1} more such` : ''}.`]
       : [];
-    return converted(ak, font.bytes, fontScheme, options, reading, warnings);
+    const result = converted(ak, font.bytes, fontScheme, options, reading, warnings);
+    reading.others = distinctReadings(ak, text, options, result, reading.others);
+    return result;
   }
   const reading = {
     scheme: unicodeScheme,
@@ -181,5 +223,7 @@ export function readText(ak, text, options) {
       ...(asFont?.rivals ?? []), ...asUnicode.rivals]),
     alike: asUnicode.alike,
   };
-  return converted(ak, utf8, unicodeScheme, options, reading);
+  const result = converted(ak, utf8, unicodeScheme, options, reading);
+  reading.others = distinctReadings(ak, text, options, result, reading.others);
+  return result;
 }

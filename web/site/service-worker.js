@@ -2,7 +2,7 @@
 // the network cut. Each request goes to the network first (so a new version is taken as soon as
 // it is served) and falls back on the copy kept from the last visit.
 const CACHE = 'akkharin-page';
-const FILES = ['./', 'index.html', 'app.css', 'app.js', 'worker.js', 'reading.js', 'icon.svg',
+const FILES = ['./', 'index.html', 'app.css', 'app.js', 'worker.js', 'reading.js', 'messages.js', 'icon.svg',
   'akkharin/index.js', 'akkharin/core.js', 'akkharin/akkharin.js', 'akkharin/akkharin.wasm',
   'fonts/DejaVuSerif.ttf'];
 

@@ -10,6 +10,7 @@
 // of the helpers it starts for a large text file, each converting a part of it.
 import { createAkkharin } from './akkharin/index.js';
 import { readText } from './reading.js';
+import { phrase, phraseFailure } from './messages.js';
 
 // What the converter's messages tell a person to do, in the page's words.
 const CONTROLS = { replaceUnknown: '“Replace unknown characters with ?”', giveFrom: 'choose From' };
@@ -28,37 +29,40 @@ function extensionOf(name) {
 }
 
 // Why a file that is neither a document nor text is refused, and what to do with it.
-function refusal(name, kind) {
+function refusal(kind) {
   const what = 'this page converts text files (.txt, or any file of plain text) and Word and ' +
     'LibreOffice documents and templates (.docx, .docm, .odt, .dotx, .dotm, .ott)';
   switch (kind) {
     case 'ZIP':
-      return `${name} is a ZIP file, not text: ${what}. A .docx, .docm or .odt document is a ZIP ` +
-        'file inside: if this is one, give it its own extension and choose it again';
+      return `This file is a ZIP file, not text: ${what}. A .docx, .docm or .odt document is a ZIP ` +
+        'file inside: if this is one, give it its own extension and choose it again.';
     case 'OLE':
-      return `${name} is an old Word or Excel file, not text: ${what}. If it is a Word document, ` +
-        'name it .doc, open it in Word or LibreOffice and save it as .docx or .odt';
+      return `This file is an old Word or Excel file, not text: ${what}. If it is a Word document, ` +
+        'name it .doc, open it in Word or LibreOffice and save it as .docx or .odt.';
     case 'NUL':
-      return `${name} holds bytes that are not text (a NUL byte): ${what}`;
+      return `This file holds bytes that are not text (a NUL byte): ${what}.`;
     default:
-      return `${name} is a ${kind} file, not text: ${what}`;
+      return `This file is a ${kind} file, not text: ${what}.`;
   }
 }
 
 // The file's kind by its name and, for any name but a document's, by its first bytes.
 async function kindOf(ak, file) {
   const extension = extensionOf(file.name);
+  if (file.size === 0) {
+    return { refused: 'This file is empty: there is nothing in it to convert.' };
+  }
   if (ak.documentExtensions().includes(`.${extension}`)) return { document: true };
   if (OLD_FORMATS.has(extension)) {
-    return { refused: `${file.name}: this page cannot read .${extension} files; open it in Word ` +
-      'or LibreOffice, save it as a Word document (.docx) and give the page that file' };
+    return { refused: `This page cannot read .${extension} files: open it in Word or ` +
+      'LibreOffice, save it as a Word document (.docx) and give the page that file.' };
   }
   const head = new Uint8Array(await file.slice(0, 65536).arrayBuffer());
   const signature = ak.binarySignature(head);
-  if (signature) return { refused: refusal(file.name, signature) };
+  if (signature) return { refused: refusal(signature) };
   // UTF-16 text begins with its byte order mark; any other text holds no NUL byte.
   const utf16 = (head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff);
-  if (!utf16 && head.includes(0)) return { refused: refusal(file.name, 'NUL') };
+  if (!utf16 && head.includes(0)) return { refused: refusal('NUL') };
   return { document: false };
 }
 
@@ -97,7 +101,7 @@ function owned(bytes) {
 // warning, or is UTF-16, or whose scheme Detect is not sure of, is converted whole instead, so that
 // what is said of it (with its lines' numbers) is the command line's.
 const PIECES_FROM = 16 << 20;
-const HELPERS = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+const HELPERS = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
 const LINE_FEED = 0x0a;
 const CONTROL_Z = 0x1a;
 let helpers = null;
@@ -167,6 +171,18 @@ async function inPieces(ak, file, options) {
   return parts;
 }
 
+// The page's choices that a text takes.
+const textOptions = ({ from, to, mDot, lineEnd, replaceUnknown }) => ({ from, to, mDot, lineEnd, replaceUnknown });
+
+// The font chosen for a document's converted text, as the option of its target: a script's, or
+// Unicode's and the typed scheme's; a font's text always gets the font.
+function documentFont(ak, { to, documentFont: font }) {
+  if (!font) return {};
+  const target = ak.schemes().find((scheme) => scheme.name === to);
+  if (target?.font) return {};
+  return target?.script ? { scriptFont: font } : { unicodeFont: font };
+}
+
 async function convert({ id, file, options }) {
   const ak = await ready;
   const kind = await kindOf(ak, file);
@@ -177,7 +193,7 @@ async function convert({ id, file, options }) {
   if (!kind.document) {
     postMessage({ type: 'converting', id });
     const started = performance.now();
-    const parts = await inPieces(ak, file, options);
+    const parts = await inPieces(ak, file, textOptions(options));
     if (parts) {
       postMessage({ type: 'done', id, parts, warnings: [], document: false,
         milliseconds: performance.now() - started }, parts.map((part) => part.buffer));
@@ -187,17 +203,39 @@ async function convert({ id, file, options }) {
   let input = await readWithProgress(id, file);
   postMessage({ type: 'converting', id });
   const started = performance.now();
-  const result = kind.document
-    ? ak.convertDocument(input, file.name, {
-      from: options.from, to: options.to, mDot: options.mDot,
-      replaceUnknown: options.replaceUnknown,
-    })
-    : ak.convertText(input, { ...options, name: file.name });
+  const said = (messages) => messages.map((message) =>
+    phrase(message, { name: file.name, schemes: ak.schemes(), file: true }));
+  let result;
+  try {
+    result = kind.document
+      ? ak.convertDocument(input, file.name, {
+        from: options.from, to: options.to, mDot: options.mDot,
+        replaceUnknown: options.replaceUnknown, ...documentFont(ak, options),
+      })
+      : ak.convertText(input, { ...textOptions(options), name: file.name });
+  } catch (error) {
+    const failure = phraseFailure(error, { name: file.name, schemes: ak.schemes(), file: true, to: options.to });
+    // What Detect could not choose between, each a reading to take in one click.
+    const offer = error.kind === 'undecided-scheme' ? ak.detect(input).rivals : [];
+    postMessage({ type: 'failed', id, message: failure.text, warnings: said(error.warnings ?? []), offer });
+    return;
+  }
+  // What the document was and became, its first paragraphs each, and the fonts its converted
+  // text was in, those the converter says it converted from.
+  const fonts = ak.schemes().filter((scheme) => scheme.font && (options.from === scheme.name ||
+    result.warnings.some((warning) => / converted \d+ characters? from /.test(warning) &&
+      warning.includes(scheme.display))));
+  const preview = kind.document
+    ? { before: ak.paragraphs(input, file.name, PREVIEWED), after: ak.paragraphs(result.bytes, file.name, PREVIEWED),
+      fonts: fonts.map((scheme) => scheme.display) }
+    : null;
   input = null;
   const bytes = owned(result.bytes);
-  postMessage({ type: 'done', id, parts: [bytes], warnings: result.warnings, document: kind.document,
-    converted: result.converted, milliseconds: performance.now() - started }, [bytes.buffer]);
+  postMessage({ type: 'done', id, parts: [bytes], warnings: said(result.warnings), document: kind.document,
+    converted: result.converted, preview, milliseconds: performance.now() - started }, [bytes.buffer]);
 }
+
+const PREVIEWED = 4; // paragraphs of a document shown before and after
 
 // An entry's name as a browser cleans a download's: no folders, no characters that Windows
 // refuses or that turn the name around, not a device's name, never empty.
@@ -235,7 +273,7 @@ async function zip({ id, files }) {
 
 async function text({ id, text: typed, options }) {
   const ak = await ready;
-  const result = readText(ak, typed, options);
+  const result = readText(ak, typed, textOptions(options));
   if (result.bytes) {
     const bytes = owned(result.bytes);
     postMessage({ ...result, type: 'text-done', id, to: options.to, bytes }, [bytes.buffer]);
