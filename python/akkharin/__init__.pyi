@@ -26,12 +26,21 @@ Data = Union[bytes, bytearray, memoryview]
 
 class AkkharinWarning(UserWarning): ...
 
+ErrorKind = Literal[
+    "bad-option", "unknown-character", "undecided-scheme", "not-pali", "not-a-document",
+    "damaged-document", "refused-document", "protected-document", "cannot-pack", "out-of-memory",
+    "other",
+]
+
 class ConversionError(ValueError):
     warnings: list[str]
-    kind: Optional[str]
+    kind: ErrorKind
     line: Optional[int]
     column: Optional[int]
     part: Optional[str]
+    paragraph: Optional[int]
+    character: Optional[int]
+    option: Optional[str]
 
 class Result(NamedTuple):
     data: Union[str, bytes]

@@ -31,11 +31,16 @@ check_module() {
 import os, sys
 import akkharin
 folder, sample, expected = sys.argv[1:]
-assert os.path.dirname(akkharin.__file__) == folder, akkharin.__file__
+assert os.path.dirname(akkharin.__file__) == os.path.join(folder, "akkharin"), akkharin.__file__
 with open(sample, "rb") as f, open(expected, "rb") as g:
     assert akkharin.convert_text(f.read(), "ascii", "leedsbit").data == g.read(), "the sample"
 PYTHON
         fail "the module in $1 does not import or does not convert the sample"
+}
+
+# module_files DIR MODULE: the files of the package akkharin in DIR, MODULE its extension's path.
+module_files() {
+    printf '%s\n' "$1/akkharin/__init__.py" "$1/akkharin/__init__.pyi" "$1/akkharin/py.typed" "$1/$2"
 }
 
 # check_depends DEB FILE: the package's Depends name the package of every library that FILE names.
@@ -65,7 +70,7 @@ installed() {
     local program=$root$bindir/akkharin-convert page=$root$mandir/man1/akkharin-convert.1.gz
     diff <(cd "$root" && find . ! -type d | sort) \
         <(printf '%s\n' ".$bindir/akkharin-convert" ".$mandir/man1/akkharin-convert.1.gz" \
-            ${module:+".$pythondir/$module"} | sort) ||
+            ${module:+$(module_files ".$pythondir" "$module")} | sort) ||
         fail "cmake --install puts other files than the program, its manual page and the module"
     [ -x "$program" ] || fail "the installed program is not executable"
     check_sample "$program"
@@ -147,7 +152,8 @@ drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/lib/
 drwxr-xr-x root/root ./usr/lib/python3/
 drwxr-xr-x root/root ./usr/lib/python3/dist-packages/
--rw-r--r-- root/root ./usr/lib/python3/dist-packages/$module
+drwxr-xr-x root/root ./usr/lib/python3/dist-packages/akkharin/
+$(module_files ./usr/lib/python3/dist-packages "$module" | sort | sed 's|^|-rw-r--r-- root/root |')
 LIST
         fail "dpkg-deb -c lists other files than these in python3-akkharin"
     [ "$(dpkg-deb -f "$python_deb" Package)" = python3-akkharin ] || fail "the module's package name"
