@@ -264,6 +264,8 @@ print(total, int(peak.split()[1]) // 1024)
 """
 
 
+@pytest.mark.skipif("libasan" in open("/proc/self/maps").read(),
+                    reason="the sanitizers' shadow memory is no measure of the package's")
 def test_500_mb_stream_through_in_less_than_100_mb():
     done = subprocess.run([sys.executable, "-c", MEMORY,
                            os.path.join(SOURCE, "samples", "dhammapada.txt")],
