@@ -264,3 +264,26 @@ test('500 MB go through a converter in less than 100 MB as strings, 120 MB as by
     assert.ok(total > 450 * 2 ** 20 && mib < most, `${kind}: ${total} out, ${mib} MiB resident at most`);
   }
 });
+
+// Past 16 MiB a text goes through several workers in pieces of whole lines, and back whole where
+// those would not say what the whole says.
+test('a large text converted on several threads is the command line\'s, warnings and all', () => {
+  const lines = Buffer.concat(Array.from({ length: 15000 }, () => typed.subarray(0, typed.indexOf(0x1a))));
+  const cases = [
+    ['typed', lines, { from: 'ascii', to: 'leedsbit' }],
+    ['into Sinhala', Buffer.from(runCli('u.txt', lines, ['--to', 'unicode']).bytes), { from: 'unicode', to: 'sinhala' }],
+    ['a byte order mark starting a line', Buffer.concat([lines, Buffer.from('\ufeffEva.m\n'), lines]), { from: 'ascii', to: 'unicode' }],
+    ['a line that warns', Buffer.concat([lines, Buffer.from('caf\xe9\n', 'latin1'), lines]), { from: 'ascii', to: 'unicode' }],
+    ['a character that stops it', Buffer.concat([Buffer.from(runCli('u.txt', lines, ['--to', 'unicode']).bytes), Buffer.from('\u015b\n')]),
+      { from: 'unicode', to: 'csx' }],
+  ];
+  for (const [label, data, options] of cases) {
+    assert.ok(data.length > 16 << 20, label);
+    const run = runCli('big.txt', data, ['--from', options.from, '--to', options.to]);
+    const made = sameAsCli(run, () => ak.convertText(data, { ...options, name: 'big.txt' }), label);
+    if (made) {
+      assert.ok(Buffer.from(made.bytes).equals(run.bytes), label);
+      assert.deepEqual(made.warnings, run.warnings, label);
+    }
+  }
+});

@@ -121,8 +121,9 @@ export async function loadCore(settings, moduleSettings) {
 }
 
 // The package's calls on the module; streamer(options) makes the converter of a text that comes
-// in chunks (its convert(bytes) and finish() give bytes and warnings), the entry's own.
-export async function instantiate(settings, moduleSettings, streamer) {
+// in chunks (its convert(bytes) and finish() give bytes and warnings), and parallel(bytes,
+// options) converts a large text on several threads, or says null: the entry's own.
+export async function instantiate(settings, moduleSettings, streamer, parallel) {
   const { core, controls } = await loadCore(settings, moduleSettings);
   const fonts = fontNames(core.schemes());
   // A text's options with the package's defaults: typed ASCII into Unicode.
@@ -187,7 +188,11 @@ export async function instantiate(settings, moduleSettings, streamer) {
     // The same with the whole report: { text, warnings } for a string, else { bytes, warnings }.
     convertText(text, options = {}) {
       const core_ = textOptions(options);
-      return textResult(text, core_, core.convertText(textInput(text, core_), core_));
+      const input = textInput(text, core_);
+      // A large text may go through the entry's workers, in pieces of whole lines; what they
+      // cannot give exactly as the whole's (null) is converted here.
+      const made = (parallel && parallel(input, core_)) ?? core.convertText(input, core_);
+      return textResult(text, core_, made);
     },
     // A .docx, .docm or .odt document, of the format that name's extension says; converted is
     // the number of characters converted.

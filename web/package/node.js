@@ -4,6 +4,7 @@
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { instantiate } from './core.js';
+import { nodeParallel } from './node-parallel.js';
 import { nodeStreamer } from './node-stream.js';
 
 export { AkkharinError } from './core.js';
@@ -48,7 +49,7 @@ export async function createAkkharin(settings = {}) {
       throw new Error(`cannot load the converter from ${where}: ${error?.message ?? error}`);
     }
     return compiledSettings(compiled);
-  }, (options) => nodeStreamer(compiled)(options));
+  }, (options) => nodeStreamer(compiled)(options), nodeParallel(() => compiled));
 }
 
 export default createAkkharin;
