@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pali in the scripts: a 100 MB Unicode corpus (the sample's lines shuffled, bench/make_corpus.py,
-# typed -> Unicode) converted into Sinhala and Myanmar and each back to Unicode, against cat of
-# the same input. Median of RUNS runs (default 5), the page cache warm, output to a file.
+# typed -> Unicode) converted into Sinhala and Myanmar and each back to Unicode, and the typed
+# corpus into each, against cat of the same input. Median of RUNS runs (default 5), the page cache warm, output to a file.
 # Run by hand: bench/scripts.sh [path/to/akkharin-convert]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +36,7 @@ print("| Direction | Input MB | cat s | akkharin-convert s | × cat | MB/s |")
 print("|-----------|----------|-------|--------------------|-------|------|")
 for script in ("sinhala", "myanmar"):
     for source, args in ((f"{work}/unicode.txt", ["--from", "unicode", "--to", script]),
+                         (f"{work}/corpus.txt", ["--from", "ascii", "--to", script]),
                          (f"{work}/{script}.txt", ["--from", script, "--to", "unicode"])):
         size = os.path.getsize(source) / 1e6
         out = f"{work}/out.txt"

@@ -37,7 +37,7 @@ std::vector<Job> WithFormats(std::vector<Job> jobs) {
 }  // namespace
 
 FileFormat FormatOfPath(const std::string& path) {
-    return {DocumentTypeOfName(path), OldFormatOfPath(path), LowerExtension(path)};
+    return {FormatOfName(path), OldFormatOfPath(path), LowerExtension(path)};
 }
 
 std::vector<Job> JobsOf(const Options& options) {

@@ -43,8 +43,8 @@ class OutputSink : public ByteSink {
 
 }  // namespace
 
-void ConvertText(InputFile& input, OutputFile& output, const akkharin::Options& options,
-                 Progress& progress) {
+void ConvertTextJob(InputFile& input, OutputFile& output, const akkharin::Options& options,
+                    Progress& progress) {
     InputSource source(input, progress);
     OutputSink sink(output);
     akkharin::ConvertText(source, sink, options, input.name(), Complain);

@@ -14,7 +14,7 @@ namespace akkharin::cli {
 // binary format does is told: it is likely in the wrong place, or a document under a text name.
 // Throws akkharin::Error for a text that cannot be converted, naming the input, line and column,
 // and CliError for a file that fails. The bytes read are told to progress.
-void ConvertText(InputFile& input, OutputFile& output, const akkharin::Options& options,
-                 Progress& progress);
+void ConvertTextJob(InputFile& input, OutputFile& output, const akkharin::Options& options,
+                    Progress& progress);
 
 }  // namespace akkharin::cli

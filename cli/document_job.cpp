@@ -50,7 +50,7 @@ std::string FormatList(const std::string& last) {
     return list;
 }
 
-void ConvertDocumentJob(const DocumentType& type, InputFile& input, OutputFile& output,
+void ConvertDocumentJob(const DocumentFormat& type, InputFile& input, OutputFile& output,
                         const akkharin::Options& options, const std::string& name) {
     const std::string bytes = ReadWhole(input);
     FdSink sink(output.fd());

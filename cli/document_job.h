@@ -3,16 +3,16 @@
 #include <string>
 
 #include "akkharin/akkharin.h"
-#include "batch.h"
 #include "input_file.h"
+#include "job.h"
 #include "output_file.h"
 
 namespace akkharin::cli {
 
 // True when the two files are documents of the same format (or both text files).
 bool SameDocumentFormat(const FileFormat& a, const FileFormat& b);
-// The documents' extensions, for messages: ".docx, .docm, .odt", or with `last` between the last
-// two and "text" first, "text, .docx, .docm or .odt".
+// The documents' extensions, for messages: ".docx, .docm, .dotx, .dotm, .odt, .ott", or with
+// `last` between the last two and "text" first, "text, .docx, .docm, .dotx, .dotm, .odt or .ott".
 std::string DocumentExtensionList();
 std::string FormatList(const std::string& last);
 
@@ -23,7 +23,7 @@ std::string ReadWhole(InputFile& input);
 // reads it whole, then writes the whole new document to output's descriptor. name is the input's
 // name in messages. Throws akkharin::Error for a document that cannot be converted and CliError
 // for a file that fails.
-void ConvertDocumentJob(const DocumentType& type, InputFile& input, OutputFile& output,
+void ConvertDocumentJob(const DocumentFormat& type, InputFile& input, OutputFile& output,
                         const akkharin::Options& options, const std::string& name);
 
 }  // namespace akkharin::cli

@@ -11,7 +11,7 @@ namespace akkharin::cli {
 // A new document written to a file descriptor, from where it stands. An output that cannot be
 // written at an offset (a pipe, or a file open for appending) gets the document from memory once
 // it is complete; any other is written in place as the bytes come.
-class FdSink final : public ByteSink {
+class FdSink final : public OffsetSink {
   public:
     explicit FdSink(int fd);
 

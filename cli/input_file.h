@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "akkharin/byte_stream.h"
 #include "posix/unique_fd.h"
 
 namespace akkharin::cli {
@@ -11,13 +12,13 @@ namespace akkharin::cli {
 // The input of one conversion, opened for reading only. A named regular file is held with a shared
 // lock, so that other readers are welcome but a writer that takes a lock (another run writing to
 // it) is kept out. A named pipe waits for its writer, as `cat` does.
-class InputFile {
+class InputFile final : public ByteSource {
   public:
     // "-" is standard input. Throws CliError naming the file when it cannot be opened.
     explicit InputFile(const std::string& path);
 
     // Reads up to buffer.size() bytes; 0 at the end. Throws CliError naming the file.
-    std::size_t Read(std::span<char> buffer);
+    std::size_t Read(std::span<char> buffer) override;
     // The first bytes, up to size of them, read ahead of time: Read gives them again. Works on
     // pipes as on files. Call before any Read.
     std::string_view Peek(std::size_t size);

@@ -102,12 +102,12 @@ void RequireRegularFile(const std::string& path) {
 
 // A document says what its text is in by the fonts it names: "thesis.docx: leedsbit csx  sure  by
 // the fonts its text names: leedsbit×412 csx×56".
-std::string DocumentFonts(const std::string& path, const DocumentType& type) {
+std::string DocumentFonts(const std::string& path, const DocumentFormat& type,
+                          const akkharin::Options& options) {
     RequireRegularFile(path);
     InputFile input(path);
     const std::string bytes = ReadWhole(input);
-    return DetectionLine(DetectDocument(bytes, type, ShownName(path), FrontEnd::commandLine),
-                         ShownName(path));
+    return DetectionLine(DetectDocument(bytes, type, ShownName(path), options), ShownName(path));
 }
 
 // --detect: a line for each file, as file(1) writes them.
@@ -117,18 +117,18 @@ int Detect(const cli::Options& options) {
         const FileFormat format = FormatOfPath(file);
         try {
             if (format.document != nullptr) {
-                std::printf("%s\n", DocumentFonts(file, *format.document).c_str());
+                std::printf("%s\n",
+                            DocumentFonts(file, *format.document, options.conversion).c_str());
                 continue;
             }
             if (format.old != nullptr) {
-                std::printf("%s\n",
-                            DetectionLine(DetectSchemeOfBytes({}, file, FrontEnd::commandLine),
-                                          ShownName(file))
-                                .c_str());
+                std::printf("%s\n", DetectionLine(DetectSchemeOfBytes({}, file, options.conversion),
+                                                  ShownName(file))
+                                        .c_str());
                 continue;
             }
             InputFile input(file);
-            const Detection detection = DetectText(input.Peek(kTextSampleSize), input.name());
+            const Detection detection = DetectText(input, input.name());
             for (const std::string& warning : detection.warnings) {
                 Complain(warning);
             }
@@ -151,7 +151,7 @@ int Detect(const cli::Options& options) {
 }
 
 int Convert(const cli::Options& options, const Job& job, Progress& progress) {
-    const DocumentType* const document = job.inputFormat.document;
+    const DocumentFormat* const document = job.inputFormat.document;
     const bool converted = Succeeds(ShownName(job.input), [&] {
         if (document != nullptr) {
             RequireRegularFile(job.input);
@@ -166,7 +166,7 @@ int Convert(const cli::Options& options, const Job& job, Progress& progress) {
         if (document != nullptr) {
             ConvertDocumentJob(*document, input, output, options.conversion, input.name());
         } else {
-            ConvertText(input, output, options.conversion, progress);
+            ConvertTextJob(input, output, options.conversion, progress);
         }
         output.Commit();  // on a failure, the new file is removed with output
     });

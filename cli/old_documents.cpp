@@ -223,7 +223,7 @@ void ConvertImported(const akkharin::Options& options, const Item& item,
                      const std::string& outputPath) {
     InputFile input(item.imported);
     OutputFile output(outputPath);
-    ConvertDocumentJob(*DocumentTypeOfName(item.imported), input, output, options,
+    ConvertDocumentJob(*FormatOfName(item.imported), input, output, options,
                        ShownName(item.job->input));
     output.Commit();
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "akkharin/akkharin.h"
-#include "batch.h"
+#include "job.h"
 #include "progress.h"
 
 namespace akkharin::cli {

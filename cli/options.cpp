@@ -40,6 +40,8 @@ enum class Valued {
     onlyFont,
     outputDir,
     sinhalaZwj,
+    devanagariZwj,
+    bengaliVa,
     scriptFont,
     oldFormatsTo
 };
@@ -56,7 +58,9 @@ constexpr ValuedOption kValued[] = {
     {"--font", Valued::to, "a font code or name"},
     {"--m-dot", Valued::mDot, "below or above"},
     {"--line-end", Valued::lineEnd, "crlf or lf"},
-    {"--sinhala-zwj", Valued::sinhalaZwj, "none, common or all"},
+    {"--sinhala-zwj", Valued::sinhalaZwj, "bjt, none, common or all"},
+    {"--devanagari-zwj", Valued::devanagariZwj, "cst or none"},
+    {"--bengali-va", Valued::bengaliVa, "cst or ba"},
     {"--unicode-font", Valued::unicodeFont, "a font name"},
     {"--script-font", Valued::scriptFont, "a font name"},
     {"--only-font", Valued::onlyFont, "a font name"},
@@ -183,6 +187,14 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                 values.sinhalaZwj = one.sinhalaZwj = std::string(*value);
                 one.target = "sinhala";  // alone, with the target it is for; the rest together
                 break;
+            case Valued::devanagariZwj:
+                values.devanagariZwj = one.devanagariZwj = std::string(*value);
+                one.target = "devanagari";
+                break;
+            case Valued::bengaliVa:
+                values.bengaliVa = one.bengaliVa = std::string(*value);
+                one.target = "bengali";
+                break;
             case Valued::lineEnd:
                 values.lineEnd = one.lineEnd = std::string(*value);
                 break;
@@ -292,9 +304,16 @@ std::string HelpText() {
         "                       kept as it was read, but typed text into a font ends every\n"
         "                       line with CR LF and stops at a Ctrl-Z, as the Windows\n"
         "                       program does\n"
-        "  --sinhala-zwj none|common|all\n"
-        "                       into Sinhala: the clusters joined with a ZWJ; default common\n"
-        "                       (yansaya, rakaransaya and the conjuncts Sinhala fonts draw)\n"
+        "  --sinhala-zwj bjt|none|common|all\n"
+        "                       into Sinhala: the clusters joined with a ZWJ; default bjt\n"
+        "                       (yansaya and rakaransaya, as the Buddha Jayanti text); common\n"
+        "                       adds the conjuncts Sinhala fonts draw\n"
+        "  --devanagari-zwj cst|none\n"
+        "                       into Devanagari: a ZWJ after the virama in kk cc jj nn ll\n"
+        "                       and the clusters of nya, as the Sixth Council text (cst,\n"
+        "                       the default), or none\n"
+        "  --bengali-va cst|ba  into Bengali: va as U+09F0, and U+09AC after a virama, as\n"
+        "                       the Sixth Council text (cst, the default), or U+09AC (ba)\n"
         "  --replace-unknown    write '?' for a character the target cannot show, instead of\n"
         "                       stopping with an error\n"
         "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"

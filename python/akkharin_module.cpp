@@ -92,6 +92,8 @@ struct TextValues {
     std::optional<std::string> lineEnd;
     bool replaceUnknown = false;
     std::optional<std::string> sinhalaZwj;
+    std::optional<std::string> devanagariZwj;
+    std::optional<std::string> bengaliVa;
     // A document's options, which a text refuses as the command line does.
     std::optional<std::string> onlyFont;
     bool allText = false;
@@ -105,6 +107,8 @@ akkharin::Options OptionsOf(const TextValues& text) {
     values.lineEnd = text.lineEnd;
     values.replaceUnknown = text.replaceUnknown;
     values.sinhalaZwj = text.sinhalaZwj;
+    values.devanagariZwj = text.devanagariZwj;
+    values.bengaliVa = text.bengaliVa;
     values.onlyFont = text.onlyFont;
     values.allText = text.allText;
     return akkharin::Options(values, akkharin::FrontEnd::python);
@@ -132,6 +136,8 @@ Made ConvertDocument(const py::object& data, const std::string& name, const std:
                      bool replaceUnknown, const std::optional<std::string>& unicodeFont,
                      const std::optional<std::string>& onlyFont, bool allText,
                      const std::optional<std::string>& sinhalaZwj,
+                     const std::optional<std::string>& devanagariZwj,
+                     const std::optional<std::string>& bengaliVa,
                      const std::optional<std::string>& scriptFont) {
     akkharin::OptionValues values;
     values.source = source;
@@ -142,13 +148,15 @@ Made ConvertDocument(const py::object& data, const std::string& name, const std:
     values.onlyFont = onlyFont;
     values.allText = allText;
     values.sinhalaZwj = sinhalaZwj;
+    values.devanagariZwj = devanagariZwj;
+    values.bengaliVa = bengaliVa;
     values.scriptFont = scriptFont;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
     const InputBytes input(data);
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
-        converted = akkharin::ConvertDocumentToBytes(input.view(), name, options);
+        converted = akkharin::ConvertDocumentToBytes(input.view(), options, name);
     }
     return MadeOf(std::move(converted));
 }
@@ -157,7 +165,7 @@ akkharin::Detection Detect(const py::object& data, const std::optional<std::stri
     const InputBytes input(data);
     const py::gil_scoped_release unlocked;
     return akkharin::DetectSchemeOfBytes(input.view(), name.value_or(kUnnamedText),
-                                         akkharin::FrontEnd::python);
+                                         akkharin::Options({}, akkharin::FrontEnd::python));
 }
 
 // A text converted as it comes, chunk by chunk, in memory bounded by a chunk and the engine's
@@ -375,6 +383,7 @@ PYBIND11_MODULE(_akkharin, module) {
         .def_readonly("description", &akkharin::SchemeEntry::description)
         .def_readonly("font", &akkharin::SchemeEntry::font)
         .def_readonly("script", &akkharin::SchemeEntry::script)
+        .def_readonly("language", &akkharin::SchemeEntry::language)
         .def("__repr__", [](const akkharin::SchemeEntry& scheme) {
             return Repr("Scheme", {{"name", py::cast(scheme.name)},
                                    {"aliases", py::cast(scheme.aliases)},
@@ -402,15 +411,18 @@ PYBIND11_MODULE(_akkharin, module) {
         .def(py::init([](const std::string& source, const std::string& target,
                          const std::optional<std::string>& mDot,
                          const std::optional<std::string>& lineEnd, bool replaceUnknown,
-                         const std::optional<std::string>& sinhalaZwj, const std::string& name,
+                         const std::optional<std::string>& sinhalaZwj,
+                         const std::optional<std::string>& devanagariZwj,
+                         const std::optional<std::string>& bengaliVa, const std::string& name,
                          const std::optional<std::string>& onlyFont, bool allText) {
-                 return new TextStream(
-                     {source, target, mDot, lineEnd, replaceUnknown, sinhalaZwj, onlyFont, allText},
-                     name);
+                 return new TextStream({source, target, mDot, lineEnd, replaceUnknown, sinhalaZwj,
+                                        devanagariZwj, bengaliVa, onlyFont, allText},
+                                       name);
              }),
              py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot"),
              py::arg("line_end"), py::arg("replace_unknown"), py::arg("sinhala_zwj"),
-             py::arg("name"), py::arg("only_font") = py::none(), py::arg("all_text") = false)
+             py::arg("devanagari_zwj"), py::arg("bengali_va"), py::arg("name"),
+             py::arg("only_font") = py::none(), py::arg("all_text") = false)
         .def("push",
              [](TextStream& stream, const py::object& data) {
                  const InputBytes input(data);
@@ -436,15 +448,28 @@ PYBIND11_MODULE(_akkharin, module) {
         [](const py::object& data, const std::string& source, const std::string& target,
            const std::optional<std::string>& mDot, const std::optional<std::string>& lineEnd,
            bool replaceUnknown, const std::optional<std::string>& sinhalaZwj,
-           const std::string& name) {
-            return ConvertText(
-                data, {source, target, mDot, lineEnd, replaceUnknown, sinhalaZwj, {}, false}, name);
+           const std::optional<std::string>& devanagariZwj,
+           const std::optional<std::string>& bengaliVa, const std::string& name) {
+            return ConvertText(data,
+                               {source,
+                                target,
+                                mDot,
+                                lineEnd,
+                                replaceUnknown,
+                                sinhalaZwj,
+                                devanagariZwj,
+                                bengaliVa,
+                                {},
+                                false},
+                               name);
         },
         py::arg("data"), py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot"),
-        py::arg("line_end"), py::arg("replace_unknown"), py::arg("sinhala_zwj"), py::arg("name"));
+        py::arg("line_end"), py::arg("replace_unknown"), py::arg("sinhala_zwj"),
+        py::arg("devanagari_zwj"), py::arg("bengali_va"), py::arg("name"));
     module.def("convert_document", &ConvertDocument, py::arg("data"), py::arg("name"),
                py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot"),
                py::arg("replace_unknown"), py::arg("unicode_font"), py::arg("only_font"),
-               py::arg("all_text"), py::arg("sinhala_zwj"), py::arg("script_font"));
+               py::arg("all_text"), py::arg("sinhala_zwj"), py::arg("devanagari_zwj"),
+               py::arg("bengali_va"), py::arg("script_font"));
     module.def("detect", &Detect, py::arg("data"), py::arg("name") = py::none());
 }

@@ -44,6 +44,8 @@ Options OptionsOf(const val& options) {
     values.onlyFont = Given(options, "onlyFont");
     values.allText = options["allText"].as<bool>();
     values.sinhalaZwj = Given(options, "sinhalaZwj");
+    values.devanagariZwj = Given(options, "devanagariZwj");
+    values.bengaliVa = Given(options, "bengaliVa");
     values.scriptFont = Given(options, "scriptFont");
     const val controls = options["controls"];
     values.replaceUnknownWords = controls["replaceUnknown"].as<std::string>();
@@ -169,7 +171,7 @@ val ConvertTextStream(const val& options, const val& read, const val& write, con
 
 val ConvertDocumentBytes(const std::string& bytes, const std::string& name, const val& options) {
     return Returned("converting " + name, [&] {
-        const Converted converted = ConvertDocumentToBytes(bytes, name, OptionsOf(options));
+        const Converted converted = ConvertDocumentToBytes(bytes, OptionsOf(options), name);
         val result = Success(converted.data, converted.warnings);
         // So that a front end can tell a document in which nothing was converted.
         result.set("converted", static_cast<double>(converted.charactersConverted));
@@ -246,6 +248,7 @@ val SchemeList() {
         if (scheme.script) {
             entry.set("script", true);
             entry.set("description", scheme.description);
+            entry.set("language", scheme.language);
         }
         list.call<void>("push", entry);
     }

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 
 #include "door.h"
 #include "text/control_names.h"
@@ -96,6 +97,7 @@ std::vector<SchemeEntry> ListSchemes() {
         entry.display = scheme.displayName;
         entry.description = scheme.description;
         entry.script = true;
+        entry.language = scheme.script->language;
     }
     return list;
 }
@@ -116,10 +118,11 @@ std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode) {
 Options::Options(const OptionValues& values, FrontEnd frontEnd) {
     auto checked = std::make_shared<Checked>();
     checked->frontEnd = frontEnd;
-    if (values.source != "auto") {
+    if (values.source != kAutoSource) {
         checked->source = &SchemeNamed(Control::source, values.source, TypedScheme(), frontEnd);
     }
-    checked->sourceName = checked->source == nullptr ? "auto" : std::string(checked->source->name);
+    checked->sourceName =
+        checked->source == nullptr ? std::string(kAutoSource) : std::string(checked->source->name);
     checked->target = &SchemeNamed(Control::target, values.target, UnicodeScheme(), frontEnd);
     checked->targetName = checked->target->name;
     if (values.mDot == "above") {
@@ -159,14 +162,32 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                                               NameOf(Control::source, frontEnd) + " a font");
     }
     checked->allText = values.allText;
+    ScriptSpelling& spelling = checked->conversion.spelling;
     if (values.sinhalaZwj == "none") {
-        checked->conversion.sinhalaJoins = SinhalaJoins::none;
+        spelling.sinhala = SinhalaJoins::none;
+    } else if (values.sinhalaZwj == "common") {
+        spelling.sinhala = SinhalaJoins::common;
     } else if (values.sinhalaZwj == "all") {
-        checked->conversion.sinhalaJoins = SinhalaJoins::all;
-    } else if (values.sinhalaZwj && values.sinhalaZwj != "common") {
-        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
-                                                 Choices(frontEnd, {"none", "common", "all"}) +
-                                                 ", not " + Quoted(*values.sinhalaZwj));
+        spelling.sinhala = SinhalaJoins::all;
+    } else if (values.sinhalaZwj && values.sinhalaZwj != "bjt") {
+        throw BadOption(Control::sinhalaZwj,
+                        NameOf(Control::sinhalaZwj, frontEnd) + " takes " +
+                            Choices(frontEnd, {"bjt", "none", "common", "all"}) + ", not " +
+                            Quoted(*values.sinhalaZwj));
+    }
+    if (values.devanagariZwj == "none") {
+        spelling.devanagari = DevanagariJoins::none;
+    } else if (values.devanagariZwj && values.devanagariZwj != "cst") {
+        throw BadOption(Control::devanagariZwj, NameOf(Control::devanagariZwj, frontEnd) +
+                                                    " takes " + Choices(frontEnd, {"cst", "none"}) +
+                                                    ", not " + Quoted(*values.devanagariZwj));
+    }
+    if (values.bengaliVa == "ba") {
+        spelling.bengaliVa = BengaliVa::ba;
+    } else if (values.bengaliVa && values.bengaliVa != "cst") {
+        throw BadOption(Control::bengaliVa, NameOf(Control::bengaliVa, frontEnd) + " takes " +
+                                                Choices(frontEnd, {"cst", "ba"}) + ", not " +
+                                                Quoted(*values.bengaliVa));
     }
     if (values.scriptFont) {
         if (values.scriptFont->empty()) {
@@ -185,11 +206,16 @@ Options::Options(const OptionValues& values, FrontEnd frontEnd) {
                                            ", a script: it applies only into a Roman scheme or "
                                            "a font");
     }
-    if (checked->conversion.sinhalaJoins != SinhalaJoins::common &&
-        checked->targetName != "sinhala") {
-        throw BadOption(Control::sinhalaZwj, NameOf(Control::sinhalaZwj, frontEnd) +
-                                                 " has no use with " + target +
-                                                 ": it applies only into sinhala");
+    const ScriptSpelling defaults;
+    for (const auto& [changed, control, script] :
+         {std::tuple(spelling.sinhala != defaults.sinhala, Control::sinhalaZwj, "sinhala"),
+          std::tuple(spelling.devanagari != defaults.devanagari, Control::devanagariZwj,
+                     "devanagari"),
+          std::tuple(spelling.bengaliVa != defaults.bengaliVa, Control::bengaliVa, "bengali")}) {
+        if (changed && checked->targetName != script) {
+            throw BadOption(control, NameOf(control, frontEnd) + " has no use with " + target +
+                                         ": it applies only into " + script);
+        }
     }
     checked->controls = ControlNamesOf(values, frontEnd);
     m_checked = std::move(checked);
@@ -207,24 +233,8 @@ bool Options::sourceIsFont() const {
     return m_checked->source != nullptr && m_checked->source->IsFont();
 }
 
-FrontEnd Options::frontEnd() const {
-    return m_checked->frontEnd;
-}
-
-int Options::targetFontCode() const {
-    return m_checked->target->font;
-}
-
-bool Options::mDotAbove() const {
-    return m_checked->conversion.niggahita == NiggahitaForm::dotAbove;
-}
-
-bool Options::lineEndLf() const {
-    return m_checked->lineEnd == LineEnd::lf;
-}
-
-bool Options::replaceUnknown() const {
-    return m_checked->conversion.replaceUnknown;
+bool Options::sourceIsAuto() const {
+    return m_checked->source == nullptr;
 }
 
 }  // namespace akkharin

@@ -9,14 +9,15 @@
 
 namespace akkharin {
 
-Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
-                         FrontEnd frontEnd) {
+Detection DetectDocument(std::string_view input, const DocumentFormat& type,
+                         const std::string& name, const Options& frontEndsOptions) {
+    const FrontEnd frontEnd = frontEndsOptions.checked().frontEnd;
     // Converted as "auto" would, into nothing: what is counted is what would be converted.
     document::DocumentOptions options;
     options.sources = document::SourceFonts::any;
     options.to = &UnicodeScheme();
     options.conversion.replaceUnknown = true;
-    DiscardingSink nowhere;
+    document::DiscardingSink nowhere;
     document::DocumentReport report;
     try {
         report = document::ConvertDocument(type, input, nowhere, options);
@@ -50,9 +51,10 @@ Detection DetectDocument(std::string_view input, const DocumentType& type, const
     return detection;
 }
 
-Detection DetectText(std::string_view sample, const std::string& name) {
+namespace {
+
+Detection DetectTextOf(std::string_view start, const std::string& name) {
     Detection detection;
-    const std::string_view start = sample.substr(0, kDetectionSample);
     door::SayIfBinary(start, name, [&detection](const std::string& warning) {
         detection.warnings.push_back(warning);
     });
@@ -77,6 +79,8 @@ Detection DetectText(std::string_view sample, const std::string& name) {
     return detection;
 }
 
+}  // namespace
+
 const OldDocumentKind* OldDocumentKindOfName(std::string_view name) {
     const std::string extension = LowerExtension(name);
     for (const OldDocumentKind& kind : kOldDocumentKinds) {
@@ -87,12 +91,20 @@ const OldDocumentKind* OldDocumentKindOfName(std::string_view name) {
     return nullptr;
 }
 
-Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd) {
-    if (const DocumentType* const type = DocumentTypeOfName(name)) {
-        return DetectDocument(input, *type, name, frontEnd);
+Detection DetectText(ByteSource& source, const std::string& name) {
+    std::string sample(kDetectionSample, '\0');
+    sample.resize(ReadStart(source, std::span(sample)));
+    return DetectTextOf(sample, name);
+}
+
+Detection DetectSchemeOfBytes(std::string_view input, const std::string& name,
+                              const Options& options) {
+    if (const DocumentFormat* const type = FormatOfName(name)) {
+        return DetectDocument(input, *type, name, options);
     }
     if (const OldDocumentKind* const old = OldDocumentKindOfName(name)) {
         // Only the command line converts one; every front end says so in the same words.
+        const FrontEnd frontEnd = options.checked().frontEnd;
         Detection detection;
         detection.evidence = std::string(old->name) + ", which " +
                              NameOf(Control::detect, frontEnd) + " does not open; " +
@@ -101,7 +113,7 @@ Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, F
                              "its own table";
         return detection;
     }
-    return DetectText(input, name);
+    return DetectTextOf(input.substr(0, kDetectionSample), name);
 }
 
 std::string DetectionLine(const Detection& detection, const std::string& name) {

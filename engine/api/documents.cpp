@@ -50,7 +50,7 @@ std::string DocumentExtensionList() {
 
 }  // namespace door
 
-const DocumentType* DocumentTypeOfName(std::string_view name) {
+const DocumentFormat* FormatOfName(std::string_view name) {
     return document::FormatOfName(name);
 }
 
@@ -73,7 +73,7 @@ std::size_t CountOf(const document::DocumentReport& report) {
     return count;
 }
 
-document::DocumentReport ReportOf(std::string_view input, const DocumentType& type, ByteSink& sink,
+document::DocumentReport ReportOf(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
                                   const document::DocumentOptions& options,
                                   const std::string& name) {
     try {
@@ -87,8 +87,8 @@ document::DocumentReport ReportOf(std::string_view input, const DocumentType& ty
 bool IsUnicodePali(std::string_view input, const std::string& name) {
     std::string text;
     for (const std::string& paragraph :
-         DocumentParagraphs(input, name, kTextSampleSize / 64, kTextSampleSize / 64)) {
-        if (text.size() + paragraph.size() >= kTextSampleSize) {
+         DocumentParagraphs(input, name, kDetectionSample / 64, kDetectionSample / 64)) {
+        if (text.size() + paragraph.size() >= kDetectionSample) {
             break;
         }
         text += paragraph + '\n';
@@ -100,7 +100,7 @@ bool IsUnicodePali(std::string_view input, const std::string& name) {
 // document none of whose text is in one of the fonts or typed, but Pali in Unicode, is converted
 // from Unicode into a script or the typed scheme, as a text file of it would be; into Unicode
 // there is nothing to do.
-std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, ByteSink& sink,
+std::size_t ConvertAndCount(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
                             const Options& options, const std::string& name, const Say& say) {
     const document::DocumentOptions documentOptions = DocumentOptionsOf(options.checked());
     document::DocumentReport report;
@@ -135,14 +135,14 @@ std::size_t ConvertAndCount(std::string_view input, const DocumentType& type, By
 
 }  // namespace
 
-void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
+void ConvertDocument(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
                      const Options& options, const std::string& name, const Say& say) {
     ConvertAndCount(input, type, sink, options, name, say);
 }
 
-Converted ConvertDocumentToBytes(std::string_view input, const std::string& name,
-                                 const Options& options) {
-    const DocumentType& type = DocumentFormatOf(name);
+Converted ConvertDocumentToBytes(std::string_view input, const Options& options,
+                                 const std::string& name) {
+    const DocumentFormat& type = DocumentFormatOf(name);
     return door::Collected(name, [&](Converted& converted, const Say& say) {
         MemorySink sink;
         converted.charactersConverted = ConvertAndCount(input, type, sink, options, name, say);

@@ -40,7 +40,9 @@ namespace door {
 // The document extensions for a message: ".docx, .docm, .dotx, .dotm, .odt, .ott".
 std::string DocumentExtensionList();
 
-// The warning for text that begins as a binary file does.
+// The warning for text that begins as a binary file does ("x.txt looks like a PDF file, not
+// text"; for a document, "...: name it .docx to convert it"). input holds the first 512 bytes or
+// more, as many as are at hand: a ZIP archive's first entry tells what it is when input holds it.
 void SayIfBinary(std::string_view input, const std::string& name, const Say& say);
 
 // Bytes to bytes: what job(converted, say) writes into converted and says, each warning kept; a

@@ -7,13 +7,11 @@
 #include "binary_signature.h"
 #include "detection/scheme_detection.h"
 #include "door.h"
+#include "scripts/zawgyi.h"
 #include "text/control_names.h"
+#include "text/messages.h"
 
 namespace akkharin {
-
-// The sizes a front end is told are the engine's own.
-static_assert(kTextSampleSize == kDetectionSample);
-static_assert(kSignatureSize == document::kSignatureSpan);
 
 namespace {
 
@@ -50,19 +48,12 @@ namespace door {
 
 // The warning for text that begins as a binary file does.
 void SayIfBinary(std::string_view input, const std::string& name, const Say& say) {
-    if (std::optional<std::string> warning = NotTextWarning(input, name)) {
-        say(*warning);
+    if (const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(input)) {
+        say(document::NotTextMessage(name, *format));
     }
 }
 
 }  // namespace door
-
-std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name) {
-    if (const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start)) {
-        return document::NotTextMessage(name, *format);
-    }
-    return std::nullopt;
-}
 
 namespace {
 
@@ -109,6 +100,11 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
     const Scheme& from = checked.source != nullptr
                              ? *checked.source
                              : DetectTextScheme(sample, name, say, checked.controls);
+    if (checked.source != nullptr && checked.source->name == "myanmar" && LooksLikeZawgyi(sample)) {
+        say(ZawgyiMessage(name) +
+            ": read as Unicode Myanmar, its e and stacked letters come out wrong; convert it to "
+            "Unicode first");
+    }
     ConvertNamedText(again, sink, {&from, checked.target, checked.lineEnd, checked.conversion},
                      name, say, checked.controls);
 }

@@ -9,9 +9,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "akkharin/text_bytes.h"
+#include "conversion/block_reader.h"
 #include "normalization.h"
 #include "schemes/compiled_pair.h"
+#include "text_bytes.h"
 #include "unicode_text.h"
 
 namespace akkharin {
@@ -19,8 +20,6 @@ namespace akkharin {
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-// Measured as for the byte directions: 64 KiB blocks and their output stay in the cache.
-constexpr std::size_t kBlockSize = 64 * 1024;
 // A block is cut where three characters in a row are ones NFC leaves alone; so far back the cut is
 // looked for, which is also the most that is carried into the next block.
 constexpr std::size_t kCutSearch = 1024;
@@ -67,7 +66,7 @@ struct Told {
 };
 
 // What a block changes, put back when the block is done again after NFC.
-struct Progress {
+struct Tally {
     std::size_t line = 1;
     std::size_t column = 0;  // characters of the line so far
     std::size_t damagedLines = 0;
@@ -97,13 +96,13 @@ class LetterStream {
         }
     }
 
-    void Run(std::string_view start, ByteSource& source, ByteSink& sink);
+    void Run(ByteSource& source, ByteSink& sink);
 
   private:
     Letter Resolve(char32_t c) const;
     const Letter& Of(char32_t c);
     const Letter& OfNew(char32_t c);
-    void ConvertBlock(const char* in, std::size_t end, std::size_t size, ByteSink& sink);
+    void ConvertBlock(const char* in, std::size_t end, std::size_t size, SinkRoom& sink);
     std::size_t Cut(const char* in, std::size_t size);
     bool StartsThreePlain(const char* in, std::size_t at, std::size_t size);
     void Normalise(const char* in, std::size_t end, std::size_t size);
@@ -131,8 +130,8 @@ class LetterStream {
     Letter m_unmapped;  // the last one looked up when the map is full
     bool m_asciiStays = false;
 
-    Progress m_progress;
-    Progress m_blockStart;          // as the block being converted found it
+    Tally m_tally;
+    Tally m_blockStart;             // as the block being converted found it
     const char* m_block = nullptr;  // its bytes as read
     std::size_t m_blockSize = 0;
     std::vector<Told> m_told;
@@ -284,14 +283,14 @@ void LetterStream::CheckSpelling(const Letter& letter, unsigned char unit, const
             ? m_reading.Taken(letter.units[0], letter.units[1], ahead[0]) == CompiledPair::kNone
             : ahead[0] != 0 && m_reading.Taken(unit, ahead[0], ahead[1]) != CompiledPair::kNone;
     if (misread) {
-        m_told.push_back({{m_progress.line, m_progress.column}, character, ++m_progress.ambiguous});
+        m_told.push_back({{m_tally.line, m_tally.column}, character, ++m_tally.ambiguous});
     }
 }
 
 void LetterStream::Damaged() {
-    if (m_progress.lastDamagedLine != m_progress.line) {
-        m_progress.lastDamagedLine = m_progress.line;
-        ++m_progress.damagedLines;
+    if (m_tally.lastDamagedLine != m_tally.line) {
+        m_tally.lastDamagedLine = m_tally.line;
+        ++m_tally.damagedLines;
     }
 }
 
@@ -320,7 +319,7 @@ void LetterStream::Unknown(char32_t character, bool damaged, unsigned char byte)
     if (damaged) {
         damage = DamagedUnit{DamagedUnit::notUtf8, 0, byte};
     }
-    throw UnshowableCharacter({m_progress.line, m_progress.column}, character, damage);
+    throw UnshowableCharacter({m_tally.line, m_tally.column}, character, damage);
 }
 
 // A character of two or three bytes that has been met before, found without a call: most letters
@@ -426,8 +425,8 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
     const auto byte = static_cast<unsigned char>(in[at]);
     if (byte == kLf) {
         ++at;
-        ++m_progress.line;
-        m_progress.column = 0;
+        ++m_tally.line;
+        m_tally.column = 0;
         return LineEnd(out);
     }
     if (byte == kCr && in[at + 1] == '\n') {
@@ -449,7 +448,7 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
         m_again = true;
         return out;
     }
-    ++m_progress.column;
+    ++m_tally.column;
     if (damaged || (m_normalised && m_nextComposed < m_composedDamage.size() &&
                     m_composedDamage[m_nextComposed] == at)) {
         m_nextComposed += !damaged;
@@ -467,7 +466,7 @@ inline char* LetterStream::Step(const char* in, std::size_t& at, char* out) {
             }
             Unknown(c, damaged, byte);
         }
-        ++m_progress.replaced;
+        ++m_tally.replaced;
     }
     std::memcpy(out, letter.bytes, sizeof letter.bytes);
     at += length;
@@ -516,12 +515,12 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
                 out += 16;
                 at += 16;
-                m_progress.column += 16;
+                m_tally.column += 16;
                 continue;
             }
             const std::size_t windowEnd = at + 16;
             std::size_t done = at;
-            std::size_t column = m_progress.column;
+            std::size_t column = m_tally.column;
             do {
                 const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(mask));
                 // The ASCII before it, as one store of sixteen, the bytes past it written over.
@@ -540,7 +539,7 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                         ++done;
                     } else if (byte == kLf || done + 1 < end) {
                         out = LineEnd(out);
-                        ++m_progress.line;
+                        ++m_tally.line;
                         column = 0;
                         done += byte == kCr ? 2 : 1;
                     } else {
@@ -569,12 +568,12 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                     out = quick;
                     column += characters;
                 } else {
-                    m_progress.column = column;
+                    m_tally.column = column;
                     out = Step<kTarget>(in, done, out);
                     if (m_again) {
                         return out;
                     }
-                    column = m_progress.column;
+                    column = m_tally.column;
                 }
                 // Past the bytes of the character taken.
                 mask = done >= windowEnd ? 0 : mask & (~0u << (done - at));
@@ -586,7 +585,7 @@ char* LetterStream::Map(const char* in, std::size_t end, char* out) {
                 column += windowEnd - done;
                 done = windowEnd;
             }
-            m_progress.column = column;
+            m_tally.column = column;
             at = done;
         }
     }
@@ -698,8 +697,8 @@ void LetterStream::Normalise(const char* in, std::size_t end, std::size_t size) 
     m_normalised = true;
 }
 
-void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size, ByteSink& sink) {
-    const Progress before = m_progress;
+void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t size, SinkRoom& sink) {
+    const Tally before = m_tally;
     m_blockStart = before;
     m_block = in;
     m_blockSize = size;
@@ -710,14 +709,7 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
     const char* from = in;
     std::size_t count = end;
     for (;;) {
-        // Into the sink's own buffer where it has one, else into ours and copied.
-        const std::size_t room = 3 * count + kPadding;
-        const std::span<char> given = sink.Room(room);
-        const bool inSink = given.size() >= room;
-        if (!inSink && m_out.size() < room) {
-            m_out.resize(room);
-        }
-        char* const out = inSink ? given.data() : m_out.data();
+        char* const out = sink.Room(3 * count + kPadding);
         char* written = nullptr;
         switch (m_target) {
             case Target::font:
@@ -734,22 +726,17 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
                 break;
         }
         if (!m_again) {
-            m_report.linesNotUtf8 = m_progress.damagedLines;
-            m_report.replaced = m_progress.replaced;
+            m_report.linesNotUtf8 = m_tally.damagedLines;
+            m_report.replaced = m_tally.replaced;
             for (const Told& told : m_told) {
                 m_events.Ambiguous(told.place, told.character, told.number);
             }
-            m_report.ambiguous = m_progress.ambiguous;
-            const auto length = static_cast<std::size_t>(written - out);
-            if (inSink) {
-                sink.Wrote(length);
-            } else {
-                sink.Write(std::string_view(out, length));
-            }
+            m_report.ambiguous = m_tally.ambiguous;
+            sink.Wrote(static_cast<std::size_t>(written - out));
             break;
         }
         // A character that NFC could change: the block again, in NFC.
-        m_progress = before;
+        m_tally = before;
         m_told.clear();
         m_again = false;
         Normalise(in, end, size);
@@ -758,41 +745,35 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
     }
 }
 
-void LetterStream::Run(std::string_view start, ByteSource& source, ByteSink& sink) {
-    std::vector<char> in(kLongestCarry + start.size() + kBlockSize + kPadding);
-    std::copy(start.begin(), start.end(), in.begin());
-    std::size_t carried = start.size();
+void LetterStream::Run(ByteSource& source, ByteSink& sink) {
+    BlockReader in(source, kLongestCarry, kPadding);
+    SinkRoom room(sink);
     bool first = true;
     for (bool last = false; !last;) {
-        const std::size_t read = source.Read(std::span(in).subspan(carried, kBlockSize));
-        std::size_t size = carried + read;
-        last = read == 0;
+        in.Read();
+        last = in.last();
         if (first) {
-            if (size < 3 && !last) {
-                carried = size;
-                continue;
+            if (in.size() < 3 && !last) {
+                continue;  // the first bytes tell a byte order mark
             }
             first = false;
             if (m_target != Target::typedFromFont &&
-                std::string_view(in.data(), size).starts_with(kByteOrderMark)) {
-                size -= 3;
-                std::memmove(in.data(), in.data() + 3, size);
+                std::string_view(in.data(), in.size()).starts_with(kByteOrderMark)) {
+                in.Consumed(3);
             }
         }
-        const std::size_t end = last ? size : Cut(in.data(), size);
-        std::memset(in.data() + size, 0, kPadding);
-        ConvertBlock(in.data(), end, size, sink);
-        carried = size - end;
-        std::memmove(in.data(), in.data() + end, carried);
+        const std::size_t end = last ? in.size() : Cut(in.data(), in.size());
+        ConvertBlock(in.data(), end, in.size(), room);
+        in.Consumed(end);
     }
-    m_report.linesNotUtf8 = m_progress.damagedLines;
+    m_report.linesNotUtf8 = m_tally.damagedLines;
 }
 
 }  // namespace
 
-void ConvertLetterStream(std::string_view start, ByteSource& source, ByteSink& sink,
-                         const TextOptions& options, TextEvents& events, TextReport& report) {
-    LetterStream(options, events, report).Run(start, source, sink);
+void ConvertLetterStream(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                         TextEvents& events, TextReport& report) {
+    LetterStream(options, events, report).Run(source, sink);
 }
 
 }  // namespace akkharin

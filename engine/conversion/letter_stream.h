@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "conversion/text_options.h"
 // ByteSource and ByteSink, which the text driver above this folder hands in.
 #include "akkharin/byte_stream.h"
@@ -13,9 +11,9 @@ namespace akkharin {
 // in a table filled as characters are first met, runs of ASCII between them are copied sixteen
 // bytes at a time, and NFC is left to the Unicode library only for a block that holds a character
 // that NFC could change or join to the one before. The result, the report and the events are those
-// of converting the text line by line (ConvertTextByLine). The bytes of start come first, then
-// what source gives. A UTF-8 byte order mark at the start is dropped; UTF-16 is not read here.
-void ConvertLetterStream(std::string_view start, ByteSource& source, ByteSink& sink,
-                         const TextOptions& options, TextEvents& events, TextReport& report);
+// of converting the text line by line (ConvertTextByLine). A UTF-8 byte order mark at the start
+// is dropped; UTF-16 is not read here.
+void ConvertLetterStream(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                         TextEvents& events, TextReport& report);
 
 }  // namespace akkharin

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/block_reader.h"
 #include "conversion/roman_words.h"
+#include "conversion/text_converter.h"
 #include "normalization.h"
 #include "thread_room.h"
 #include "unicode_text.h"
@@ -23,7 +25,6 @@ namespace akkharin {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this many bytes is converted in pieces, each cut before a space or tab.
 constexpr std::size_t kLongestPiece = 256 * 1024;
 // With threads, the lines of blocks this large are converted in parts side by side.
@@ -138,7 +139,12 @@ class Lines {
             m_reader.emplace(*options.from->script, m_niggahita);
         }
         if (options.to->IsScript()) {
-            m_writer.emplace(*options.to->script, options.conversion.sinhalaJoins);
+            m_writer.emplace(*options.to->script, options.conversion.spelling);
+        }
+        // Typed text is read into Roman Unicode first, a line at a time as by line.
+        if (options.from->kind == SchemeKind::typed) {
+            m_typed =
+                std::make_unique<TextConverter>(*options.from, UnicodeScheme(), options.conversion);
         }
     }
 
@@ -190,7 +196,8 @@ class Lines {
             }
             plain = false;
         }
-        if (!plain) {
+        // Typed text is read as it is, as by line.
+        if (!plain && !m_typed) {
             m_normal.clear();
             NfcNormalizer().Normalize(line, true, m_normal);
             line = m_normal;
@@ -199,6 +206,12 @@ class Lines {
         if (m_reader) {
             m_roman.clear();
             m_reader->Read(line, m_roman, nullptr);
+            roman = m_roman;
+        } else if (m_typed) {
+            // Into Unicode nothing goes unshown: no problem to report.
+            m_roman.clear();
+            m_problems.clear();
+            m_typed->ConvertLine(line, m_roman, nullptr, m_problems);
             roman = m_roman;
         }
         CodeUnitsView converted = roman;
@@ -279,6 +292,8 @@ class Lines {
 
     std::optional<ScriptReader> m_reader;
     std::optional<ScriptWriter> m_writer;
+    std::unique_ptr<TextConverter> m_typed;
+    std::vector<ConversionProblem> m_problems;
     LeftInRoman m_left;
     char32_t m_niggahita = 0x1E43;
     char32_t m_capitalNiggahita = 0x1E42;
@@ -295,7 +310,8 @@ class Lines {
 }  // namespace
 
 bool ScriptStreamHandles(const Scheme& from, const Scheme& to) {
-    return (from.kind == SchemeKind::unicode && to.IsScript()) ||
+    return ((from.kind == SchemeKind::unicode || from.kind == SchemeKind::typed) &&
+            to.IsScript()) ||
            (from.IsScript() && to.IsUnicodeText());
 }
 
@@ -449,7 +465,9 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
             }
         }
         if (first && (buffer.size() >= 3 || last)) {
-            if (buffer.size() >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
+            // Typed text keeps its mark, as it does by line.
+            if (options.from->IsUnicodeText() && buffer.size() >= 3 &&
+                std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
                 from = 3;
             }
             first = false;

@@ -8,8 +8,8 @@
 
 namespace akkharin {
 
-// Whether ConvertScriptStream converts from to to: Roman Unicode into a script, a script into
-// Roman Unicode or into another script.
+// Whether ConvertScriptStream converts from to to: Roman Unicode or typed Pali into a script, a
+// script into Roman Unicode or into another script.
 bool ScriptStreamHandles(const Scheme& from, const Scheme& to);
 
 // Converts UTF-8 text (a UTF-8 byte order mark at the start is dropped; UTF-16 is not read here)

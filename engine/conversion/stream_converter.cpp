@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "akkharin/text_bytes.h"
+#include "text_bytes.h"
 #include "conversion/stream_windows_body.h"
 #include "schemes/compiled_pair.h"
 #include "unicode_text.h"

@@ -86,7 +86,7 @@ TextConverter::TextConverter(const Scheme& from, const Scheme& to, ConversionOpt
             stages->toRoman = std::make_unique<TextConverter>(from, UnicodeScheme(), options);
         }
         if (to.IsScript()) {
-            stages->writer.emplace(*to.script, options.sinhalaJoins);
+            stages->writer.emplace(*to.script, options.spelling);
         } else {
             stages->fromRoman = std::make_unique<TextConverter>(UnicodeScheme(), to, options);
         }

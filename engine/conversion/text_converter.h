@@ -22,8 +22,8 @@ enum class NiggahitaForm { dotBelow, dotAbove };  // U+1E43 or U+1E41 (capitals 
 
 struct ConversionOptions {
     NiggahitaForm niggahita = NiggahitaForm::dotBelow;
-    bool replaceUnknown = false;  // write '?' for a character the target cannot show
-    SinhalaJoins sinhalaJoins = SinhalaJoins::common;  // into Sinhala: the clusters with a ZWJ
+    bool replaceUnknown = false;   // write '?' for a character the target cannot show
+    ScriptSpelling spelling = {};  // into the scripts with more than one living spelling
 };
 
 // Something about one character of a line that the caller reports.

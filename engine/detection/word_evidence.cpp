@@ -130,6 +130,8 @@ constexpr Sound SoundOfAny(char32_t c) {
         case 0x1E0D:
         case 0x1E36:
         case 0x1E37:
+        case 0x1E3A:  // Ḻ ḻ, which some Pali texts have for ḷ
+        case 0x1E3B:
             return Sound::consonant;  // ñ ṅ ṇ ṭ ḍ ḷ
         default:
             break;
@@ -162,6 +164,11 @@ inline Sound SoundOf(char32_t c) {
         return kDottedSounds[c - 0x1E00];
     }
     return SoundOfAny(c);
+}
+
+// ā ī ū and their capitals.
+bool IsLong(char32_t c) {
+    return c == 0x0100 || c == 0x0101 || c == 0x012A || c == 0x012B || c == 0x016A || c == 0x016B;
 }
 
 bool IsCapital(char32_t c) {
@@ -406,17 +413,23 @@ bool CanBePaliWord(std::u32string_view word, bool elided) {
         return false;
     }
     Sound before = Sound::none;
+    char32_t previous = 0;
     bool capitalBefore = true;
     for (const char32_t c : word) {
         const Sound sound = SoundOf(c);
         const bool capital = IsCapital(c);
-        // A letter Pali does not have, a capital after a small letter, or two vowels side by
-        // side, which Pali joins or parts with a consonant ("see", "Kyoto").
+        // A letter Pali does not have, a capital after a small letter, or two short vowels side
+        // by side, which Pali joins or parts with a consonant ("see", "Kyoto"); a long one may
+        // follow a vowel where a compound's words meet (the Sixth Council text's
+        // viparāmosaālopa), and no English word has one.
+        const bool hiatus =
+            sound == Sound::vowel && before == Sound::vowel && !IsLong(c) && !IsLong(previous);
         if (sound == Sound::foreign || sound == Sound::lacking || (capital && !capitalBefore) ||
-            (sound == Sound::vowel && before == Sound::vowel)) {
+            hiatus) {
             return false;
         }
         before = sound;
+        previous = c;
         capitalBefore = capital;
     }
     // The Pali Text Society writes the niggahita before a vowel as m ("karaṇīyam atthakusalena");

@@ -37,7 +37,7 @@ void CheckUnreadXml(ZipPackage& package) {
 
 }  // namespace
 
-void PackageFormat::Convert(std::string_view input, ByteSink& output,
+void PackageFormat::Convert(std::string_view input, OffsetSink& output,
                             const DocumentConversion& conversion, ProblemLog& problems) const {
     ZipPackage package(input);
     CheckRequiredParts(*this, package);
@@ -51,7 +51,7 @@ void PackageFormat::Convert(std::string_view input, ByteSink& output,
 namespace {
 
 // One conversion of the document, by the options as they stand; problems may keep its text.
-DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
+DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, OffsetSink& output,
                            const DocumentOptions& options, ProblemLog& problems) {
     DocumentReport report;
     DocumentConversion conversion(
@@ -79,7 +79,7 @@ DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input,
     return report;
 }
 
-DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, ByteSink& output,
+DocumentReport ConvertOnce(const DocumentFormat& format, std::string_view input, OffsetSink& output,
                            const DocumentOptions& options) {
     ProblemLog problems(options.conversion.replaceUnknown);
     return ConvertOnce(format, input, output, options, problems);
@@ -106,8 +106,8 @@ std::optional<SchemeGuess> TypedReading(const DocumentFormat& format, std::strin
 
 namespace {
 
-DocumentReport ConvertWithin(const DocumentFormat& format, std::string_view input, ByteSink& output,
-                             const DocumentOptions& options) {
+DocumentReport ConvertWithin(const DocumentFormat& format, std::string_view input,
+                             OffsetSink& output, const DocumentOptions& options) {
     CheckFirstBytes(input);
     const XmlMemoryBudget budget(kXmlTreeBudget);
     if (options.sources != SourceFonts::any) {
@@ -137,7 +137,7 @@ DocumentReport ConvertWithin(const DocumentFormat& format, std::string_view inpu
 }  // namespace
 
 DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options) {
+                               OffsetSink& output, const DocumentOptions& options) {
     try {
         return ConvertWithin(format, input, output, options);
     } catch (const DocumentError& error) {

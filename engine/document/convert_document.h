@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@
 #include "paragraph_text.h"
 
 namespace akkharin::document {
+
+// An output that is not wanted, only what the conversion finds on its way.
+class DiscardingSink final : public OffsetSink {
+  public:
+    void WriteAt(std::uint64_t, std::string_view) override {}
+};
 
 // What a front end asks of a document conversion, the same for every document of its run.
 struct DocumentOptions {
@@ -53,6 +60,6 @@ struct DocumentReport {
 // DocumentError when the document cannot be converted (nothing is written then) and OutputError
 // when output refuses the bytes.
 DocumentReport ConvertDocument(const DocumentFormat& format, std::string_view input,
-                               ByteSink& output, const DocumentOptions& options);
+                               OffsetSink& output, const DocumentOptions& options);
 
 }  // namespace akkharin::document

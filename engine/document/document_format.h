@@ -26,7 +26,7 @@ class DocumentFormat {
     // Converts the text of the document in input and writes the new document to output. Throws
     // DocumentError when the document cannot be converted, UnknownCharacter (nothing is written
     // then either), and OutputError when output refuses the bytes.
-    virtual void Convert(std::string_view input, ByteSink& output,
+    virtual void Convert(std::string_view input, OffsetSink& output,
                          const DocumentConversion& conversion, ProblemLog& problems) const = 0;
 };
 
@@ -34,7 +34,7 @@ class DocumentFormat {
 // the format edits some of its parts, and every other entry is copied as it was packed.
 class PackageFormat : public DocumentFormat {
   public:
-    void Convert(std::string_view input, ByteSink& output, const DocumentConversion& conversion,
+    void Convert(std::string_view input, OffsetSink& output, const DocumentConversion& conversion,
                  ProblemLog& problems) const final;
 
   private:

@@ -74,14 +74,14 @@ void SayDocumentReport(const DocumentOptions& options, const std::string& name,
     if (report.unknown) {
         const PlacedProblem& unknown = *report.unknown;
         const Scheme& source = SourceOf(options, unknown);
+        const char32_t character =
+            CharacterOfUnit(source, options.conversion, unknown.problem.character);
         throw Error(
             ErrorKind::unknownCharacter,
             CannotWriteMessage(Place(name, unknown),
                                DescribeUnit(source, options.conversion, unknown.problem.character),
                                *options.to, controls),
-            ErrorPlace::InParagraph(
-                unknown.part, unknown.paragraph,
-                CharacterOfUnit(source, options.conversion, unknown.problem.character)));
+            ErrorPlace::InParagraph(unknown.part, unknown.paragraph, character));
     }
     for (std::size_t i = 0; i < report.ambiguous.size() && i < kMostWarningsShown; ++i) {
         say(AmbiguousMessage(

@@ -7,7 +7,7 @@
 
 namespace akkharin::document {
 
-void WriteArchive(const std::vector<ArchiveEntry>& entries, ByteSink& output) {
+void WriteArchive(const std::vector<ArchiveEntry>& entries, OffsetSink& output) {
     if (entries.empty()) {
         throw DocumentError("no files were given");
     }

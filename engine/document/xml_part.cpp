@@ -157,8 +157,35 @@ struct WellFormedness {
 // and any that expat knows for one that is only copied (Word writes some custom XML in UTF-16).
 enum class Encodings { utf8, any };
 
-void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes,
-              Encodings encodings) {
+// Where the root element ends, back from where what is not XML after it starts: before the
+// spaces, comments and processing instructions between the two, which a tree would keep only in
+// part.
+std::size_t RootEnd(const std::string& bytes, std::size_t junk) {
+    const std::string_view before = std::string_view(bytes).substr(0, junk);
+    std::size_t end = junk;
+    for (;;) {
+        while (end > 0 && (before[end - 1] == ' ' || before[end - 1] == '\t' ||
+                           before[end - 1] == '\r' || before[end - 1] == '\n')) {
+            --end;
+        }
+        const std::string_view head = before.substr(0, end);
+        std::size_t start = std::string_view::npos;
+        if (head.ends_with("-->")) {
+            start = head.rfind("<!--");
+        } else if (head.ends_with("?>")) {
+            start = head.rfind("<?");
+        }
+        if (start == std::string_view::npos) {
+            return end;
+        }
+        end = start;
+    }
+}
+
+// Returns where what follows the root element starts, which LibreOffice reads no further than,
+// and which is kept as it is: the bytes' size when nothing does.
+std::size_t ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes,
+                     Encodings encodings) {
     constexpr std::size_t kPiece = 1 << 20;
     std::size_t at = 0;
     do {
@@ -172,13 +199,14 @@ void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes
             if (error == XML_ERROR_NO_MEMORY) {
                 throw std::bad_alloc();
             }
-            // An encoding that expat does not read, which other readers may, and whatever follows
-            // the root element, which LibreOffice reads no further than: the part is copied as
-            // it is.
+            if (error == XML_ERROR_JUNK_AFTER_DOC_ELEMENT) {
+                return RootEnd(bytes, static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)));
+            }
+            // An encoding that expat does not read, which other readers may: the part is copied
+            // as it is.
             if (encodings == Encodings::any &&
-                (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING ||
-                 error == XML_ERROR_JUNK_AFTER_DOC_ELEMENT)) {
-                return;
+                (error == XML_ERROR_UNKNOWN_ENCODING || error == XML_ERROR_INCORRECT_ENCODING)) {
+                return bytes.size();
             }
             throw DocumentError(
                 ErrorKind::damagedDocument,
@@ -189,6 +217,7 @@ void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes
         }
         at += length;
     } while (at < bytes.size());
+    return bytes.size();
 }
 
 // pugixml makes something of nearly any XML (an undeclared entity becomes text, a reference to a
@@ -199,8 +228,8 @@ void ParseAll(XML_Parser parser, WellFormedness& state, const std::string& bytes
 // nothing (OpenOffice.org 2 wrote one, with a public identifier, in its manifest) changes nothing
 // in the part, and the part is checked once more without it, for with a DOCTYPE that names an
 // external subset expat lets an undeclared entity pass, taking it to be declared there.
-void CheckWellFormed(const std::string& name, const std::string& bytes, Encodings encodings,
-                     bool withoutDoctype) {
+std::size_t CheckWellFormed(const std::string& name, const std::string& bytes, Encodings encodings,
+                            bool withoutDoctype) {
     UniqueExpatParser parser(XML_ParserCreate(encodings == Encodings::utf8 ? "UTF-8" : nullptr));
     if (!parser) {
         throw std::bad_alloc();
@@ -233,7 +262,7 @@ void CheckWellFormed(const std::string& name, const std::string& bytes, Encoding
             }
         });
     }
-    ParseAll(parser.get(), state, bytes, encodings);
+    const std::size_t end = ParseAll(parser.get(), state, bytes, encodings);
     if (state.doctype && !withoutDoctype) {
         const Prolog prolog = PrologOf(bytes);
         std::string blanked = bytes;
@@ -243,6 +272,7 @@ void CheckWellFormed(const std::string& name, const std::string& bytes, Encoding
         }
         CheckWellFormed(name, blanked, encodings, true);
     }
+    return end;
 }
 
 // The prefix that an attribute of this name declares: "" for xmlns, "w" for xmlns:w; nothing for
@@ -528,11 +558,11 @@ void BudgetCharge::Release() {
     m_bytes = 0;
 }
 
-void CheckXml(const std::string& name, const std::string& bytes) {
+std::size_t CheckXml(const std::string& name, const std::string& bytes) {
     if (LooksWide(bytes)) {
         throw DocumentError("cannot be read: " + name + " is not in UTF-8");
     }
-    CheckWellFormed(name, bytes, Encodings::utf8, false);
+    return CheckWellFormed(name, bytes, Encodings::utf8, false);
 }
 
 void CheckCopiedXml(const std::string& name, const std::string& bytes) {
@@ -540,8 +570,10 @@ void CheckCopiedXml(const std::string& name, const std::string& bytes) {
 }
 
 XmlPart::XmlPart(std::string name, std::string bytes) : m_name(std::move(name)) {
-    CheckXml(m_name, bytes);
+    const std::size_t end = CheckXml(m_name, bytes);
     m_charge.Add(bytes.size(), m_name);
+    m_epilog = bytes.substr(end);
+    bytes.resize(end);
     m_prolog = bytes.substr(0, PrologOf(bytes).rootStart);
     // Parsed where it lies, so that the part's bytes are held once, beside the document.
     m_source = std::move(bytes);
@@ -570,6 +602,7 @@ std::string XmlPart::Serialize() const {
     for (pugi::xml_node node = root(); node; node = node.next_sibling()) {
         node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     }
+    out += m_epilog;
     return out;
 }
 

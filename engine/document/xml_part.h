@@ -50,15 +50,18 @@ class BudgetCharge {
 
 // Throws DocumentError for a part that is not well formed (as expat, a conforming parser, finds
 // it), not UTF-8, or has a DOCTYPE with an internal subset: entity declarations are refused
-// outright rather than expanded. A DOCTYPE that declares nothing is taken as it is.
-void CheckXml(const std::string& name, const std::string& bytes);
+// outright rather than expanded. A DOCTYPE that declares nothing is taken as it is, and so is
+// anything after the root element, which LibreOffice reads no further than. Returns where that
+// starts: the size of bytes when nothing comes after the root element.
+std::size_t CheckXml(const std::string& name, const std::string& bytes);
 // The same for a part that is copied as it is, which may be in any encoding that expat reads
-// (one that it does not read is not checked), and may have anything after its root element.
+// (one that it does not read is not checked).
 void CheckCopiedXml(const std::string& name, const std::string& bytes);
 
 // One XML part of a package, parsed for editing. What comes before the root element (the XML
-// declaration, comments, a DOCTYPE) is written back byte for byte; the rest is written as parsed,
-// so that namespaces, unknown elements and attributes and xml:space all stay as they were.
+// declaration, comments, a DOCTYPE) and what CheckXml takes after it are written back byte for
+// byte; the rest is written as parsed, so that namespaces, unknown elements and attributes and
+// xml:space all stay as they were.
 class XmlPart {
   public:
     // Throws DocumentError as CheckXml does. The bytes are kept, parsed in place, for as long as
@@ -76,6 +79,7 @@ class XmlPart {
   private:
     std::string m_name;
     std::string m_prolog;
+    std::string m_epilog;
     std::string m_source;   // the part's bytes, which the document's names and values point into
     BudgetCharge m_charge;  // for m_source
     pugi::xml_document m_document;

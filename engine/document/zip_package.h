@@ -58,7 +58,7 @@ class ZipPackage {
     // packed bytes copied as they are, except the replaced ones, which are packed anew with the
     // same name, method, time and attributes. Throws the OutputError of output when it refuses the
     // bytes.
-    void WriteTo(ByteSink& output, const std::map<std::uint64_t, std::string>& replaced) const;
+    void WriteTo(OffsetSink& output, const std::map<std::uint64_t, std::string>& replaced) const;
 
   private:
     // recordNames: each entry's name as its record in the central directory has it.
@@ -81,6 +81,6 @@ struct ArchiveEntry {
 // Writes to output a new archive of entries in their order, each deflated: several files in one
 // download. Throws DocumentError saying why it cannot be made ("two files are named x.txt"), and
 // what output throws.
-void WriteArchive(const std::vector<ArchiveEntry>& entries, ByteSink& output);
+void WriteArchive(const std::vector<ArchiveEntry>& entries, OffsetSink& output);
 
 }  // namespace akkharin::document

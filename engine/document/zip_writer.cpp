@@ -129,7 +129,7 @@ UniqueZipArchive NewArchiveOnto(SinkTarget& target) {
     return to;
 }
 
-void ZipPackage::WriteTo(ByteSink& output,
+void ZipPackage::WriteTo(OffsetSink& output,
                          const std::map<std::uint64_t, std::string>& replaced) const {
     zip_t* from = m_archive.get();
     // An entry is copied as it is packed, but libzip would decipher an encrypted one to copy it;

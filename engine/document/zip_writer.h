@@ -15,7 +15,7 @@ namespace akkharin::document {
 // sink: its own sources could only write a temporary file of their own next to a path and rename
 // it. What the sink throws is kept, to be thrown again once libzip has given up.
 struct SinkTarget {
-    explicit SinkTarget(ByteSink& output) : sink(output) { zip_error_init(&error); }
+    explicit SinkTarget(OffsetSink& output) : sink(output) { zip_error_init(&error); }
     ~SinkTarget() { zip_error_fini(&error); }
     SinkTarget(const SinkTarget&) = delete;
     SinkTarget& operator=(const SinkTarget&) = delete;
@@ -50,7 +50,7 @@ struct SinkTarget {
         return 0;
     }
 
-    ByteSink& sink;
+    OffsetSink& sink;
     zip_uint64_t offset = 0;  // where the next write goes, from the start of the archive
     zip_uint64_t size = 0;
     zip_error_t error;

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <span>
 #include <utility>
 
-#include "akkharin/text_bytes.h"
 #include "akkharin/text_file.h"
 #include "file_error.h"
+#include "raw_file.h"
+#include "unicode/text_bytes.h"
 
 namespace akkharin {
 

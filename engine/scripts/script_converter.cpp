@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "thread_room.h"
 #include "unicode_text.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr char32_t kNiggahitaBelow = 0x1E43;
 constexpr char32_t kZwj = 0x200D;
+constexpr char32_t kZwnj = 0x200C;
 
 std::u32string Decoded(std::string_view utf8) {
     std::u32string text;
@@ -56,6 +58,7 @@ constexpr char32_t Small(char32_t c) {
         case 0x1E36:  // Ḷ
         case 0x1E42:  // Ṃ
         case 0x1E40:  // Ṁ
+        case 0x1E3A:  // Ḻ, which some Pali texts have for Ḷ
             return c + 1;
         case 0x00D1:  // Ñ
             return 0x00F1;
@@ -130,10 +133,11 @@ constexpr std::uint8_t CodeOfSmall(char32_t c) {
             return 29;
         case U'h':
             return 30;
-        case 0x1E37:
-            return 31;  // ḷ
-        case 0x1E43:    // ṃ
-        case 0x1E41:    // ṁ
+        case 0x1E37:  // ḷ
+        case 0x1E3B:  // ḻ, which some Pali texts have for ḷ
+            return 31;
+        case 0x1E43:  // ṃ
+        case 0x1E41:  // ṁ
             return kNiggahitaCode;
         default:
             return kNoLetter;
@@ -228,12 +232,70 @@ constexpr Piece kNnya{{0x100A}, 1};     // ည
 constexpr Piece kTallAa{{0x102B}, 1};
 constexpr Piece kTallO{{0x1031, 0x102B}, 2};
 
+constexpr std::uint8_t kI = 2;
 constexpr std::uint8_t kE = 6;
 constexpr std::uint8_t kO = 7;
 constexpr std::uint8_t kAa = 1;
-constexpr std::uint8_t kKh = 1, kG = 2, kNga = 4, kCa = 5, kCha = 6, kJa = 7, kNya = 9, kNna = 14,
-                       kDda = 12, kDa = 17, kPa = 20, kBa = 22, kMa = 24, kYa = 25, kRa = 26,
-                       kVa = 28, kSa = 29, kHa = 30;
+constexpr std::uint8_t kK = 0, kKh = 1, kG = 2, kNga = 4, kCa = 5, kCha = 6, kJa = 7, kNya = 9,
+                       kNna = 14, kDda = 12, kNa = 19, kDa = 17, kPa = 20, kBa = 22, kMa = 24,
+                       kYa = 25, kRa = 26, kLa = 27, kVa = 28, kSa = 29, kHa = 30;
+
+struct ConsonantPair {
+    std::uint8_t first, second;
+};
+
+// The clusters that Sinhala fonts draw as one form when a ZWJ follows the al-lakuna, beside
+// yansaya and rakaransaya.
+constexpr ConsonantPair kSinhalaConjuncts[] = {
+    {kNga, kG},  {kCa, kCa},   {kNya, kCa}, {kNya, kCha},
+    {kNya, kJa}, {kNna, kDda}, {kBa, kBa},  {kMa, kBa},
+};
+
+// The clusters that the Chaṭṭha Saṅgāyana's own Devanagari (the typed text its other scripts
+// are made from) writes with a ZWJ after the virama, in every place it has them: ञ्‍ञ
+// ञ्‍च
+// ज्‍ज न्‍न क्‍क ल्‍ल च्‍च ञ्‍ज (Dīgha Nikāya;
+// tests/data/editions).
+constexpr ConsonantPair kDevanagariCstJoins[] = {
+    {kK, kK},    {kCa, kCa},  {kJa, kJa}, {kNya, kNya},
+    {kNya, kCa}, {kNya, kJa}, {kNa, kNa}, {kLa, kLa},
+};
+
+// For each first consonant, a bit for each second one that a ZWJ joins to it.
+using JoinMasks = std::array<std::uint32_t, kPaliConsonants>;
+
+JoinMasks JoinsOf(const ScriptTable& table, const ScriptSpelling& spelling) {
+    JoinMasks masks{};
+    auto add = [&](std::span<const ConsonantPair> pairs) {
+        for (const ConsonantPair pair : pairs) {
+            masks[pair.first] |= 1u << pair.second;
+        }
+    };
+    auto addSecond = [&](std::uint8_t second) {
+        for (std::uint32_t& mask : masks) {
+            mask |= 1u << second;
+        }
+    };
+    if (table.name == "sinhala") {
+        switch (spelling.sinhala) {
+            case SinhalaJoins::none:
+                break;
+            case SinhalaJoins::all:
+                masks.fill(~0u);
+                break;
+            case SinhalaJoins::common:
+                add(kSinhalaConjuncts);
+                [[fallthrough]];
+            case SinhalaJoins::yaRa:
+                addSecond(kYa);
+                addSecond(kRa);
+                break;
+        }
+    } else if (table.name == "devanagari" && spelling.devanagari == DevanagariJoins::cst) {
+        add(kDevanagariCstJoins);
+    }
+    return masks;
+}
 
 }  // namespace
 
@@ -244,21 +306,21 @@ struct ScriptWriter::Token {
 
 struct ScriptWriter::Letters {
     const ScriptTable* table = nullptr;
-    SinhalaJoins joins = SinhalaJoins::common;
-    bool sinhala = false;
+    JoinMasks zwjJoins{};
     std::array<Piece, kPaliVowels> independent;
     std::array<Piece, kPaliVowels> sign;
     std::array<Piece, kPaliConsonants> consonant;
     std::array<Piece, kPaliConsonants> joined;
     Piece niggahita, joiner, dead;
     Piece joinerWithZwj;
+    Piece greatSa, iNiggahita, syllableMark;
+    std::uint32_t vowelBeforeCluster = 0;  // a bit for each second consonant
 };
 
-ScriptWriter::ScriptWriter(const ScriptTable& table, SinhalaJoins joins) {
+ScriptWriter::ScriptWriter(const ScriptTable& table, ScriptSpelling spelling) {
     auto letters = std::make_unique<Letters>();
     letters->table = &table;
-    letters->joins = joins;
-    letters->sinhala = table.name == "sinhala";
+    letters->zwjJoins = JoinsOf(table, spelling);
     for (std::size_t v = 0; v < kPaliVowels; ++v) {
         letters->independent[v] = PieceOf(Decoded(table.vowels[v].independent));
         letters->sign[v] = PieceOf(Decoded(table.vowels[v].sign));
@@ -267,10 +329,20 @@ ScriptWriter::ScriptWriter(const ScriptTable& table, SinhalaJoins joins) {
         letters->consonant[c] = PieceOf(Decoded(table.consonants[c]));
         letters->joined[c] = PieceOf(Decoded(table.joinedForms[c]));
     }
+    if (table.name == "bengali" && spelling.bengaliVa == BengaliVa::ba) {
+        letters->consonant[kVa] = letters->consonant[kBa];
+        letters->joined[kVa] = {};
+    }
     letters->niggahita = PieceOf(Decoded(table.niggahita));
     letters->joiner = PieceOf(Decoded(table.joiner));
     letters->dead = PieceOf(Decoded(table.dead));
     letters->joinerWithZwj = PieceOf(Decoded(table.joiner) + kZwj);
+    letters->greatSa = PieceOf(Decoded(table.greatSa));
+    letters->iNiggahita = PieceOf(Decoded(table.iNiggahita));
+    letters->syllableMark = PieceOf(Decoded(table.syllableMark));
+    for (const char32_t c : table.vowelBeforeClusterWith) {
+        letters->vowelBeforeCluster |= 1u << CodeOf(c);
+    }
     m_letters = std::move(letters);
 }
 
@@ -342,28 +414,24 @@ void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_vie
     auto kindAt = [&](std::size_t i) {
         return i < tokens.size() ? tokens[i].letter.kind : RomanKind::other;
     };
-    // Sinhala: the al-lakuna, with a ZWJ where the cluster is drawn joined.
-    auto sinhalaJoiner = [&](std::uint8_t first, std::uint8_t second) -> const Piece& {
-        bool join = false;
-        switch (L.joins) {
-            case SinhalaJoins::none:
-                break;
-            case SinhalaJoins::all:
-                join = true;
-                break;
-            case SinhalaJoins::common:
-                join = second == kYa || second == kRa || (first == kNga && second == kG) ||
-                       (first == kCa && second == kCa) ||
-                       (first == kNya && (second == kCa || second == kCha || second == kJa)) ||
-                       (first == kNna && second == kDda) || (first == kBa && second == kBa) ||
-                       (first == kMa && second == kBa);
-                break;
+    auto isVowel = [&](std::size_t i, std::uint8_t index) {
+        return i < tokens.size() && tokens[i].letter.kind == RomanKind::vowel &&
+               tokens[i].letter.index == index;
+    };
+    // Tibetan's tsheg goes between syllables; a cluster belongs whole to the syllable before it
+    // (པདྨེ, ཏསྶ), as Tibetan writes Sanskrit.
+    const bool marksSyllables = L.syllableMark.size > 0;
+    bool syllableOpen = false;  // a vowel or the niggahita ended what was written last
+    auto markSyllable = [&](std::uint32_t origin) {
+        if (marksSyllables && syllableOpen) {
+            emit(L.syllableMark, origin);
         }
-        return join ? L.joinerWithZwj : L.joiner;
     };
 
     const ScriptModel model = L.table->model;
-    bool inCluster = false;  // the consonant before was joined to this one
+    bool inCluster = false;     // the consonant before was joined to this one
+    bool vowelWritten = false;  // e or o already written before the cluster this ends
+    int stackedOver = -1;       // Myanmar: the consonant that the one written next stands under
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         switch (token.letter.kind) {
@@ -373,16 +441,20 @@ void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_vie
                     origins->push_back(token.origin);
                 }
                 inCluster = false;
+                syllableOpen = false;
                 continue;
             case RomanKind::niggahita:
                 emit(L.niggahita, token.origin);
                 inCluster = false;
+                syllableOpen = true;
                 continue;
             case RomanKind::vowel:
+                markSyllable(token.origin);
                 emit(model == ScriptModel::alphabet ? L.sign[token.letter.index]
                                                     : L.independent[token.letter.index],
                      token.origin);
                 inCluster = false;
+                syllableOpen = true;
                 continue;
             case RomanKind::consonant:
                 break;
@@ -399,6 +471,8 @@ void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_vie
                 continue;
             }
             std::uint8_t base = c;
+            const int over = std::exchange(stackedOver, -1);
+            bool medialRa = false;
             if (c == kSa && isConsonant(i + 1, kSa)) {
                 emit(kGreatSa, token.origin);
                 ++i;
@@ -425,10 +499,15 @@ void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_vie
                 }
                 emit(L.joined[next], tokens[i + 1].origin);
                 lastMedial = order;
+                medialRa = medialRa || next == kRa;
                 ++i;
             }
-            const bool tall = base == kKh || base == kG || base == kNga || base == kDa ||
-                              base == kPa || base == kVa;
+            // The tall ā where the round one would be taken for another letter; under a stacked
+            // cluster it goes by the upper consonant, which it stands beside in the paritta books
+            // (ဗုဒ္ဓေါ, လဒ္ဓါ, but အက္ခာတံ, ဆန္ဒာ), and ra's medial wraps the letter (ဘဒြာ).
+            const std::uint8_t decider = over >= 0 ? static_cast<std::uint8_t>(over) : base;
+            const bool tall = !medialRa && (decider == kKh || decider == kG || decider == kNga ||
+                                            decider == kDa || decider == kPa || decider == kVa);
             switch (kindAt(i + 1)) {
                 case RomanKind::vowel: {
                     const std::uint8_t v = tokens[i + 1].letter.index;
@@ -444,6 +523,7 @@ void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_vie
                 }
                 case RomanKind::consonant:
                     emit(L.joiner, token.origin);
+                    stackedOver = base;
                     break;
                 default:
                     emit(L.dead, token.origin);
@@ -452,27 +532,52 @@ void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_vie
             continue;
         }
         // The scripts that write a vowel sign, a joiner or a mark of its own after a consonant.
+        if (!inCluster && kindAt(i + 1) != RomanKind::consonant) {
+            markSyllable(token.origin);
+        }
+        // ss as one letter (Tai Tham ᩔ), which takes the vowel after it.
+        bool great = false;
+        if (L.greatSa.size > 0 && c == kSa && isConsonant(i + 1, kSa)) {
+            great = true;
+            ++i;
+        }
         const RomanKind next = kindAt(i + 1);
         const bool eOrO = next == RomanKind::vowel &&
                           (tokens[i + 1].letter.index == kE || tokens[i + 1].letter.index == kO);
         // Written before its consonant, and counted as the consonant's, so that what is written
-        // keeps the order of the text it comes from (a document's runs are cut by it).
-        if (L.table->vowelsBefore && eOrO) {
+        // keeps the order of the text it comes from (a document's runs are cut by it). Thai
+        // writes it before a cluster of two that ends in ว or ร (เทฺว, นิโคฺรธ).
+        if (L.table->vowelsBefore && !inCluster && next == RomanKind::consonant &&
+            (L.vowelBeforeCluster >> tokens[i + 1].letter.index & 1u) &&
+            (isVowel(i + 2, kE) || isVowel(i + 2, kO))) {
+            emit(L.sign[tokens[i + 2].letter.index], token.origin);
+            vowelWritten = true;
+        } else if (L.table->vowelsBefore && eOrO && !std::exchange(vowelWritten, false)) {
             emit(L.sign[tokens[i + 1].letter.index], token.origin);
         }
-        emit(inCluster && model == ScriptModel::subjoined ? L.joined[c] : L.consonant[c],
-             token.origin);
+        const bool joinedForm = inCluster && L.joined[c].size > 0;
+        emit(great ? L.greatSa : joinedForm ? L.joined[c] : L.consonant[c], token.origin);
         inCluster = false;
+        syllableOpen = true;
         if (next == RomanKind::vowel) {
-            if (!(L.table->vowelsBefore && eOrO)) {
-                emit(L.sign[tokens[i + 1].letter.index], tokens[i + 1].origin);
+            const std::uint8_t v = tokens[i + 1].letter.index;
+            if (v == kI && L.iNiggahita.size > 0 && kindAt(i + 2) == RomanKind::niggahita) {
+                emit(L.iNiggahita, tokens[i + 1].origin);
+                ++i;
+            } else if (!(L.table->vowelsBefore && eOrO)) {
+                emit(L.sign[v], tokens[i + 1].origin);
             }
             ++i;
         } else if (next == RomanKind::consonant) {
-            emit(L.sinhala ? sinhalaJoiner(c, tokens[i + 1].letter.index) : L.joiner, token.origin);
+            const std::uint8_t second = tokens[i + 1].letter.index;
+            // A joined form holds its joiner (Bengali ্ব) or needs none (Tai Tham ᩕ).
+            if (L.joined[second].size == 0) {
+                emit(L.zwjJoins[c] >> second & 1u ? L.joinerWithZwj : L.joiner, token.origin);
+            }
             inCluster = true;
         } else {
             emit(L.dead, token.origin);
+            syllableOpen = false;
         }
     }
 }
@@ -487,7 +592,9 @@ struct ScriptReader::Entries {
         independent,
         joiner,
         niggahita,
-        letter,  // of an alphabet: its Roman letters, nothing more
+        letter,     // of an alphabet: its Roman letters, nothing more
+        geminate,   // the next consonant doubled
+        separator,  // read as nothing, but ends the syllable before
     };
     struct Entry {
         std::u32string text;
@@ -496,6 +603,9 @@ struct ScriptReader::Entries {
     };
     ScriptModel model = ScriptModel::abugida;
     char32_t niggahitaLetter = kNiggahitaBelow;
+    // The joiner and a consonant after which e or o written before the first consonant belongs
+    // to the second (Thai เทฺว).
+    std::vector<std::u32string> vowelBeforeCluster;
     // By the first character of the text, longest first.
     std::unordered_map<char32_t, std::vector<Entry>> byFirst;
     // The same for the script's block, looked up by place: the list of each character, or null.
@@ -571,6 +681,25 @@ ScriptReader::ScriptReader(const ScriptTable& table, char32_t niggahita) {
     entries->Add(Decoded(table.niggahita), Entries::niggahita, {});
     entries->Add(Decoded(table.joiner), Entries::joiner, {});
     entries->Add(Decoded(table.dead), Entries::joiner, {});
+    entries->Add(Decoded(table.greatSa), Entries::consonant, U"ss");
+    entries->Add(Decoded(table.syllableMark), Entries::separator, {});
+    // A ZWJ or ZWNJ beside the joiner only shapes the cluster (Devanagari ्‍, Sinhala ්‍,
+    // and the ZWNJ that some converters put after every al-lakuna).
+    for (const std::string_view joiner : {table.joiner, table.dead}) {
+        if (!joiner.empty() && !alphabet) {
+            entries->Add(Decoded(joiner) + kZwj, Entries::joiner, {});
+            entries->Add(Decoded(joiner) + kZwnj, Entries::joiner, {});
+            entries->Add(kZwj + Decoded(joiner), Entries::joiner, {});
+        }
+    }
+    for (const char32_t second : table.vowelBeforeClusterWith) {
+        for (std::size_t c = 0; c < kPaliConsonants; ++c) {
+            if (kRomanConsonants[c] == std::u32string_view(&second, 1)) {
+                entries->vowelBeforeCluster.push_back(Decoded(table.joiner) +
+                                                      Decoded(table.consonants[c]));
+            }
+        }
+    }
     for (const ScriptVariant& variant : table.variants) {
         Entries::Kind kind = Entries::consonant;
         switch (variant.kind) {
@@ -594,6 +723,12 @@ ScriptReader::ScriptReader(const ScriptTable& table, char32_t niggahita) {
                 break;
             case ScriptVariant::niggahita:
                 kind = Entries::niggahita;
+                break;
+            case ScriptVariant::geminate:
+                kind = Entries::geminate;
+                break;
+            case ScriptVariant::separator:
+                kind = Entries::separator;
                 break;
         }
         entries->Add(Decoded(variant.text), kind, roman(variant.roman));
@@ -683,6 +818,20 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
     std::uint32_t pendingOrigin = 0;
     const Entries::Entry* pre = nullptr;  // e or o written before its consonant
     std::size_t preAt = 0;
+    std::optional<std::size_t> geminateAt;  // where a geminate mark waits for its consonant
+    auto flushGeminate = [&] {
+        if (geminateAt) {
+            emitOriginal(*geminateAt, 1);
+            geminateAt.reset();
+        }
+    };
+    // Whether the e or o before a consonant belongs to the one joined after it.
+    auto preGoesPast = [&](std::size_t after) {
+        return std::any_of(E.vowelBeforeCluster.begin(), E.vowelBeforeCluster.end(),
+                           [&](const std::u32string& cluster) {
+                               return view.substr(after, cluster.size()) == cluster;
+                           });
+    };
     auto closeInherent = [&] {
         if (pending) {
             emit(U"a", pendingOrigin);
@@ -709,6 +858,7 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
         if (!match) {
             closeInherent();
             flushPre();
+            flushGeminate();
             emitOriginal(at, 1);
             ++at;
             continue;
@@ -721,20 +871,36 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
             at + length < view.size() && view[at + length] == kZwj) {
             --length;
         }
+        if (match->kind != Entries::consonant) {
+            flushGeminate();
+        }
         switch (match->kind) {
             case Entries::letter:
                 emit(match->roman, origin);
                 break;
             case Entries::consonant:
                 closeInherent();
+                if (std::exchange(geminateAt, std::nullopt)) {
+                    emit(std::u32string_view(match->roman).substr(0, 1), origin);
+                }
                 emit(match->roman, origin);
-                if (pre) {
+                if (pre && !preGoesPast(at + length)) {
                     emit(pre->roman, origin);  // the consonant's, in the text's order
                     pre = nullptr;
                 } else {
+                    // With an e or o kept for the next consonant, the joiner closes this one.
                     pending = true;
                     pendingOrigin = origin;
                 }
+                break;
+            case Entries::geminate:
+                closeInherent();
+                flushPre();
+                geminateAt = at;
+                break;
+            case Entries::separator:
+                closeInherent();
+                flushPre();
                 break;
             case Entries::deadConsonant:
                 closeInherent();
@@ -781,6 +947,7 @@ void ScriptReader::Read(std::u32string_view input, std::u32string& out,
     }
     closeInherent();
     flushPre();
+    flushGeminate();
 }
 
 bool CanCutBefore(char32_t character) {

@@ -12,15 +12,33 @@
 namespace akkharin {
 
 // Which of Sinhala's clusters are joined with a ZWJ after the al-lakuna (the forms the fonts
-// draw as one): none, the common ones (yansaya, rakaransaya and the conjuncts that Sinhala fonts
-// have: ṅg cc ñc ñch ñj ṇḍ bb mb), or every cluster.
-enum class SinhalaJoins { none, common, all };
+// draw as one): none, yansaya and rakaransaya only (as the Buddha Jayanti Tipiṭaka has it), the
+// common ones (those two and the conjuncts that Sinhala fonts have: ṅg cc ñc ñch ñj ṇḍ bb mb),
+// or every cluster.
+enum class SinhalaJoins { none, yaRa, common, all };
+
+// Devanagari: a ZWJ after the virama in the clusters that the Chaṭṭha Saṅgāyana's typed
+// Devanagari joins so (kk cc jj ññ ñc ñj nn ll, which fonts would draw as unfamiliar
+// conjuncts), or in none.
+enum class DevanagariJoins { none, cst };
+
+// Bengali va: ৰ, and ব after a virama, as the Chaṭṭha Saṅgāyana's Bengali writes it (ব after
+// a virama reads as v but after b and m, the only b of Pali clusters); or ব everywhere, as
+// Bengali print has it (it reads back as b then).
+enum class BengaliVa { cst, ba };
+
+// How the scripts that have more than one living spelling are written.
+struct ScriptSpelling {
+    SinhalaJoins sinhala = SinhalaJoins::yaRa;
+    DevanagariJoins devanagari = DevanagariJoins::cst;
+    BengaliVa bengaliVa = BengaliVa::cst;
+};
 
 // Roman Unicode Pali (NFC) written in a script: the Pali letters, capitals read as small letters,
 // ṃ and ṁ both as the niggahita; every other character as it is.
 class ScriptWriter {
   public:
-    explicit ScriptWriter(const ScriptTable& table, SinhalaJoins joins = SinhalaJoins::common);
+    explicit ScriptWriter(const ScriptTable& table, ScriptSpelling spelling = {});
     ~ScriptWriter();
     ScriptWriter(ScriptWriter&&) noexcept;
 

@@ -20,7 +20,9 @@ namespace {
 // Devanagari. The letters at the places the Unicode chart gives each (the blocks keep the order of
 // ISCII, so each Pali letter is at the same offset in every one); clusters with the
 // virama, as the Sixth Council edition's reader writes Pali in the script.
-// The data set of tests/ (Latin, Devanagari, Thai, Lao) fixes ं for ṃ and ळ for ḷ.
+// The data set of tests/ (Latin, Devanagari, Thai, Lao) fixes ं for ṃ and ळ for ḷ. The ZWJ after
+// the virama in kk cc jj ññ ñc ñj nn ll, as that edition's typed Devanagari has it (क्‍क, ञ्‍च),
+// by --devanagari-zwj.
 constexpr ScriptTable kDevanagari{
     .name = "devanagari",
     .displayName = "Devanagari",
@@ -85,12 +87,21 @@ constexpr ScriptTable kDevanagari{
 // Bengali. The letters at the places the Unicode chart gives each (the blocks keep the order of
 // ISCII, so each Pali letter is at the same offset in every one); clusters with the
 // virama, as the Sixth Council edition's reader writes Pali in the script.
-// Bengali has one letter, ব, for b and v, and no ḷa: v is written ৱ (U+09F1) and ḷ
-// ল় (la with nukta) so that both read back apart.
+// Bengali has one letter, ব, for b and v, and no ḷa. The Chaṭṭha Saṅgāyana's Bengali (the text
+// tipitaka.org serves) writes v as ৰ (U+09F0), and as ব after a virama (ৰিদিত্বা), and ḷ as ল়
+// (la with nukta); --bengali-va ba writes ব everywhere, as Bengali print does. Read too: ৱ (the
+// Assamese wa, and the v of earlier versions of this program), য় for ya, and ব্ব, ম্ব as bb and mb
+// (Pali has no v after b or m, so ব after any other virama is v).
+constexpr ScriptVariant kBengaliVariants[] = {
+    {"ৱ", ScriptVariant::consonant, U"v"},  // U+09F1 Bengali Letter Ra With Lower Diagonal
+    {"য়", ScriptVariant::consonant, U"y"},  // U+09AF U+09BC Bengali Letter Ya, Bengali Sign Nukta
+    {"ব্ব", ScriptVariant::consonant, U"bb"},  // U+09AC U+09CD U+09AC Ba, Virama, Ba
+    {"ম্ব", ScriptVariant::consonant, U"mb"},  // U+09AE U+09CD U+09AC Ma, Virama, Ba
+};
 constexpr ScriptTable kBengali{
     .name = "bengali",
     .displayName = "Bengali",
-    .description = "Pali in Bengali script (va as ৱ, ḷa as ল়)",
+    .description = "Pali in Bengali script (the Sixth Council's: va as ৰ, ব after a virama; ḷa as ল়)",
     .model = ScriptModel::abugida,
     .vowels = {{
         {"অ", ""},  // a  U+0985 / (none)
@@ -131,7 +142,7 @@ constexpr ScriptTable kBengali{
         "য",  // y  U+09AF Bengali Letter Ya
         "র",  // r  U+09B0 Bengali Letter Ra
         "ল",  // l  U+09B2 Bengali Letter La
-        "ৱ",  // v  U+09F1 Bengali Letter Ra With Lower Diagonal
+        "ৰ",  // v  U+09F0 Bengali Letter Ra With Middle Diagonal
         "স",  // s  U+09B8 Bengali Letter Sa
         "হ",  // h  U+09B9 Bengali Letter Ha
         "ল়",  // ḷ  U+09B2 U+09BC Bengali Letter La, Bengali Sign Nukta
@@ -139,10 +150,15 @@ constexpr ScriptTable kBengali{
     .niggahita = "ং",  // U+0982 Bengali Sign Anusvara
     .joiner = "্",  // U+09CD Bengali Sign Virama
     .dead = "্",  // U+09CD Bengali Sign Virama
-    .joinedForms = {},
+    .joinedForms = {{
+        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        "", "", "", "", "", "",
+        "্ব",  // v  U+09CD U+09AC Bengali Sign Virama, Bengali Letter Ba
+        "", "", "",
+    }},
     .carrier = "",
     .vowelsBefore = false,
-    .variants = {},
+    .variants = kBengaliVariants,
     .font = "Noto Sans Bengali",
     .language = "bn-IN",
     .complexScript = true,
@@ -151,10 +167,13 @@ constexpr ScriptTable kBengali{
 // Gurmukhi. The letters at the places the Unicode chart gives each (the blocks keep the order of
 // ISCII, so each Pali letter is at the same offset in every one); clusters with the
 // virama, as the Sixth Council edition's reader writes Pali in the script.
-// ḷa is ਲ਼, which NFC keeps as ਲ and the nukta (U+0A33 is excluded from composition);
-// the tippi ੰ reads as ṃ too.
+// ḷa is ਲ਼, which NFC keeps as ਲ and the nukta (U+0A33 is excluded from composition).
+// Clusters with the virama (halant), as the edition's reader writes them; Punjabi's own
+// spelling, the tippi ੰ for ṃ and the addak ੱ doubling the consonant after it (ਪੱਞਾ paññā),
+// reads too.
 constexpr ScriptVariant kGurmukhiVariants[] = {
     {"ੰ", ScriptVariant::niggahita, U"ṃ"},  // U+0A70 Gurmukhi Tippi
+    {"ੱ", ScriptVariant::geminate, U""},  // U+0A71 Gurmukhi Addak
 };
 constexpr ScriptTable kGurmukhi{
     .name = "gurmukhi",
@@ -426,12 +445,19 @@ constexpr ScriptTable kKannada{
 // Malayalam. The letters at the places the Unicode chart gives each (the blocks keep the order of
 // ISCII, so each Pali letter is at the same offset in every one); clusters with the
 // virama, as the Sixth Council edition's reader writes Pali in the script.
-// Pali's e and o are long: ഏ േ and ഓ ോ; the short എ െ and ഒ ൊ read as them too.
+// Pali's e and o are long: ഏ േ and ഓ ോ; the short എ െ and ഒ ൊ read as them too, and so do the
+// chillus (a consonant with no vowel, as Malayalam writes it: തൺഹാ taṇhā).
 constexpr ScriptVariant kMalayalamVariants[] = {
     {"എ", ScriptVariant::independent, U"e"},  // U+0D0E Malayalam Letter E
     {"ഒ", ScriptVariant::independent, U"o"},  // U+0D12 Malayalam Letter O
     {"െ", ScriptVariant::sign, U"e"},  // U+0D46 Malayalam Vowel Sign E
     {"ൊ", ScriptVariant::sign, U"o"},  // U+0D4A Malayalam Vowel Sign O
+    {"ൺ", ScriptVariant::deadConsonant, U"ṇ"},  // U+0D7A Malayalam Letter Chillu Nn
+    {"ൻ", ScriptVariant::deadConsonant, U"n"},  // U+0D7B Malayalam Letter Chillu N
+    {"ർ", ScriptVariant::deadConsonant, U"r"},  // U+0D7C Malayalam Letter Chillu Rr
+    {"ൽ", ScriptVariant::deadConsonant, U"l"},  // U+0D7D Malayalam Letter Chillu L
+    {"ൾ", ScriptVariant::deadConsonant, U"ḷ"},  // U+0D7E Malayalam Letter Chillu Ll
+    {"ൿ", ScriptVariant::deadConsonant, U"k"},  // U+0D7F Malayalam Letter Chillu K
 };
 constexpr ScriptTable kMalayalam{
     .name = "malayalam",
@@ -496,8 +522,9 @@ constexpr ScriptTable kMalayalam{
 
 // Sinhala. The Buddha Jayanti Tripitaka's letters: e and o are the signs ෙ and ො and the letters එ and
 // ඔ (Pali has no short e or o to tell apart); clusters with al-lakuna ්, joined by ZWJ as
-// --sinhala-zwj says. The long ේ ෝ ඒ ඕ, and clusters with the ZWJ before or after the al-lakuna
-// or without it, read too.
+// --sinhala-zwj says, by default only in yansaya and rakaransaya (්‍ය, ්‍ර), as that edition
+// joins them. The long ේ ෝ ඒ ඕ, and clusters with the ZWJ before or after the al-lakuna, a ZWNJ
+// after it, or neither, read too.
 constexpr ScriptVariant kSinhalaVariants[] = {
     {"්\u200D", ScriptVariant::joiner, U""},  // U+0DCA U+200D Sinhala Sign Al-Lakuna, Zero Width Joiner
     {"\u200D්", ScriptVariant::joiner, U""},  // U+200D U+0DCA Zero Width Joiner, Sinhala Sign Al-Lakuna
@@ -509,7 +536,7 @@ constexpr ScriptVariant kSinhalaVariants[] = {
 constexpr ScriptTable kSinhala{
     .name = "sinhala",
     .displayName = "Sinhala",
-    .description = "Pali in Sinhala (Buddha Jayanti style: e, o as ෙ, ො; ZWJ by --sinhala-zwj)",
+    .description = "Pali in Sinhala (Buddha Jayanti: e, o as ෙ, ො; ZWJ in ්‍ය, ්‍ර, by --sinhala-zwj)",
     .model = ScriptModel::abugida,
     .vowels = {{
         {"අ", ""},  // a  U+0D85 / (none)
@@ -569,7 +596,8 @@ constexpr ScriptTable kSinhala{
 
 // Myanmar. The Sixth Council (Chaṭṭha Saṅgāyana) edition's Burmese letters: clusters stacked with
 // U+1039; ṅ before a consonant as kinzi (င်္); ss as ဿ; ñña as ည; ā as the tall ါ (and o as
-// ေါ) after ခ ဂ င ဒ ပ ဝ, where the round ာ would be taken for another letter; y r v h after a
+// ေါ) after ခ ဂ င ဒ ပ ဝ, where the round ာ would be taken for another letter, under a stacked
+// cluster after its upper consonant (ဗုဒ္ဓေါ, but ဆန္ဒာ), as the paritta books have it; y r v h after a
 // consonant as the medials ျ ြ ွ ှ (kya ကျ, dvā ဒွါ, mha မှ), yy too (ayya အယျ). A consonant
 // with no vowel at a word's end gets the asat ်. Clusters written with the visible asat
 // instead of stacking read too.
@@ -679,10 +707,12 @@ constexpr ScriptTable kMyanmar{
 };
 
 // Thai. The Thai Pali of the Royal Thai Tipiṭaka (Siam Raṭṭha) edition and the data set of tests/: a
-// consonant with no vowel gets the phinthu ฺ, ṃ is the nikhahit ํ (iṃ ิํ), e and o are เ and โ
-// written before the consonant they follow, the last of a cluster (sneha สฺเนห), an independent
+// consonant with no vowel gets the phinthu ฺ, ṃ is the nikhahit ํ, iṃ after a consonant ึ (ธมฺมึ,
+// as the Thai Dhammapadaṭṭhakathā and other Thai Pali books write it), e and o are เ and โ
+// written before the consonant they follow, the last of a cluster (sneha สฺเนห), but before a
+// cluster of two whose second is ว or ร (เทฺว, นิโคฺรธ, as that book has them), an independent
 // vowel is อ with the vowel, and no tone marks. The tail-less ญ and ฐ that Thai Pali fonts put
-// in the private use area (U+F70F, U+F700), and ึ for iṃ, read too.
+// in the private use area (U+F70F, U+F700), and ิํ for iṃ, read too.
 constexpr ScriptVariant kThaiVariants[] = {
     {"\uF70F", ScriptVariant::consonant, U"ñ"},  // U+F70F Private Use
     {"\uF700", ScriptVariant::consonant, U"ṭh"},  // U+F700 Private Use
@@ -691,7 +721,7 @@ constexpr ScriptVariant kThaiVariants[] = {
 constexpr ScriptTable kThai{
     .name = "thai",
     .displayName = "Thai",
-    .description = "Pali in Thai (phinthu ฺ, nikhahit ํ, iṃ as ิํ, no tone marks)",
+    .description = "Pali in Thai (phinthu ฺ, nikhahit ํ, iṃ as ึ, no tone marks)",
     .model = ScriptModel::abugida,
     .vowels = {{
         {"อ", ""},  // a  U+0E2D / (none)
@@ -747,6 +777,8 @@ constexpr ScriptTable kThai{
     .font = "Noto Sans Thai",
     .language = "th-TH",
     .complexScript = true,
+    .iNiggahita = "ึ",  // U+0E36 Thai Character Sara Ue
+    .vowelBeforeClusterWith = U"vr",
 };
 
 // Lao. L2/17-106r (Pali in Lao, Unicode 12): the Pali letters ຆ ຉ ຌ ຎ ຏ ຐ ຑ ຒ ຓ ຘ ຠ ຬ and the
@@ -817,7 +849,10 @@ constexpr ScriptTable kLao{
 
 // Khmer. The Khmer Tipiṭaka's letters: a cluster's second consonant under the first with the coeng ្
 // (U+17D2), ṃ the nikahit ំ, a consonant with no vowel at a word's end the viriam ៑; the
-// independent vowels ឥ ឦ ឧ ឩ ឯ ឱ, and អ with ā.
+// independent vowels ឥ ឦ ឧ ឩ ឯ ឱ, and អ with ā. ឹ, which Khmer Pali books have for iṃ, reads too.
+constexpr ScriptVariant kKhmerVariants[] = {
+    {"ឹ", ScriptVariant::sign, U"iṃ"},  // U+17B9 Khmer Vowel Sign Y
+};
 constexpr ScriptTable kKhmer{
     .name = "khmer",
     .displayName = "Khmer",
@@ -873,7 +908,7 @@ constexpr ScriptTable kKhmer{
     .joinedForms = {},
     .carrier = "អ",  // U+17A2 Khmer Letter Qa
     .vowelsBefore = false,
-    .variants = {},
+    .variants = kKhmerVariants,
     .font = "Noto Sans Khmer",
     .language = "km-KH",
     .complexScript = true,
@@ -881,14 +916,22 @@ constexpr ScriptTable kKhmer{
 
 // Tai Tham. Tai Tham (Lanna, Dhamma script) as the Unicode chart and its proposal give Pali: the
 // consonants in the Indic order of the block, a cluster joined with the sakot ᩠ (U+1A60), ṃ
-// the mai kang ᩴ, vowel signs stored after their consonant; the tall aa ᩤ reads as ā too.
+// the mai kang ᩴ, vowel signs stored after their consonant. Where spellings differ, the printed
+// Pali of Phaya Luang Maha Sena's "Learn fast to read Tham characters in Pali texts" (Buddhist
+// Institute, 1943, p. 26: ᩋᨭᩛᨦ᩠ᨣᩥᨠᩣᩁᩦᨿᨸᨳᩮᩣ ... ᨾᩮᩣᨠ᩠ᨡᨸ᩠ᨸᩅᩮᩈᩣᨿ) settles it: o as ᩮᩣ; ṭh after a consonant
+// as ᩛ (ᨭᩛ); ṅ before a consonant as ᨦ᩠ (ᨦ᩠ᨣ), not the mai kang lai ᩘ; the round ā ᩣ after
+// every letter. ss as the great sa ᩔ (ᨲᩔ tassa) and r after a consonant as the medial ᩕ, which
+// Tai Tham keeps for a cluster's later r (ᩁ under the sakot is a syllable's last). Read too:
+// ᩰ for o, ᩘ for ṅ, the tall ā ᩤ, and ᩈ᩠ᩈ, ᩠ᩁ, ᩠ᨮ.
 constexpr ScriptVariant kTaiThamVariants[] = {
     {"ᩤ", ScriptVariant::sign, U"ā"},  // U+1A64 Tai Tham Vowel Sign Tall Aa
+    {"ᩰ", ScriptVariant::sign, U"o"},  // U+1A70 Tai Tham Vowel Sign O
+    {"ᩘ", ScriptVariant::deadConsonant, U"ṅ"},  // U+1A58 Tai Tham Sign Mai Kang Lai
 };
 constexpr ScriptTable kTaiTham{
     .name = "tai-tham",
     .displayName = "Tai Tham",
-    .description = "Pali in Tai Tham (Lanna; sakot ᩠ clusters)",
+    .description = "Pali in Tai Tham (Lanna; sakot ᩠ clusters, ᩔ, medial ᩕ, o as ᩮᩣ)",
     .model = ScriptModel::abugida,
     .vowels = {{
         {"ᩋ", ""},  // a  U+1A4B / (none)
@@ -898,7 +941,7 @@ constexpr ScriptTable kTaiTham{
         {"ᩏ", "ᩩ"},  // u  U+1A4F / U+1A69
         {"ᩐ", "ᩪ"},  // ū  U+1A50 / U+1A6A
         {"ᩑ", "ᩮ"},  // e  U+1A51 / U+1A6E
-        {"ᩒ", "ᩰ"},  // o  U+1A52 / U+1A70
+        {"ᩒ", "ᩮᩣ"},  // o  U+1A52 / U+1A6E U+1A63
     }},
     .consonants = {{
         "ᨠ",  // k  U+1A20 Tai Tham Letter High Ka
@@ -937,19 +980,28 @@ constexpr ScriptTable kTaiTham{
     .niggahita = "ᩴ",  // U+1A74 Tai Tham Sign Mai Kang
     .joiner = "᩠",  // U+1A60 Tai Tham Sign Sakot
     .dead = "᩠",  // U+1A60 Tai Tham Sign Sakot
-    .joinedForms = {},
+    .joinedForms = {{
+        "", "", "", "", "", "", "", "", "", "", "",
+        "ᩛ",  // ṭh  U+1A5B Tai Tham Consonant Sign High Ratha Or Low Pa
+        "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        "ᩕ",  // r  U+1A55 Tai Tham Consonant Sign Medial Ra
+        "", "", "", "", "",
+    }},
     .carrier = "ᩋ",  // U+1A4B Tai Tham Letter A
     .vowelsBefore = false,
     .variants = kTaiThamVariants,
     .font = "Noto Sans Tai Tham",
     .language = "nod-TH",
     .complexScript = true,
+    .greatSa = "ᩔ",  // U+1A54 Tai Tham Letter Great Sa
 };
 
 // Tibetan. Tibetan as it writes Sanskrit and Pali (the Unicode chart's Sanskrit letters): a cluster's
 // later consonants in their subjoined forms (U+0F90 on), gh jh ḍh dh bh as the letter with
 // ྷ, which NFC keeps apart; c ch j jh as ཙ ཚ ཛ ཛྷ; ḷ, which Tibetan lacks, as ལ with ༹; ā ī
-// ū with the a-chung ཱ; ṃ ཾ; the halanta ྄ on a consonant with no vowel at a word's end.
+// ū with the a-chung ཱ; ṃ ཾ; the halanta ྄ on a consonant with no vowel at a word's end; the
+// tsheg ་ between a word's syllables, a cluster belonging whole to the syllable before it
+// (ཏསྶ་བྷ་ག་ཝ་ཏོ), as Tibetan writes Sanskrit mantras and Pali (པདྨེ).
 constexpr ScriptVariant kTibetanVariants[] = {
     {"ྺ", ScriptVariant::joined, U"v"},  // U+0FBA Tibetan Subjoined Letter Fixed-Form Wa
     {"ྻ", ScriptVariant::joined, U"y"},  // U+0FBB Tibetan Subjoined Letter Fixed-Form Ya
@@ -1047,6 +1099,7 @@ constexpr ScriptTable kTibetan{
     .font = "Noto Serif Tibetan",
     .language = "bo-CN",
     .complexScript = true,
+    .syllableMark = "་",  // U+0F0B Tibetan Mark Intersyllabic Tsheg
 };
 
 // Brahmi. Brahmi as the Unicode chart gives it, with the virama 𑁆 for clusters (the Brahmi of fonts
@@ -1115,9 +1168,10 @@ constexpr ScriptTable kBrahmi{
 // Cyrillic. The Russian scholarly transliteration of Pali and Sanskrit (as in the Russian translations of
 // the canon): c ч, j дж, y й, h х, the long vowels with the macron (а̄ ӣ ӯ), the dotted
 // letters with the same dots as in Roman (т̣ д̣ н̣ н̇ л̣ м̣, ñ н̃). Capitals read as small
-// letters.
+// letters; э, which some write for e, reads as е.
 constexpr ScriptVariant kCyrillicVariants[] = {
     {"м̇", ScriptVariant::niggahita, U"ṃ"},  // U+043C U+0307 Cyrillic Small Letter Em, Combining Dot Above
+    {"э", ScriptVariant::independent, U"e"},  // U+044D Cyrillic Small Letter E
 };
 constexpr ScriptTable kCyrillic{
     .name = "cyrillic",

@@ -38,6 +38,8 @@ struct ScriptVariant {
         independent,    // an independent vowel
         joiner,         // ends a consonant with no vowel
         niggahita,
+        geminate,   // doubles the consonant after it (Gurmukhi's addak)
+        separator,  // between syllables, read as nothing (Tibetan's tsheg)
     };
     std::string_view text;  // NFC
     Kind kind;
@@ -54,7 +56,9 @@ struct ScriptTable {
     std::string_view niggahita;
     std::string_view joiner;  // between the consonants of a cluster (virama, phinthu, coeng...)
     std::string_view dead;    // on a consonant with no vowel and no consonant after it
-    // Tibetan: each consonant's subjoined form; Myanmar: the medials (ya, ra, va, ha only).
+    // What a consonant after another is written as, the joiner included: Tibetan's subjoined
+    // letters, Bengali's ্ব for v, Tai Tham's medial ᩕ for r; Myanmar: the medials (ya, ra, va,
+    // ha only).
     std::array<std::string_view, kPaliConsonants> joinedForms;
     std::string_view carrier;  // the letter that carries a vowel sign as an independent vowel
     bool vowelsBefore;         // e and o are written before their consonant (Thai, Lao)
@@ -64,6 +68,11 @@ struct ScriptTable {
     // Word shows it in a run's complex script font (w:cs), as it does Thai and Devanagari; the
     // others (Cyrillic) take the Latin fonts.
     bool complexScript;
+    std::string_view greatSa = {};     // the one letter that ss is written as (Tai Tham ᩔ)
+    std::string_view iNiggahita = {};  // the one sign for iṃ after a consonant (Thai ึ)
+    // e and o go before a cluster of two whose second consonant is one of these (Thai เทฺว).
+    std::u32string_view vowelBeforeClusterWith = {};
+    std::string_view syllableMark = {};  // written between syllables (Tibetan's tsheg)
 };
 
 // The sixteen scripts, in the order of --list-schemes.

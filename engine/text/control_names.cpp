@@ -24,6 +24,8 @@ constexpr ControlName kControlNames[] = {
     {Control::onlyFont,       "--only-font",       "only_font=",           "onlyFont"},
     {Control::allText,        "--all-text",        "all_text=True",        "allText"},
     {Control::sinhalaZwj,     "--sinhala-zwj",     "sinhala_zwj=",         "sinhalaZwj"},
+    {Control::devanagariZwj,  "--devanagari-zwj",  "devanagari_zwj=",      "devanagariZwj"},
+    {Control::bengaliVa,      "--bengali-va",      "bengali_va=",          "bengaliVa"},
     {Control::scriptFont,     "--script-font",     "script_font=",         "scriptFont"},
     {Control::schemeList,     "--list-schemes",    "akkharin.schemes()",   "schemes()"},
     {Control::detect,         "--detect",          "akkharin.detect()",    "detect()"},
@@ -68,6 +70,10 @@ std::string OptionOf(Control control) {
             return "allText";
         case Control::sinhalaZwj:
             return "sinhalaZwj";
+        case Control::devanagariZwj:
+            return "devanagariZwj";
+        case Control::bengaliVa:
+            return "bengaliVa";
         case Control::scriptFont:
             return "scriptFont";
         case Control::schemeList:

@@ -19,6 +19,8 @@ enum class Control {
     onlyFont,
     allText,
     sinhalaZwj,
+    devanagariZwj,
+    bengaliVa,
     scriptFont,
     schemeList,
     detect

@@ -7,17 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "akkharin/text_bytes.h"
+#include "conversion/block_reader.h"
 #include "conversion/letter_stream.h"
 #include "conversion/script_stream.h"
+#include "text_bytes.h"
 
 namespace akkharin {
 
 namespace {
 
-// Measured: 64 KiB blocks, with their output, stay in the processor's cache; 16 and 32 KiB cost
-// more system calls, 128 KiB and more miss the cache (a quarter slower on the benchmark).
-constexpr std::size_t kBlockSize = 64 * 1024;
 // A line longer than this is converted in pieces, each seeing the start of the next.
 constexpr std::size_t kLongestPiece = 64 * 1024;
 
@@ -31,21 +29,15 @@ char32_t ReadingOf(const DamagedUnit& damage) {
 void ConvertStream(ByteSource& input, ByteSink& output, const TextOptions& options,
                    TextReport& report) {
     StreamConverter converter(*options.from, *options.to, {options.lineEnd, options.conversion});
-    std::vector<char> in(StreamConverter::kMaxCarry + kBlockSize);
-    const std::size_t most = StreamConverter::MaxOutput(in.size());
-    std::vector<char> out;  // only for a sink without a buffer of its own
-    std::size_t carried = 0;
+    BlockReader in(input, StreamConverter::kMaxCarry);
+    const std::size_t most = StreamConverter::MaxOutput(StreamConverter::kMaxCarry + kBlockSize);
+    SinkRoom room(output);
     while (!converter.finished()) {
-        const std::size_t read = input.Read(std::span(in).subspan(carried, kBlockSize));
-        const std::size_t size = carried + read;
+        in.Read();
         std::size_t written = 0;
-        // Converted straight into the sink's buffer where it has one.
-        const std::span<char> room = output.Room(most);
-        if (room.empty() && out.empty()) {
-            out.resize(most);
-        }
-        char* const target = room.empty() ? out.data() : room.data();
-        const std::size_t taken = converter.Convert(in.data(), size, read == 0, target, &written);
+        char* const target = room.Room(most);
+        const std::size_t taken =
+            converter.Convert(in.data(), in.size(), in.last(), target, &written);
         report.linesNotUtf8 = converter.linesNotUtf8();
         const auto& problems = converter.problems();
         if (!options.conversion.replaceUnknown && !problems.empty()) {
@@ -53,14 +45,8 @@ void ConvertStream(ByteSource& input, ByteSink& output, const TextOptions& optio
                                       std::nullopt);
         }
         report.replaced = problems.size();
-        if (room.empty()) {
-            output.Write(std::string_view(target, written));
-        } else {
-            output.Wrote(written);
-        }
-        carried = size - taken;
-        std::copy(in.begin() + static_cast<std::ptrdiff_t>(taken),
-                  in.begin() + static_cast<std::ptrdiff_t>(size), in.begin());
+        room.Wrote(written);
+        in.Consumed(taken);
     }
 }
 
@@ -186,23 +172,18 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     std::vector<std::size_t> marks;
     std::deque<PlacedDamage> damaged;
     LineConverter lines(output, options, events, damaged);
-    std::vector<char> in(kBlockSize + 8);
-    std::size_t carried = 0;
+    BlockReader in(input, 8);
     CodeUnits decoded;
     CodeUnits pending;          // normalised units not yet converted: the start of a line
     std::size_t pendingAt = 0;  // the index of pending[0] in the whole of the normalised text
     CodeUnits normal;
     for (bool last = false; !last;) {
-        const std::size_t read = input.Read(std::span(in).subspan(carried, kBlockSize));
-        last = read == 0;
-        const std::size_t size = carried + read;
-        const std::size_t taken =
-            decoder.Decode(std::string_view(in.data(), size), last, decoded, &damagedDecoded);
+        in.Read();
+        last = in.last();
+        in.Consumed(
+            decoder.Decode(std::string_view(in.data(), in.size()), last, decoded, &damagedDecoded));
         report.linesNotUtf8 = decoder.damagedLines();
         report.utf16 = decoder.utf16();
-        carried = size - taken;
-        std::copy(in.begin() + static_cast<std::ptrdiff_t>(taken),
-                  in.begin() + static_cast<std::ptrdiff_t>(size), in.begin());
 
         std::size_t normalised = decoded.size();
         marks.clear();
@@ -373,7 +354,7 @@ void ConvertByBlock(ByteSource& source, ByteSink& sink, const TextOptions& optio
     } else if (script) {
         ConvertScriptStream({}, source, sink, options, report);
     } else if (options.from->IsFont() || options.from->kind == SchemeKind::unicode) {
-        ConvertLetterStream({}, source, sink, options, events, report);
+        ConvertLetterStream(source, sink, options, events, report);
     } else {
         ConvertByLine(source, sink, options, events, report);
     }
@@ -390,10 +371,12 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
         text.Finish(report);
         return;
     }
-    // A byte order mark tells UTF-16, which is read by line, its end mark a character.
+    // A byte order mark tells UTF-16, which is read by line, its end mark a character (typed
+    // text too where the script stream would take it, which reads UTF-8 only).
     char start[3];
-    const std::string_view first(
-        start, options.from->IsUnicodeText() ? ReadStart(source, std::span(start)) : 0);
+    const bool looked = options.from->IsUnicodeText() ||
+                        (options.from->kind == SchemeKind::typed && options.to->IsScript());
+    const std::string_view first(start, looked ? ReadStart(source, std::span(start)) : 0);
     ReadAgain again(first, source);
     if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
         ConvertByLine(again, sink, options, events, report);
@@ -427,8 +410,8 @@ std::size_t ReadAgain::Read(std::span<char> buffer) {
     return count;
 }
 
-void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
-                 TextReport& report) {
+void ConvertTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                        TextEvents& events, TextReport& report) {
     TextOptions resolved = options;
     resolved.lineEnd = LineEndFor(*options.from, *options.to, options.lineEnd);
     ConvertToItsEnd(ConvertByBlock, source, sink, resolved, events, report);

@@ -43,8 +43,8 @@ class ReadAgain final : public ByteSource {
 // character of the input is an old end-of-file mark and is dropped, and one anywhere else is a
 // character like any other. Throws UnshowableCharacter, and whatever source and sink throw; report
 // is kept up to date throughout.
-void ConvertText(ByteSource& source, ByteSink& sink, const TextOptions& options, TextEvents& events,
-                 TextReport& report);
+void ConvertTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                        TextEvents& events, TextReport& report);
 
 // The same conversion character by character, a line at a time, for every pair of schemes: what
 // the block conversions are held to, and how UTF-16 is read.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "detection/scheme_detection.h"
+#include "scripts/zawgyi.h"
 #include "unicode_text.h"
 #include "windows1252.h"
 
@@ -144,6 +145,10 @@ std::string NamesOf(const std::vector<const Scheme*>& schemes) {
     return names;
 }
 
+std::string ZawgyiMessage(const std::string& name) {
+    return name + " looks like Myanmar in the Zawgyi encoding (\u1031 stored before its consonant)";
+}
+
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,
                                const ControlNames& controls) {
     const SchemeGuess guess = DetectScheme(sample);
@@ -151,6 +156,12 @@ const Scheme& DetectTextScheme(std::string_view sample, const std::string& name,
         throw guess.notPali
             ? Error(ErrorKind::notPali, NotPaliMessage(name, controls.giveFrom))
             : Error(ErrorKind::undecidedScheme, UndecidedMessage(guess, name, controls.giveFrom));
+    }
+    if (guess.scheme->name == "myanmar" && LooksLikeZawgyi(sample)) {
+        throw Error(ZawgyiMessage(name) +
+                    ", which is not read here: convert it to Unicode "
+                    "Myanmar first (a Zawgyi converter does), then " +
+                    controls.giveFrom + " myanmar");
     }
     if (!guess.alike.empty()) {
         say(name + ": read as " + std::string(guess.scheme->name) + "; " +
@@ -170,7 +181,7 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
     Warnings warnings(name, options, say);
     std::optional<UnshowableCharacter> unshowable;
     try {
-        ConvertText(source, sink, options, warnings, report);
+        ConvertTextByBlock(source, sink, options, warnings, report);
     } catch (const UnshowableCharacter& stop) {
         unshowable = stop;
     } catch (...) {
@@ -195,17 +206,19 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
         return report;
     }
     SayDamage(name, report, say);
-    throw Error(
-        ErrorKind::unknownCharacter,
-        CannotWriteMessage(Place(name, unshowable->place),
-                           unshowable->damage ? DescribeDamage(*unshowable->damage)
-                                              : DescribeUnit(*options.from, options.conversion,
-                                                             unshowable->character),
-                           *options.to, controls),
-        ErrorPlace::InText(unshowable->place.line, unshowable->place.column,
-                           unshowable->damage ? unshowable->character
-                                              : CharacterOfUnit(*options.from, options.conversion,
-                                                                unshowable->character)));
+    // Damaged input is named as it was read; a font's byte by the character it stands for.
+    const char32_t character =
+        unshowable->damage
+            ? unshowable->character
+            : CharacterOfUnit(*options.from, options.conversion, unshowable->character);
+    throw Error(ErrorKind::unknownCharacter,
+                CannotWriteMessage(
+                    Place(name, unshowable->place),
+                    unshowable->damage
+                        ? DescribeDamage(*unshowable->damage)
+                        : DescribeUnit(*options.from, options.conversion, unshowable->character),
+                    *options.to, controls),
+                ErrorPlace::InText(unshowable->place.line, unshowable->place.column, character));
 }
 
 }  // namespace akkharin

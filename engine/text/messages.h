@@ -62,16 +62,20 @@ std::string StoppedMessage(const std::string& place, std::uint64_t bytesNotConve
 // Scheme names joined by commas: "leedsbit, times-norman".
 std::string NamesOf(const std::vector<const Scheme*>& schemes);
 
+// "x.txt looks like Myanmar in the Zawgyi encoding (...)": refused by the detection, and a
+// warning when Myanmar is given.
+std::string ZawgyiMessage(const std::string& name);
+
 // The scheme of the text named name, decided from sample, its first kDetectionSample bytes; says
 // how it was decided when that was not plain. Throws Error when it is not decided.
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,
                                const ControlNames& controls = {});
 
-// Converts the text named name as ConvertText does, saying each warning through say: the places
-// written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged lines
-// read, the characters replaced and the ambiguous places not told one by one. Throws
-// Error for a character the target cannot show, after saying the damaged lines read
-// until then, and whatever source and sink throw.
+// Converts the text named name as ConvertTextByBlock does, saying each warning through say: the
+// places written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged
+// lines read, the characters replaced and the ambiguous places not told one by one. Throws Error
+// for a character the target cannot show, after saying the damaged lines read until then, and
+// whatever source and sink throw.
 TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
                             const std::string& name, const Say& say,
                             const ControlNames& controls = {});

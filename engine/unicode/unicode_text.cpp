@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "akkharin/text_bytes.h"
+#include "text_bytes.h"
 #include "normalization.h"
 
 namespace akkharin {

@@ -2,9 +2,10 @@
 
 // Akkharin's door for a program: the schemes, one set of options checked once, and conversion and
 // detection of text and documents held in memory. Nothing here opens a file; a failure is one
-// Error carrying the message the command line would print (without its "akkharin-convert: ").
-// Memory exhaustion is left to the caller, as std::bad_alloc. Files are the front end's: text
-// streams from its ByteSource into its ByteSink, a document is converted from its bytes.
+// Error carrying its kind and place and the message the command line would print (without its
+// "akkharin-convert: "). Memory exhaustion is left to the caller, as std::bad_alloc. Files are the
+// front end's: text streams from its ByteSource into its ByteSink, a document is converted from
+// its bytes into its OffsetSink.
 
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,9 @@ struct SchemeEntry {
     bool font = false;
     int code = 0;         // a font's code, 1 to 5; 0 for any other scheme
     bool script = false;  // a script of its own (Sinhala ...), listed after the Roman schemes
+    // A script's BCP 47 tag, for the language mark of text written in it ("si-LK"); empty for
+    // the Roman schemes and the fonts.
+    std::string language;
 };
 
 // Every scheme, the fonts in the order of their codes.
@@ -39,6 +43,9 @@ std::vector<SchemeEntry> ListSchemes();
 
 // The scheme of a name, an alias in any letter case or a font's code; nothing for none.
 std::optional<SchemeEntry> FindSchemeEntry(std::string_view nameOrCode);
+
+// The source that is decided from each input, by what its text holds.
+inline constexpr std::string_view kAutoSource = "auto";
 
 // The options as the user gave them; an empty optional is the default, and any value given, an
 // empty one too, is checked.
@@ -54,8 +61,13 @@ struct OptionValues {
     std::optional<std::string> unicodeFont;  // default "Times New Roman"
     std::optional<std::string> onlyFont;
     bool allText = false;
-    // Into Sinhala: the clusters joined with a ZWJ, "none", "common" (default) or "all".
+    // Into Sinhala: the clusters joined with a ZWJ, "bjt" (default: yansaya and rakaransaya,
+    // as the Buddha Jayanti text), "none", "common" or "all".
     std::optional<std::string> sinhalaZwj;
+    // Into Devanagari: "cst" (default: the ZWJs of the Sixth Council's Devanagari) or "none".
+    std::optional<std::string> devanagariZwj;
+    // Into Bengali, va as "cst" (default: ৰ, ব after a virama) or "ba" (ব everywhere).
+    std::optional<std::string> bengaliVa;
     // Documents: the font of text converted into a script; default the script's Noto font.
     std::optional<std::string> scriptFont;
     // What messages tell a person to do, where a front end names its own controls (the page on
@@ -70,16 +82,10 @@ class Options {
     // Throws Error, naming the control as frontEnd spells it, for a value that makes no sense.
     Options(const OptionValues& values, FrontEnd frontEnd);
 
-    const std::string& sourceName() const;  // "auto" or the scheme's name
+    const std::string& sourceName() const;  // kAutoSource or the scheme's name
     const std::string& targetName() const;
+    bool sourceIsAuto() const;
     bool sourceIsFont() const;
-    FrontEnd frontEnd() const;
-    // What was decided: a font's code for the target (0 for any other scheme), the niggahita's
-    // dot, the line end and '?' for what the target cannot show.
-    int targetFontCode() const;
-    bool mDotAbove() const;
-    bool lineEndLf() const;
-    bool replaceUnknown() const;
 
     struct Checked;  // the engine's own form
     const Checked& checked() const { return *m_checked; }
@@ -88,26 +94,16 @@ class Options {
     std::shared_ptr<const Checked> m_checked;
 };
 
-// How many first bytes of a text decide its scheme, and of those how many tell a binary file.
-inline constexpr std::size_t kTextSampleSize = std::size_t{1} << 20;
-inline constexpr std::size_t kSignatureSize = 512;
-
-// The warning for an input read as text whose first bytes are a binary file's ("x.txt looks like
-// a PDF file, not text"; for a document, "...: name it .docx to convert it"), or nothing. start
-// holds the first kSignatureSize bytes or more, as many as are at hand: a ZIP archive's first
-// entry tells what it is when start holds it.
-std::optional<std::string> NotTextWarning(std::string_view start, const std::string& name);
-
 // Why options that apply to documents only cannot convert the text named name ("--only-font
 // applies to documents (.docx, ...), not to notes.txt"), or empty.
 [[nodiscard]] std::string DocumentOptionProblem(const Options& options, const std::string& name);
 
 // Converts the text from source into sink, a block at a time, as the command line converts a text
 // file: name is what the messages call it ("notes.txt"), each warning is said as it comes. The
-// first bytes are read ahead: with the source "auto", the first kTextSampleSize bytes (or all of
-// them) decide the scheme, and how is said when that was not plain; they, or else the first
-// kSignatureSize bytes of a source that is not Live, tell a binary file. Throws Error for a text
-// that cannot be converted, and whatever source and sink throw.
+// first bytes are read ahead: with the source "auto", the first MiB (or all of the text) decides
+// the scheme, and how is said when that was not plain; it, or else the first bytes of a source
+// that is not Live, tell a binary file ("notes.txt looks like a PDF file, not text"). Throws
+// Error for a text that cannot be converted, and whatever source and sink throw.
 void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
                  const std::string& name, const Say& say);
 
@@ -116,10 +112,10 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
 namespace document {
 class DocumentFormat;
 }
-using DocumentType = document::DocumentFormat;
+using document::DocumentFormat;
 
-// The kind of document a name gives by its extension in any letter case; null for text.
-const DocumentType* DocumentTypeOfName(std::string_view name);
+// The format of document a name gives by its extension in any letter case; null for text.
+const DocumentFormat* FormatOfName(std::string_view name);
 
 // The word processors' old formats, which only LibreOffice reads: the command line has it read
 // them; the engine tells them by name, and opens none.
@@ -145,7 +141,7 @@ std::string LowerExtension(std::string_view path);
 // Converts the document input, of the type its name gave, into sink, and says what the command
 // line says of it. name is what the messages call it. Throws Error for a document that cannot be
 // converted (nothing is written then), and OutputError when sink refuses the bytes.
-void ConvertDocument(std::string_view input, const DocumentType& type, ByteSink& sink,
+void ConvertDocument(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
                      const Options& options, const std::string& name, const Say& say);
 
 // What a conversion made: the bytes the command line writes, and the warnings it prints.
@@ -160,10 +156,10 @@ struct Converted {
 Converted ConvertTextToBytes(std::string_view input, const Options& options,
                              const std::string& name);
 
-// Converts the document input, of the format its name gives (.docx, .docm, .odt), as the command
-// line converts the file of that name. Throws Error.
-Converted ConvertDocumentToBytes(std::string_view input, const std::string& name,
-                                 const Options& options);
+// Converts the document input, of the format its name gives (.docx, .docm, .dotx, .dotm, .odt,
+// .ott), as the command line converts the file of that name. Throws Error.
+Converted ConvertDocumentToBytes(std::string_view input, const Options& options,
+                                 const std::string& name);
 
 // What akkharin-convert --detect says of a file: NAME: SCHEME  CERTAINTY  EVIDENCE, or NAME:
 // EVIDENCE when nothing was decided.
@@ -175,17 +171,18 @@ struct Detection {
     std::vector<std::string> warnings;  // "x.txt looks like a PDF file, not text"
 };
 
-// The scheme of a text from sample, its first kTextSampleSize bytes or all of it.
-Detection DetectText(std::string_view sample, const std::string& name);
+// The scheme of the text that source gives, from its first MiB or all of it: no more is read.
+Detection DetectText(ByteSource& source, const std::string& name);
 
-// The fonts of the document input, of the type its name gave. Throws Error for a document that
-// cannot be read.
-Detection DetectDocument(std::string_view input, const DocumentType& type, const std::string& name,
-                         FrontEnd frontEnd);
+// The fonts of the document input, of the type its name gave; what the evidence tells a person to
+// do names the controls of options' front end. Throws Error for a document that cannot be read.
+Detection DetectDocument(std::string_view input, const DocumentFormat& type,
+                         const std::string& name, const Options& options);
 
 // The scheme of the text or, when name is a document's, the fonts of the document held in input;
 // of an old document, what it is, unopened. Throws Error for a document that cannot be read.
-Detection DetectSchemeOfBytes(std::string_view input, const std::string& name, FrontEnd frontEnd);
+Detection DetectSchemeOfBytes(std::string_view input, const std::string& name,
+                              const Options& options);
 
 // The line --detect prints for a detection of the file named name.
 std::string DetectionLine(const Detection& detection, const std::string& name);

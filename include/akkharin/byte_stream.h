@@ -35,40 +35,72 @@ struct ByteSource {
     virtual bool Live() const { return false; }
 };
 
-// A sink takes bytes in order (Write), at offsets (WriteAt), or both. Text is written in order; a
-// ZIP package at offsets, since libzip writes each entry's header, then its data, then goes back
-// to complete the header. A sink overrides what it can take; the other is a caller's mistake.
+// Where a text is written: its bytes in order.
 class ByteSink {
   public:
     virtual ~ByteSink() = default;
 
     // Takes all of bytes after those written before, or throws (OutputError for an output).
-    virtual void Write(std::string_view bytes) {
-        static_cast<void>(bytes);
-        throw std::logic_error("this sink takes bytes only at offsets");
-    }
+    virtual void Write(std::string_view bytes) = 0;
     // Room for size bytes in the sink's own buffer, to be written there and then taken by Wrote,
-    // so that they are not copied once more; empty when the sink has no such buffer (then Write).
+    // so that they are not copied once more; empty when the sink has no such buffer. SinkRoom
+    // below is the one way the engine writes through it.
     virtual std::span<char> Room(std::size_t size) {
         static_cast<void>(size);
         return {};
     }
     // Takes the first count bytes of the last Room as written.
     virtual void Wrote(std::size_t count) { static_cast<void>(count); }
+};
+
+// Where a document is written: at offsets, since libzip writes each entry's header, then its
+// data, then goes back to complete the header.
+class OffsetSink {
+  public:
+    virtual ~OffsetSink() = default;
 
     // Writes bytes at offset from the start of the output, over what is there or past its end.
-    virtual void WriteAt(std::uint64_t offset, std::string_view bytes) {
-        static_cast<void>(offset);
-        static_cast<void>(bytes);
-        throw std::logic_error("this sink takes bytes only in order");
-    }
+    virtual void WriteAt(std::uint64_t offset, std::string_view bytes) = 0;
     // Everything has been written.
     virtual void Finish() {}
     // After a failure: what was written is of no use, and the caller removes the output anyway.
     virtual void Discard() noexcept {}
 };
 
-// Bytes in memory as a source, at most most of them a read, as a pipe may hand them.
+// Up to a known size of bytes written into a sink: into the sink's own buffer where it has room,
+// else into one kept here and handed over by Write.
+class SinkRoom {
+  public:
+    explicit SinkRoom(ByteSink& sink) : m_sink(sink) {}
+
+    // Where to write up to size bytes, then taken by Wrote.
+    char* Room(std::size_t size) {
+        const std::span<char> given = m_sink.Room(size);
+        m_inSink = given.size() >= size;
+        if (m_inSink) {
+            return given.data();
+        }
+        if (m_own.size() < size) {
+            m_own.resize(size);
+        }
+        return m_own.data();
+    }
+    // Hands the sink the first count bytes of the last Room.
+    void Wrote(std::size_t count) {
+        if (m_inSink) {
+            m_sink.Wrote(count);
+        } else {
+            m_sink.Write(std::string_view(m_own.data(), count));
+        }
+    }
+
+  private:
+    ByteSink& m_sink;
+    std::string m_own;
+    bool m_inSink = false;
+};
+
+// Bytes in memory as a source, handing over at most `most` bytes a read, as a pipe may.
 class MemorySource final : public ByteSource {
   public:
     explicit MemorySource(std::string_view bytes,
@@ -87,7 +119,7 @@ class MemorySource final : public ByteSource {
 };
 
 // The output in memory, in order or at offsets.
-class MemorySink : public ByteSink {
+class MemorySink final : public ByteSink, public OffsetSink {
   public:
     void Write(std::string_view bytes) override { m_bytes.append(bytes); }
     void WriteAt(std::uint64_t offset, std::string_view bytes) override {
@@ -102,13 +134,6 @@ class MemorySink : public ByteSink {
 
   private:
     std::string m_bytes;
-};
-
-// An output that is not wanted, only what the conversion found on its way.
-class DiscardingSink final : public ByteSink {
-  public:
-    void Write(std::string_view) override {}
-    void WriteAt(std::uint64_t, std::string_view) override {}
 };
 
 }  // namespace akkharin

@@ -3,15 +3,21 @@
 // What the Windows program needs of the engine to convert a file: the text file it reads and the
 // one it writes, and the conversion of one into the other in a font.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "akkharin/fonts.h"
-#include "raw_file.h"
 
 namespace akkharin {
+
+// The platform's open file (platform/raw_file.h), which the streams own.
+class RawFile;
+// What the streams throw (platform/file_error.h): the Windows program's message for a file that
+// fails, of a kind (generic, diskFull) and naming the file's path.
+class FileError;
 
 inline constexpr std::size_t kTextStreamBufferSize = 4096;
 

@@ -98,26 +98,30 @@ def _warn(said: list[str], stacklevel: int) -> None:
 def convert_text(text: Union[str, bytes, bytearray, memoryview], source: str,
                  target: str = "unicode", *, m_dot: Optional[str] = None,
                  line_end: Optional[str] = None, replace_unknown: bool = False,
-                 sinhala_zwj: Optional[str] = None, name: str = "text") -> Result:
+                 sinhala_zwj: Optional[str] = None, devanagari_zwj: Optional[str] = None,
+                 bengali_va: Optional[str] = None, name: str = "text") -> Result:
     """Converts text from the scheme source to the scheme target, as akkharin-convert converts
     a text file, and gives the whole report: Result(data, warnings). data is str when text is a
     str and target is no font, else bytes."""
     _check_text(text, source)
     made, said = _akkharin.convert_text(_input(text, name), source, target, m_dot=m_dot,
                                         line_end=line_end, replace_unknown=replace_unknown,
-                                        sinhala_zwj=sinhala_zwj, name=name)
+                                        sinhala_zwj=sinhala_zwj, devanagari_zwj=devanagari_zwj,
+                                        bengali_va=bengali_va, name=name)
     return Result(_output(made, isinstance(text, str) and not _is_font(target)), said)
 
 
 def convert(text: Union[str, bytes, bytearray, memoryview], source: str,
             target: str = "unicode", *, m_dot: Optional[str] = None,
             line_end: Optional[str] = None, replace_unknown: bool = False,
-            sinhala_zwj: Optional[str] = None, name: str = "text") -> Union[str, bytes]:
+            sinhala_zwj: Optional[str] = None, devanagari_zwj: Optional[str] = None,
+            bengali_va: Optional[str] = None, name: str = "text") -> Union[str, bytes]:
     """Converts text from the scheme source to the scheme target: a str gives a str (bytes when
     target is a font), bytes give bytes. What akkharin-convert would say of it is warned of as
     an AkkharinWarning."""
     result = convert_text(text, source, target, m_dot=m_dot, line_end=line_end,
-                          replace_unknown=replace_unknown, sinhala_zwj=sinhala_zwj, name=name)
+                          replace_unknown=replace_unknown, sinhala_zwj=sinhala_zwj,
+                          devanagari_zwj=devanagari_zwj, bengali_va=bengali_va, name=name)
     _warn(result.warnings, 2)
     return result.data
 
@@ -126,7 +130,8 @@ def convert_document(data: Union[bytes, bytearray, memoryview], name: str, sourc
                      target: str = "unicode", *, m_dot: Optional[str] = None,
                      replace_unknown: bool = False, unicode_font: Optional[str] = None,
                      only_font: Optional[str] = None, all_text: bool = False,
-                     sinhala_zwj: Optional[str] = None,
+                     sinhala_zwj: Optional[str] = None, devanagari_zwj: Optional[str] = None,
+                     bengali_va: Optional[str] = None,
                      script_font: Optional[str] = None) -> Result:
     """Converts the document held in data, of the format its name gives (.docx, .docm, .dotx,
     .dotm, .odt, .ott), as akkharin-convert converts the file of that name: Result(bytes,
@@ -136,7 +141,8 @@ def convert_document(data: Union[bytes, bytearray, memoryview], name: str, sourc
     made, said = _akkharin.convert_document(
         data, name, source, target, m_dot=m_dot, replace_unknown=replace_unknown,
         unicode_font=unicode_font, only_font=only_font, all_text=all_text,
-        sinhala_zwj=sinhala_zwj, script_font=script_font)
+        sinhala_zwj=sinhala_zwj, devanagari_zwj=devanagari_zwj, bengali_va=bengali_va,
+        script_font=script_font)
     return Result(made, said)
 
 
@@ -155,12 +161,15 @@ class Converter:
 
     def __init__(self, source: str, target: str = "unicode", *, m_dot: Optional[str] = None,
                  line_end: Optional[str] = None, replace_unknown: bool = False,
-                 sinhala_zwj: Optional[str] = None, name: str = "text") -> None:
+                 sinhala_zwj: Optional[str] = None, devanagari_zwj: Optional[str] = None,
+                 bengali_va: Optional[str] = None, name: str = "text") -> None:
         self._source = source
         self._font_out = _is_font(target)
         self._stream = _akkharin.TextStream(source, target, m_dot=m_dot, line_end=line_end,
                                             replace_unknown=replace_unknown,
-                                            sinhala_zwj=sinhala_zwj, name=name)
+                                            sinhala_zwj=sinhala_zwj,
+                                            devanagari_zwj=devanagari_zwj, bengali_va=bengali_va,
+                                            name=name)
         self._as_text: Optional[bool] = None
         self._held = b""  # the start of a UTF-8 sequence that the next chunk completes
         self.warnings: list[str] = []
@@ -221,7 +230,8 @@ def _is_document(path: str) -> bool:
 def convert_file(src: Union[str, os.PathLike[str]], dst: Union[str, os.PathLike[str]],
                  source: str, target: str = "unicode", *, m_dot: Optional[str] = None,
                  line_end: Optional[str] = None, replace_unknown: bool = False,
-                 sinhala_zwj: Optional[str] = None, unicode_font: Optional[str] = None,
+                 sinhala_zwj: Optional[str] = None, devanagari_zwj: Optional[str] = None,
+                 bengali_va: Optional[str] = None, unicode_font: Optional[str] = None,
                  only_font: Optional[str] = None, all_text: bool = False,
                  script_font: Optional[str] = None) -> None:
     """Converts the file src into the file dst, as akkharin-convert src dst does: a text a block
@@ -239,13 +249,15 @@ def convert_file(src: Union[str, os.PathLike[str]], dst: Union[str, os.PathLike[
                                           replace_unknown=replace_unknown,
                                           unicode_font=unicode_font, only_font=only_font,
                                           all_text=all_text, sinhala_zwj=sinhala_zwj,
+                                          devanagari_zwj=devanagari_zwj, bengali_va=bengali_va,
                                           script_font=script_font)
                 writer.write(result.data)  # type: ignore[arg-type]
                 _warn(result.warnings, 2)
             else:
                 # A document's options are refused for a text, as the command line refuses them.
                 _stream_file(reader, writer, source, target, m_dot=m_dot, line_end=line_end,
-                             replace_unknown=replace_unknown, sinhala_zwj=sinhala_zwj, name=src,
+                             replace_unknown=replace_unknown, sinhala_zwj=sinhala_zwj,
+                             devanagari_zwj=devanagari_zwj, bengali_va=bengali_va, name=src,
                              only_font=only_font, all_text=all_text)
             writer.flush()
             os.fsync(writer.fileno())

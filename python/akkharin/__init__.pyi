@@ -21,7 +21,9 @@ SchemeName = Union[Text, Font]
 Source = Union[SchemeName, Literal["auto"]]
 MDot = Literal["below", "above"]
 LineEnd = Literal["crlf", "lf"]
-SinhalaZwj = Literal["none", "common", "all"]
+SinhalaZwj = Literal["bjt", "none", "common", "all"]
+DevanagariZwj = Literal["cst", "none"]
+BengaliVa = Literal["cst", "ba"]
 Data = Union[bytes, bytearray, memoryview]
 
 class AkkharinWarning(UserWarning): ...
@@ -59,6 +61,8 @@ class Scheme:
     def font(self) -> bool: ...
     @property
     def script(self) -> bool: ...
+    @property
+    def language(self) -> str: ...
 
 class Detection:
     @property
@@ -76,33 +80,39 @@ def schemes() -> list[Scheme]: ...
 def convert(text: str, source: Union[Text, Literal["auto"]], target: Text = ..., *,
             m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
             replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
             name: str = ...) -> str: ...
 @overload
 def convert(text: str, source: Union[Text, Literal["auto"]], target: Font, *,
             m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
             replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
             name: str = ...) -> bytes: ...
 @overload
 def convert(text: Data, source: Source, target: SchemeName = ..., *,
             m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
             replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
             name: str = ...) -> bytes: ...
 
 def convert_text(text: Union[str, Data], source: Source, target: SchemeName = ..., *,
                  m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
                  replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
                  name: str = ...) -> Result: ...
 
 def convert_document(data: Data, name: str, source: Source, target: SchemeName = ..., *,
                      m_dot: Optional[MDot] = ..., replace_unknown: bool = ...,
                      unicode_font: Optional[str] = ..., only_font: Optional[str] = ...,
                      all_text: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
                      script_font: Optional[str] = ...) -> Result: ...
 
 def convert_file(src: Union[str, os.PathLike[str]], dst: Union[str, os.PathLike[str]],
                  source: Source, target: SchemeName = ..., *, m_dot: Optional[MDot] = ...,
                  line_end: Optional[LineEnd] = ..., replace_unknown: bool = ...,
-                 sinhala_zwj: Optional[SinhalaZwj] = ..., unicode_font: Optional[str] = ...,
+                 sinhala_zwj: Optional[SinhalaZwj] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ..., unicode_font: Optional[str] = ...,
                  only_font: Optional[str] = ..., all_text: bool = ...,
                  script_font: Optional[str] = ...) -> None: ...
 
@@ -113,6 +123,7 @@ class Converter:
     def __init__(self, source: Source, target: SchemeName = ..., *,
                  m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
                  replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
                  name: str = ...) -> None: ...
     def convert(self, chunk: Union[str, Data]) -> Union[str, bytes]: ...
     def finish(self) -> Union[str, bytes]: ...

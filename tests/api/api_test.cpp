@@ -231,6 +231,16 @@ const TextCase kTexts[] = {
      "%PDF-1.4 Eva.m\n",
      "%PDF-1.4 Eva\xB5\r\n",
      {"notes.txt looks like a PDF file, not text"}},
+    {"ZawgyiGivenAsMyanmarIsTold",
+     "myanmar",
+     "unicode",
+     [](OptionValues& v) { v.lineEnd = "lf"; },
+     "\xE1\x80\xA7\xE1\x80\x9D\xE1\x80\xB6\x20\xE1\x80\xB1\xE1\x80\x99\x20\xE1\x80\x9E\xE1\x80\xAF"
+     "\xE1\x80\x90\xE1\x80\xB6\x0A",
+     "eva\xE1\xB9\x83 \xE1\x80\xB1ma suta\xE1\xB9\x83\n",
+     {"notes.txt looks like Myanmar in the Zawgyi encoding (\xE1\x80\xB1 stored before its "
+      "consonant): read as Unicode Myanmar, its e and stacked letters come out wrong; convert it "
+      "to Unicode first"}},
     {"AutoFindsTheFont",
      "auto",
      "unicode",
@@ -239,6 +249,28 @@ const TextCase kTexts[] = {
      "Eva\xE1\xB9\x83 me sut\xC4\x81\r\n",
      {"notes.txt: read as leedsbit; times-norman would read it the same"}},
 };
+
+// Zawgyi is no encoding the detection takes for Myanmar: the file is refused, with what to do.
+TEST(TextDetection, RefusesZawgyi) {
+    try {
+        ConvertTextToBytes(
+            "\xE1\x80\xA7\xE1\x80\x9D\xE1\x80\xB6\x20\xE1\x80\xB1\xE1\x80\x99\x20\xE1\x80\x9E\xE1"
+            "\x80\xAF\xE1\x80\x90\xE1\x80\xB6\x0A",
+            OptionsOf("auto", "unicode"), "notes.txt");
+        ADD_FAILURE() << "converted";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "notes.txt looks like Myanmar in the Zawgyi encoding (\xE1\x80\xB1 stored "
+                  "before its consonant), which is not read here: convert it to Unicode Myanmar "
+                  "first (a Zawgyi converter does), then give source= myanmar");
+    }
+    // Unicode Myanmar is read as it was.
+    EXPECT_EQ(ConvertTextToBytes("\xE1\x80\xA7\xE1\x80\x9D\xE1\x80\xB6\x20\xE1\x80\x99\xE1\x80\xB1"
+                                 "\x20\xE1\x80\x9E\xE1\x80\xAF\xE1\x80\x90\xE1\x80\xB6",
+                                 OptionsOf("auto", "unicode"), "notes.txt")
+                  .data,
+              "eva\xE1\xB9\x83 me suta\xE1\xB9\x83");
+}
 
 class TextConversion : public ::testing::TestWithParam<TextCase> {};
 
@@ -278,6 +310,33 @@ TEST(TextConversion, ASinksRefusalComesBackAsItWasThrown) {
     } catch (const OutputError& error) {
         EXPECT_EQ(error.systemError(), 28);
     }
+}
+
+// A pipe or a terminal: what has come is converted and written before more is asked for, not
+// held back to see whether the text is a binary file.
+TEST(TextConversion, ALiveSourceIsConvertedAsItsBytesCome) {
+    struct Typed final : ByteSource {
+        explicit Typed(const MemorySink& output) : sink(output) {}
+        std::size_t Read(std::span<char> buffer) override {
+            if (reads++ == 0) {
+                const std::string_view line = "Eva.m me\n";
+                std::copy(line.begin(), line.end(), buffer.begin());
+                return line.size();
+            }
+            writtenBeforeTheSecondRead = !sink.bytes().empty();
+            return 0;
+        }
+        bool Live() const override { return true; }
+        const MemorySink& sink;
+        int reads = 0;
+        bool writtenBeforeTheSecondRead = false;
+    };
+    MemorySink sink;
+    Typed source(sink);
+    ConvertText(source, sink, OptionsOf("ascii", "leedsbit"), "standard input",
+                [](const std::string&) {});
+    EXPECT_TRUE(source.writtenBeforeTheSecondRead);
+    EXPECT_EQ(sink.bytes(), "Eva\xB5 me\r\n");
 }
 
 TEST(TextConversion, StopsWithTheEnginesMessageAndTheWarningsBeforeIt) {
@@ -325,7 +384,7 @@ TEST(Options, TakeTheDefaultOfAChoiceTheTargetHasNoUseFor) {
     OptionValues values;
     values.target = "thai";
     values.mDot = "below";
-    values.sinhalaZwj = "common";
+    values.sinhalaZwj = "bjt";
     EXPECT_EQ(
         ConvertTextToBytes("buddha", Options(values, FrontEnd::javaScript), "t").data,
         ConvertTextToBytes(
@@ -337,7 +396,7 @@ TEST(Options, TakeTheDefaultOfAChoiceTheTargetHasNoUseFor) {
 TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
     const Options options = OptionsOf("leedsbit", "unicode");
     try {
-        ConvertDocumentToBytes("PK", "thesis.txt", options);
+        ConvertDocumentToBytes("PK", options, "thesis.txt");
         FAIL() << "converted";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(),
@@ -345,7 +404,7 @@ TEST(DocumentConversion, RefusesANameOfNoDocumentAndBytesOfNoPackage) {
                      ".dotx, .dotm, .odt, .ott");
     }
     try {
-        ConvertDocumentToBytes("not a package", "thesis.docx", options);
+        ConvertDocumentToBytes("not a package", options, "thesis.docx");
         FAIL() << "converted";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()).rfind("thesis.docx is not a ZIP archive", 0), 0u)
@@ -414,21 +473,21 @@ const FailureCase kFailures[] = {
      },
      ErrorKind::badOption, ErrorPlace::OfOption("onlyFont")},
     {"NameOfNoDocument",
-     [] { ConvertDocumentToBytes("PK", "x.txt", OptionsOf("leedsbit", "unicode")); },
+     [] { ConvertDocumentToBytes("PK", OptionsOf("leedsbit", "unicode"), "x.txt"); },
      ErrorKind::notADocument,
      {}},
     {"BytesOfNoPackage",
-     [] { ConvertDocumentToBytes("not a package", "x.docx", OptionsOf("leedsbit", "unicode")); },
+     [] { ConvertDocumentToBytes("not a package", OptionsOf("leedsbit", "unicode"), "x.docx"); },
      ErrorKind::notADocument,
      {}},
     {"PartNotWellFormed",
      [] {
-         ConvertDocumentToBytes(DocumentWithBrokenXml(), "x.docx",
-                                OptionsOf("leedsbit", "unicode"));
+         ConvertDocumentToBytes(DocumentWithBrokenXml(), OptionsOf("leedsbit", "unicode"),
+                                "x.docx");
      },
      ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
     {"DetectingAPartNotWellFormed",
-     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", FrontEnd::python); },
+     [] { DetectSchemeOfBytes(DocumentWithBrokenXml(), "x.docx", OptionsOf("ascii", "unicode")); },
      ErrorKind::damagedDocument, ErrorPlace::InPart("word/document.xml", 3)},
     {"TwoFilesOfOneName",
      [] {
@@ -492,7 +551,8 @@ class Detect : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(Detect, SaysWhatTheCommandLineSays) {
     const DetectionCase& c = GetParam();
-    const Detection detection = DetectSchemeOfBytes(c.input, "x.txt", FrontEnd::python);
+    const Detection detection =
+        DetectSchemeOfBytes(c.input, "x.txt", Options({}, FrontEnd::python));
     EXPECT_EQ(DetectionLine(detection, "x.txt"), c.line);
     EXPECT_EQ(detection.warnings, c.warnings);
 }
@@ -500,7 +560,8 @@ TEST_P(Detect, SaysWhatTheCommandLineSays) {
 INSTANTIATE_TEST_SUITE_P(Cases, Detect, ::testing::ValuesIn(kDetections), test::ByCaseName{});
 
 TEST(Detect, ADocumentThatCannotBeReadIsAnError) {
-    EXPECT_THROW(DetectSchemeOfBytes("not a package", "thesis.odt", FrontEnd::python), Error);
+    EXPECT_THROW(DetectSchemeOfBytes("not a package", "thesis.odt", Options({}, FrontEnd::python)),
+                 Error);
 }
 
 TEST(Schemes, ListEveryRowOfTheRegistryWithEachNameThatFindsIt) {

@@ -39,7 +39,7 @@ const RefusalCase kRefusals[] = {
     {"LineEnd", [](OptionValues& v) { v.lineEnd = "cr"; },
      "lineEnd takes 'crlf' or 'lf', not 'cr'"},
     {"SinhalaZwj", [](OptionValues& v) { v.sinhalaZwj = "some"; },
-     "sinhalaZwj takes 'none', 'common' or 'all', not 'some'"},
+     "sinhalaZwj takes 'bjt', 'none', 'common' or 'all', not 'some'"},
     {"OnlyFontOnText", [](OptionValues& v) { v.onlyFont = "Arial"; },
      "onlyFont applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt"},
     {"AllTextFromTyped", [](OptionValues& v) { v.allText = true; }, "allText needs from a font"},

@@ -500,6 +500,7 @@ class FailureSweep(Folder):
         big_input = b"Eva.m me suta.m\r\n" * 200000  # several blocks of reading and writing
         self.write(self.input, big_input)
         for call in self.CALLS:
+            failed = 0
             for at in range(1, 12):
                 with self.subTest(call=call, at=at):
                     env = dict(os.environ, LD_PRELOAD=FAIL_CALLS, AKKHARIN_FAIL_CALL=call,
@@ -512,9 +513,12 @@ class FailureSweep(Folder):
                                          "Evaṃ me sutaṃ\r\n".encode() * 200000)
                         self.write(self.output, OLD)
                         break  # the call was not made that often
+                    failed += 1
                     self.assertEqual(result.returncode, 1)
                     self.assertIn(b"Input/output error", result.stderr)
                     self.assertEqual(self.read(self.output), OLD)
+            # A call that is never made is a step left out, not one that cannot fail.
+            self.assertGreater(failed, 0, f"{call} was never made")
 
     def test_a_full_disk_is_said_as_such(self):
         env = dict(os.environ, LD_PRELOAD=FAIL_CALLS, AKKHARIN_FAIL_CALL="write",

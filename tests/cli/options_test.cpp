@@ -32,7 +32,7 @@ TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.action, c.action);
     if (c.action == Action::convert) {
-        EXPECT_EQ(parsed.options.conversion.targetFontCode(), c.font);
+        EXPECT_EQ(FindSchemeEntry(parsed.options.conversion.targetName())->code, c.font);
         EXPECT_EQ(parsed.options.conversion.sourceName(), "ascii");
         ASSERT_EQ(parsed.options.inputs.size(), 1u);
         EXPECT_EQ(parsed.options.inputs[0], c.input);
@@ -155,14 +155,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
 
 TEST(ParseOptions, TakesTheConversionOptions) {
     const std::vector<std::string_view> args{
-        "--m-dot", "above", "--line-end=lf", "--replace-unknown", "--quiet", "-d",
-        "out",     "x.txt", "y.txt"};
+        "--from",        "unicode",           "--to",    "leedsbit", "--m-dot", "above",
+        "--line-end=lf", "--replace-unknown", "--quiet", "-d",       "out",     "x.txt",
+        "y.txt"};
     const ParsedOptions parsed = ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.quiet);
-    EXPECT_TRUE(parsed.options.conversion.mDotAbove());
-    EXPECT_TRUE(parsed.options.conversion.lineEndLf());
-    EXPECT_TRUE(parsed.options.conversion.replaceUnknown());
+    // Each shows in the bytes: ṃ with its dot above, '?' for ś, and CR LF read as LF.
+    EXPECT_EQ(
+        ConvertTextToBytes("sa\xE1\xB9\x83 \xC5\x9B\r\n", parsed.options.conversion, "x.txt").data,
+        "sa\xD7 ?\n");
     EXPECT_EQ(parsed.options.outputDir, "out");
     EXPECT_EQ(parsed.options.inputs, (std::vector<std::string>{"x.txt", "y.txt"}));
 }
@@ -177,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"BadLineEnd",         {"--line-end", "cr", "a", "b"},       "--line-end takes crlf or lf, not 'cr'"},
     RefuseCase{"EmptyScheme",        {"--from=", "a", "b"},                "unknown scheme '' (see --list-schemes)"},
     RefuseCase{"EmptyMDot",          {"--m-dot", "", "a", "b"},            "--m-dot takes below or above, not ''"},
-    RefuseCase{"EmptySinhalaZwj",    {"--sinhala-zwj=", "a", "b"},         "--sinhala-zwj takes none, common or all, not ''"},
+    RefuseCase{"EmptySinhalaZwj",    {"--sinhala-zwj=", "a", "b"},         "--sinhala-zwj takes bjt, none, common or all, not ''"},
     RefuseCase{"OutputDirNoInput",   {"-d", "out"},                        "missing INPUT"},
     RefuseCase{"OutputDirStdin",     {"-d", "out", "-"},                   "--output-dir takes named inputs, not '-'"},
     RefuseCase{"ListSchemesAndFile", {"--list-schemes", "a"},              "--list-schemes takes no other arguments"},

@@ -132,7 +132,10 @@ class NotPali(unittest.TestCase):
         # Each of these was read as typed Pali: "bazār", "Āron", "ṅo".
         for text in [b"We met in the bazaar.\n", b"Aaron is here.\n", b'She said "no" twice.\n']:
             with self.subTest(text):
-                self.assertEqual(run(["--from", "auto", "--to", "unicode"], text).returncode, 1)
+                result = run(["--from", "auto", "--to", "unicode"], text)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertEqual(result.stderr, b"akkharin-convert: standard input does not look "
+                                                b"like Pali in any of the schemes: give --from\n")
 
 
 class BinaryInput(unittest.TestCase):
@@ -179,6 +182,16 @@ class BinaryInput(unittest.TestCase):
                 self.assertTrue(result.stdout, "still converted as text")
                 self.assertEqual(result.stderr.decode().splitlines()[0],
                                  "akkharin-convert: %s %s" % (file, warning))
+
+    def test_a_pipe_is_not_waited_for_only_to_tell_a_binary_file(self):
+        # From a font, a pipe's conversion goes on as its bytes come; from auto, its first bytes
+        # decide the scheme anyway, and tell a binary file too.
+        data = b"%PDF-1.4 Eva\xb5\n"
+        told = run(["--from", "leedsbit", "--to", "unicode"], data)
+        self.assertEqual((told.returncode, told.stdout, told.stderr), (0, "%PDF-1.4 Evaṃ\n".encode(), b""))
+        told = run(["--from", "auto", "--to", "unicode"], data)
+        self.assertEqual(told.stderr.decode().splitlines()[0],
+                         "akkharin-convert: standard input looks like a PDF file, not text")
 
     def test_what_an_archive_is_is_told_from_all_the_bytes_looked_at(self):
         # The first entry's header past the first 512 bytes: what decides --from auto, and

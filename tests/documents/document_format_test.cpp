@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatOfNameTest,
                                            NameCase{"OldDoc", "thesis.doc", Text}),
                          test::ByCaseName{});
 
-TEST(DocumentFormats, ExtensionsInTheTablesOrder) {
-    EXPECT_EQ(DocumentExtensions(),
-              (std::vector<std::string_view>{".docx", ".docm", ".dotx", ".dotm", ".odt", ".ott"}));
+// What messages list is what a name is taken by: every extension listed gives a format, in any
+// letter case, and the names of the table above that give one end in a listed extension.
+TEST(DocumentFormats, ListEveryExtensionThatNamesAFormat) {
+    const std::vector<std::string_view> listed = DocumentExtensions();
+    for (const std::string_view extension : listed) {
+        std::string upper(extension);
+        for (char& c : upper) {
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        EXPECT_NE(FormatOfName("thesis" + std::string(extension)), nullptr) << extension;
+        EXPECT_NE(FormatOfName("THESIS" + upper), nullptr) << extension;
+    }
+    for (const std::string path : {"thesis.docx", "dir/THESIS.DOCM", "notes.Odt", "letter.dotx",
+                                   "LETTER.DOTM", "letter.ott"}) {
+        ASSERT_NE(FormatOfName(path), nullptr) << path;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), LowerExtension(path)), listed.end())
+            << path;
+    }
 }
 
 // Word keeps a password-protected document in an OLE compound file, as the old .doc is.

@@ -63,6 +63,20 @@ def leedsbit_odt(path, paragraphs=3):
     document.save(path)
 
 
+def title_field_odt(path):
+    """A paragraph of LeedsBit text and a field that shows the document's title, in LeedsBit."""
+    from odf import dc, style
+    document = OpenDocumentText()
+    font = style.Style(name="Pali", family="paragraph")
+    font.addElement(style.TextProperties(fontname=LEEDSBIT, fontfamily=LEEDSBIT))
+    document.automaticstyles.addElement(font)
+    document.meta.addElement(dc.Title(text=leedsbit("dhammaṃ")))
+    paragraph = text.P(stylename=font, text=leedsbit("bhagavā "))
+    paragraph.addElement(text.Title(text=leedsbit("dhammaṃ")))
+    document.text.addElement(paragraph)
+    document.save(path)
+
+
 # ---- How each fixture spells its namespaces ----
 
 def second_word_prefix_first(xml):
@@ -222,17 +236,29 @@ class Messages(Unusual):
 
 
 class Packages(Unusual):
-    def test_a_part_that_is_only_copied_may_have_text_after_its_root(self):
-        plain = self.path("plain.odt")
-        leedsbit_odt(plain)
-        trailing = self.path("trailing.odt")
-        changed(plain, trailing, "meta.xml", lambda data: data + b"\ntext after the root\n")
-        output = self.path("out.odt")
-        result = run("--from", "leedsbit", "--to", "unicode", trailing, output)
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        with zipfile.ZipFile(trailing) as before, zipfile.ZipFile(output) as after:
-            self.assertEqual(after.read("meta.xml"), before.read("meta.xml"))
-        self.assertEqual(libreoffice_text(output, self.folder), [PALI, PALI, PALI])
+    def test_a_part_may_have_text_after_its_root(self):
+        cases = [
+            # (name, the maker, what meta.xml's title becomes, what LibreOffice shows)
+            ("meta.xml only copied", leedsbit_odt, None, [PALI, PALI, PALI]),
+            ("meta.xml edited for a field that shows its title", title_field_odt, "dhammaṃ",
+             [PALI]),
+        ]
+        for name, make, title, shown in cases:
+            with self.subTest(name):
+                plain = self.path("plain.odt")
+                make(plain)
+                trailing = self.path("trailing.odt")
+                changed(plain, trailing, "meta.xml",
+                        lambda data: data + b"\n<!-- a note -->text after the root\n")
+                output = self.path("out.odt")
+                result = run("--from", "leedsbit", "--to", "unicode", trailing, output)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                with zipfile.ZipFile(trailing) as before, zipfile.ZipFile(output) as after:
+                    expected = before.read("meta.xml")
+                    if title:
+                        expected = expected.replace(leedsbit(title).encode(), title.encode())
+                    self.assertEqual(after.read("meta.xml"), expected)
+                self.assertEqual(libreoffice_text(output, self.folder), shown)
 
     def test_two_archives_joined_end_to_end_are_said_to_be_so(self):
         cases = [

@@ -184,7 +184,7 @@ TEST(ZipPackage, OutputThatRefusesTheBytesIsReported) {
 
 // What a sink throws is what WriteTo throws, and what was written is discarded.
 TEST(ZipPackage, SinkFailureComesBackAsItWasThrown) {
-    struct FailingSink final : ByteSink {
+    struct FailingSink final : OffsetSink {
         void WriteAt(std::uint64_t offset, std::string_view bytes) override {
             if (offset + bytes.size() > 100) {
                 throw OutputError("Disk quota exceeded", EDQUOT);

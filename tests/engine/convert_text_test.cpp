@@ -42,7 +42,7 @@ TEST(ConvertText, GivesTheSameOutputWhateverTheReadsHandIt) {
             MemorySink sink;
             Recorded events;
             TextReport report;
-            ConvertText(source, sink, Between(from, to), events, report);
+            ConvertTextByBlock(source, sink, Between(from, to), events, report);
             EXPECT_EQ(sink.bytes(), expected) << from << " -> " << to << ", reads of " << step;
         }
     }
@@ -92,7 +92,7 @@ TEST(ConvertText, EndsAtACtrlZOnlyWhereTheWindowsProgramDoes) {
          "aa"},
     };
     for (const Case& c : cases) {
-        for (const auto convert : {ConvertText, ConvertTextByLine}) {
+        for (const auto convert : {ConvertTextByBlock, ConvertTextByLine}) {
             for (const std::size_t step : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
                 MemorySource source(c.input, step);
                 MemorySink sink;
@@ -101,10 +101,11 @@ TEST(ConvertText, EndsAtACtrlZOnlyWhereTheWindowsProgramDoes) {
                 TextOptions options = Between(c.from, c.to);
                 options.conversion.replaceUnknown = true;
                 convert(source, sink, options, events, report);
-                const std::string where = std::string(c.from) + " -> " + c.to + " " +
-                                          ::testing::PrintToString(c.input.substr(0, 30)) +
-                                          (convert == ConvertText ? " by block" : " by line") +
-                                          ", reads of " + std::to_string(step);
+                const std::string where =
+                    std::string(c.from) + " -> " + c.to + " " +
+                    ::testing::PrintToString(c.input.substr(0, 30)) +
+                    (convert == ConvertTextByBlock ? " by block" : " by line") + ", reads of " +
+                    std::to_string(step);
                 EXPECT_EQ(sink.bytes(), c.expected) << where;
                 EXPECT_EQ(report.stopLine, c.stopLine) << where;
                 EXPECT_EQ(report.bytesNotConverted, c.notConverted) << where;
@@ -118,7 +119,7 @@ TEST(ConvertText, TellsAmbiguousPlacesWithTheirLineAndColumn) {
     MemorySink sink;
     Recorded events;
     TextReport report;
-    ConvertText(source, sink, Between("unicode", "ascii"), events, report);
+    ConvertTextByBlock(source, sink, Between("unicode", "ascii"), events, report);
     EXPECT_EQ(events.places, (std::vector<Recorded::Place>{{2, 1, U'a', 1}}));
     EXPECT_EQ(report.ambiguous, 1u);
 }
@@ -136,7 +137,7 @@ TEST(ConvertText, StopsAtACharacterTheTargetCannotShowNamingItsPlace) {
         TextReport report;
         TextOptions options = Between(from, "leedsbit");
         try {
-            ConvertText(source, sink, options, events, report);
+            ConvertTextByBlock(source, sink, options, events, report);
             ADD_FAILURE() << from << ": no error";
         } catch (const UnshowableCharacter& unshowable) {
             EXPECT_EQ(unshowable.place.line, line) << from;

@@ -1,6 +1,6 @@
 // libFuzzer target: the first byte picks the direction and options, the second how much each read
-// gives, the rest is the text. Any difference between the conversion by block (ConvertText) and
-// the conversion by line (ConvertTextByLine) in output, report, places told or failure aborts,
+// gives, the rest is the text. Any difference between the conversion by block (ConvertTextByBlock)
+// and the conversion by line (ConvertTextByLine) in output, report, places told or failure aborts,
 // in every direction but typed text into a font, which the Windows program's model holds.
 
 #include <algorithm>
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const Outcome byBlock = Run(ConvertText, input, step, options);
+    const Outcome byBlock = Run(ConvertTextByBlock, input, step, options);
     const Outcome byLine = Run(ConvertTextByLine, input, input.size() + 1, options);
     // After a failure the damaged lines told are those read so far.
     const bool countsComparable = !byBlock.failure;

@@ -29,7 +29,7 @@ std::string Convert(bool byLine, const TextOptions& options, std::string_view in
     MemorySource source(input, 4093);
     Sink sink;
     TextReport report;
-    (byLine ? ConvertTextByLine : ConvertText)(source, sink, options, sink, report);
+    (byLine ? ConvertTextByLine : ConvertTextByBlock)(source, sink, options, sink, report);
     return sink.output;
 }
 
@@ -101,11 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto scripts = ScriptSchemes();
     const Scheme& script = scripts[data[0] % scripts.size()];
-    const auto joins = static_cast<SinhalaJoins>((data[0] / scripts.size()) % 3);
+    const auto joins = static_cast<SinhalaJoins>((data[0] / scripts.size()) % 4);
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
     TextOptions options{&script, &UnicodeScheme(), LineEnd::lf, {}};
-    options.conversion.sinhalaJoins = joins;
+    options.conversion.spelling.sinhala = joins;
     if (Convert(false, options, input) != Convert(true, options, input)) {
         std::abort();
     }
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected.push_back(c == 0x1E40 ? 0x1E43 : Small(c));
         }
     }
-    const ScriptWriter writer(*script.script, joins);
+    const ScriptWriter writer(*script.script, ScriptSpelling{joins});
     const ScriptReader reader(*script.script, 0x1E43);
     CodePoints written;
     writer.Write(roman, written, nullptr);

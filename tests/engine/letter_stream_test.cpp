@@ -211,7 +211,7 @@ TEST(LetterStream, IsTheLineByLineConversionForEveryTargetAndWhereverTheReadsEnd
         for (const TextOptions& options : EveryTarget()) {
             const Outcome expected = OutcomeOf(ConvertTextByLine, input, 1 << 20, options);
             for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
-                ASSERT_EQ(Comparable(OutcomeOf(ConvertText, input, step, options), step),
+                ASSERT_EQ(Comparable(OutcomeOf(ConvertTextByBlock, input, step, options), step),
                           Comparable(expected, step))
                     << Describe(options, step) << ", round " << round;
             }
@@ -237,7 +237,7 @@ TEST(LetterStream, IsTheLineByLineConversionAcrossBlocks) {
             }
             const Outcome expected = OutcomeOf(ConvertTextByLine, input, 1 << 20, options);
             for (const std::size_t step : {std::size_t{4093}, std::size_t{1} << 20}) {
-                const Outcome actual = OutcomeOf(ConvertText, input, step, options);
+                const Outcome actual = OutcomeOf(ConvertTextByBlock, input, step, options);
                 ASSERT_EQ(Comparable(actual, step), Comparable(expected, step))
                     << Describe(options, step) << ", round " << round
                     << FirstDifference(actual.output, expected.output);
@@ -252,7 +252,7 @@ TEST(LetterStream, IsTheLineByLineConversionWhereTheFuzzerFoundItWasNot) {
     const std::string cutBeforeALetter =
         "\"n\0\xC7\xC7\xC7\xC7\0\0\xFD\xFD\xFD\xB6\xFD\xE1i\xC4\x9A\xE0\xE1\xB9\xAD";
     const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::crlf, {}};
-    EXPECT_EQ(OutcomeOf(ConvertText, cutBeforeALetter, 260, options),
+    EXPECT_EQ(OutcomeOf(ConvertTextByBlock, cutBeforeALetter, 260, options),
               OutcomeOf(ConvertTextByLine, cutBeforeALetter, 260, options));
 }
 
@@ -265,7 +265,7 @@ TEST(LetterStream, IsTheLineByLineConversionForMoreCharactersThanItRemembers) {
     for (const char* to : {"ascii", "leedsbit", "unicode"}) {
         const TextOptions options{
             FindScheme("unicode"), FindScheme(to), LineEnd::lf, {NiggahitaForm::dotBelow, true}};
-        EXPECT_EQ(OutcomeOf(ConvertText, text, 1 << 20, options),
+        EXPECT_EQ(OutcomeOf(ConvertTextByBlock, text, 1 << 20, options),
                   OutcomeOf(ConvertTextByLine, text, 1 << 20, options))
             << to;
     }
@@ -275,7 +275,7 @@ TEST(LetterStream, IsTheLineByLineConversionForMoreCharactersThanItRemembers) {
 TEST(LetterStream, CountsTheDamagedLinesAfterAControlZ) {
     const std::string input = "a\xFF\nb\n\xC3\xCC\x81\n\x1A\xFF\n\xFF\n";
     const TextOptions options{FindScheme("unicode"), FindScheme("ascii"), LineEnd::lf, {}};
-    const Outcome outcome = OutcomeOf(ConvertText, input, 1 << 20, options);
+    const Outcome outcome = OutcomeOf(ConvertTextByBlock, input, 1 << 20, options);
     EXPECT_EQ(outcome.output, "a\xC3\xBF\nb\n\xC3\x83\xCC\x81\n\x1A\xC3\xBF\n\xC3\xBF\n");
     EXPECT_EQ(outcome.linesNotUtf8, 4u);
 }
@@ -295,7 +295,7 @@ TEST(LetterStream, ALongRunOfMarksGoesThroughInBoundedPieces) {
     Recorded events;
     TextReport report;
     TextOptions options{FindScheme("unicode"), FindScheme("unicode"), LineEnd::lf, {}};
-    ConvertText(source, sink, options, events, report);
+    ConvertTextByBlock(source, sink, options, events, report);
     // A few bytes at most are joined into the letter; no mark is lost.
     EXPECT_GE(sink.bytes().size() + 4, marks.size() + 1);
     EXPECT_TRUE(sink.bytes().ends_with("b"));

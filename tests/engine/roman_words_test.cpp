@@ -58,8 +58,9 @@ TEST(RomanWords, AWordThatCannotBePaliStaysInRomanAndIsCounted) {
         MemorySink sink;
         NoEvents events;
         TextReport report;
-        ConvertText(source, sink, {FindAnyScheme(c.from), FindAnyScheme(c.to), LineEnd::crlf, {}},
-                    events, report);
+        ConvertTextByBlock(source, sink,
+                           {FindAnyScheme(c.from), FindAnyScheme(c.to), LineEnd::crlf, {}}, events,
+                           report);
         EXPECT_EQ(sink.bytes(), c.expected) << c.name;
         EXPECT_EQ(report.leftInRoman.first, c.left) << c.name;
         EXPECT_EQ(report.leftInRoman.words, c.leftCount) << c.name;

@@ -16,9 +16,11 @@
 
 #include "akkharin/byte_stream.h"
 #include "conversion/text_converter.h"
+#include "detection/word_evidence.h"
 #include "schemes/scheme_registry.h"
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
+#include "scripts/zawgyi.h"
 #include "text/convert_text.h"
 #include "unicode_text.h"
 
@@ -87,7 +89,15 @@ TEST(ScriptDataSet, EveryWordBothWaysExactly) {
         }
         ASSERT_GE(columns.size(), 3u) << row;
         for (std::size_t i = 1; i < columns.size(); ++i) {
-            EXPECT_EQ(Convert("unicode", scripts[i - 1], columns[0]), columns[i]) << row;
+            // The data set writes iṃ ิํ where the Thai Pali books write ึ, as the program does,
+            // and its Devanagari has none of the Sixth Council text's ZWJs.
+            std::string written = columns[i];
+            for (std::size_t at; (at = written.find("ิํ")) != std::string::npos;) {
+                written.replace(at, std::string_view("ิํ").size(), "ึ");
+            }
+            ConversionOptions plain;
+            plain.spelling.devanagari = DevanagariJoins::none;
+            EXPECT_EQ(Convert("unicode", scripts[i - 1], columns[0], plain), written) << row;
             EXPECT_EQ(Convert(scripts[i - 1], "unicode", columns[i]), columns[0]) << row;
         }
         ++words;
@@ -103,8 +113,21 @@ TEST(ScriptConventions, AsTheEditionsWriteThem) {
         const char* written;
     };
     const Case cases[] = {
-        {"thai", "sneha", "สฺเนห"},                        // e before the cluster's last consonant
-        {"thai", "ahiṃsā iṃ", "อหิํสา อิํ"},                  // iṃ as ิํ, not ึ
+        {"thai", "sneha", "สฺเนห"},        // e before the cluster's last consonant
+        {"thai", "ahiṃsā iṃ", "อหึสา อิํ"},  // iṃ as ึ after a consonant
+        {"thai", "dve nigrodha manveti", "เทฺว นิโคฺรธ มเนฺวติ"},  // e, o before ว, ร clusters
+        {"thai", "ttheraṃ", "ตฺเถรํ"},
+        {"myanmar", "buddho buddhānaṃ laddhā", "ဗုဒ္ဓေါ ဗုဒ္ဓါနံ လဒ္ဓါ"},  // tall by the upper
+        {"myanmar", "akkhātaṃ chandā bhadrāni", "အက္ခာတံ ဆန္ဒာ ဘဒြာနိ"},
+        {"bengali", "dhammassa viditvā bhagavā", "ধম্মস্স ৰিদিত্বা ভগৰা"},  // ৰ, ব after virama
+        {"devanagari", "dinnaṃ sadhaññaṃ",
+         "दिन्‍नं सधञ्‍ञं"},         // the CST's ZWJ
+        {"tibetan", "namo tassa bhagavato", "ན་མོ ཏསྶ བྷ་ག་ཝ་ཏོ"},   // tsheg, cluster whole
+        {"tai-tham", "namo tassa bhagavato", "ᨶᨾᩮᩣ ᨲᩔ ᨽᨣᩅᨲᩮᩣ"},  // ᩮᩣ and ᩔ
+        {"tai-tham", "aṭṭhaṅgikārīyapatho mokkhappavesāya",
+         "ᩋᨭᩛᨦ᩠ᨣᩥᨠᩣᩁᩦᨿᨸᨳᩮᩣ ᨾᩮᩣᨠ᩠ᨡᨸ᩠ᨸᩅᩮᩈᩣᨿ"},                    // the 1943 primer's line
+        {"tai-tham", "indriya", "ᩍᨶ᩠ᨴᩕᩥᨿ"},                 // the medial ra
+        {"devanagari", "oḻārika", "ओळारिक"},              // ḻ for ḷ
         {"sinhala", "mettā sotāpanna", "මෙත්තා සොතාපන්න"},  // e, o as ෙ ො
         {"sinhala", "kyā brahma", "ක්‍යා බ්‍රහ්ම"},  // yansaya, rakaransaya
         {"myanmar", "saṅgha", "သင်္ဃ"},                                        // kinzi
@@ -133,13 +156,167 @@ TEST(ScriptConventions, AsTheEditionsWriteThem) {
 
 TEST(ScriptConventions, SinhalaJoinsAsAsked) {
     ConversionOptions none;
-    none.sinhalaJoins = SinhalaJoins::none;
+    none.spelling.sinhala = SinhalaJoins::none;
+    ConversionOptions common;
+    common.spelling.sinhala = SinhalaJoins::common;
     ConversionOptions all;
-    all.sinhalaJoins = SinhalaJoins::all;
-    EXPECT_EQ(Convert("unicode", "sinhala", "kyā buddha", none), "ක්යා බුද්ධ");
-    EXPECT_EQ(Convert("unicode", "sinhala", "kyā buddha", all),
-              "ක්‍යා බුද්‍ධ");
-    EXPECT_EQ(Convert("unicode", "sinhala", "kyā buddha"), "ක්‍යා බුද්ධ");
+    all.spelling.sinhala = SinhalaJoins::all;
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha", none), "ක්යා බ්රහ්ම පඤ්ච බුද්ධ");
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha", common),
+              "ක්‍යා බ්‍රහ්ම පඤ්‍ච බුද්ධ");
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha", all),
+              "ක්‍යා බ්‍රහ්‍ම පඤ්‍ච බුද්‍ධ");
+    // The default is the Buddha Jayanti text's: yansaya and rakaransaya only.
+    EXPECT_EQ(Convert("unicode", "sinhala", "kyā brahma pañca buddha"),
+              "ක්‍යා බ්‍රහ්ම පඤ්ච බුද්ධ");
+}
+
+TEST(ScriptConventions, OtherSpellingsAsAsked) {
+    ConversionOptions plain;
+    plain.spelling.devanagari = DevanagariJoins::none;
+    plain.spelling.bengaliVa = BengaliVa::ba;
+    EXPECT_EQ(Convert("unicode", "devanagari", "pañca ukkaṭṭhaṃ", plain), "पञ्च उक्कट्ठं");
+    EXPECT_EQ(Convert("unicode", "devanagari", "pañca ukkaṭṭhaṃ"),
+              "पञ्‍च उक्‍कट्ठं");
+    EXPECT_EQ(Convert("unicode", "bengali", "viditvā bhagavā", plain), "বিদিত্বা ভগবা");
+    EXPECT_EQ(Convert("unicode", "bengali", "viditvā bhagavā"), "ৰিদিত্বা ভগৰা");
+}
+
+std::u32string SmallPali(std::u32string text);
+
+// A text's words, each cut down to what keep takes, the empty ones left out.
+template <typename Keep>
+std::vector<std::u32string> WordsOf(const std::u32string& text, Keep keep) {
+    std::vector<std::u32string> words(1);
+    for (const char32_t c : text) {
+        if (c == U' ' || c == U'\n' || c == U'\t' || c == U'\r') {
+            if (!words.back().empty()) {
+                words.emplace_back();
+            }
+        } else if (keep(c)) {
+            words.back().push_back(c);
+        }
+    }
+    if (words.back().empty()) {
+        words.pop_back();
+    }
+    return words;
+}
+
+bool IsLetterOrMark(char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+// The words of a that differ from b's, place by place (the editions keep their word order),
+// as "ours/theirs".
+std::vector<std::string> DifferingWords(const std::vector<std::u32string>& a,
+                                        const std::vector<std::u32string>& b, const char* what) {
+    EXPECT_EQ(a.size(), b.size()) << what;
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            differing.push_back(Utf8(a[i]) + "/" + Utf8(b[i]));
+        }
+    }
+    return differing;
+}
+
+std::string Listed(const std::vector<std::string>& words) {
+    std::string list;
+    for (const std::string& word : words) {
+        list += " " + word;
+    }
+    return list;
+}
+
+// Roman written by the script's table alone, every word (the words that cannot be Pali are left
+// in Roman only by the conversion around it).
+std::u32string Written(const char* script, const std::u32string& roman) {
+    std::u32string out;
+    ScriptWriter(*Named(script).script).Write(roman, out, nullptr);
+    return out;
+}
+
+// Native text is the truth: each edition's own script against what the program writes from the
+// edition's Roman, and its Roman against what the program reads from the script; where no Roman
+// of the edition is at hand, the script read and written again. Letters and marks only (the
+// editions' digits and dandas are theirs), word by word.
+TEST(ScriptEditions, WrittenAndReadAsTheEditionsSpell) {
+    struct Case {
+        const char* script;
+        const char* native;
+        const char* roman;             // empty: the native text read and written again
+        std::size_t knownDifferences;  // words the program spells otherwise, each named below
+        char32_t blockStart;
+        bool joiners = true;  // the excerpt's ZWJs and ZWNJs are the edition's, and compared
+    };
+    const Case cases[] = {
+        {"bengali", "bengali-cst-dn1.txt", "bengali-cst-dn1.roman.txt", 0, 0x0980},
+        {"devanagari", "devanagari-cst-dn.txt", "devanagari-cst-dn.roman-words.txt", 0, 0x0900},
+        // The paritta book writes a plain ဒ with the round ā (ဒာန) three times, where the
+        // Sixth Council text, which the table follows, writes ဒါန.
+        {"myanmar", "myanmar-paritta.txt", "", 3, 0x1000},
+        {"thai", "thai-dhammapada-atthakatha.txt", "", 0, 0x0E00},
+        // The Buddha Jayanti text as tipitaka.lk serves it; the excerpt was taken without its
+        // joiners, which are left out of the comparison.
+        {"sinhala", "sinhala-bjt-dn1.txt", "", 0, 0x0D80, false},
+    };
+    // The editions' punctuation, and a phinthu typed twice in the Thai.
+    const std::u32string_view punctuation = U"\u0E2F\u0E3A";
+    const std::string folder = "tests/engine/data/editions/";
+    for (const Case& c : cases) {
+        const std::u32string native = Nfc(U32(SourceFile(folder + c.native)));
+        auto inScript = [&](char32_t u) {
+            return (u >= c.blockStart && u < c.blockStart + 0x80 && IsLetterOrMark(u)) ||
+                   (c.joiners && (u == 0x200D || u == 0x200C));
+        };
+        auto romanLetter = [](char32_t u) { return IsLetterOrMark(u); };
+        auto small = [](std::u32string text) {
+            text = SmallPali(std::move(text));
+            std::replace(text.begin(), text.end(), U'\u1E3B', U'\u1E37');  // the site's ḻ
+            return text;
+        };
+        const std::u32string read = U32(Convert(c.script, "unicode", Utf8(native)));
+        const std::vector<std::u32string> nativeWords = WordsOf(native, inScript);
+        if (*c.roman) {
+            const std::u32string roman = Nfc(U32(SourceFile(folder + c.roman)));
+            const auto written =
+                DifferingWords(WordsOf(Written(c.script, roman), inScript), nativeWords, c.native);
+            EXPECT_EQ(written.size(), c.knownDifferences) << c.native << Listed(written);
+            const auto readBack = DifferingWords(WordsOf(small(read), romanLetter),
+                                                 WordsOf(small(roman), romanLetter), c.native);
+            EXPECT_TRUE(readBack.empty()) << c.native << Listed(readBack);
+        } else {
+            const auto again =
+                DifferingWords(WordsOf(Written(c.script, read), inScript), nativeWords, c.native);
+            EXPECT_EQ(again.size(), c.knownDifferences) << c.native << Listed(again);
+        }
+        // Nothing of the script is left in the Roman but the editions' punctuation.
+        for (const char32_t u : read) {
+            EXPECT_FALSE(inScript(u) && punctuation.find(u) == std::u32string_view::npos)
+                << c.native << ": " << Utf8(std::u32string(1, u)) << " left in the Roman";
+        }
+    }
+}
+
+TEST(ScriptVariants, ZawgyiIsTold) {
+    struct Case {
+        const char* text;
+        bool zawgyi;
+    };
+    const Case cases[] = {
+        {"ဧဝံ ေမ သုတံ", true},                   // e stored before its consonant
+        {"ဧဝံ မေ သုတံ", false},                  // as Unicode stores it
+        {"\u1000\u1060 \u1000\u1061", true},  // Zawgyi's stacked forms
+        {"ဧဝံ မေ သုတံ ေ", true},                 // one sign in a short line
+        {"evaṃ me sutaṃ", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LooksLikeZawgyi(c.text), c.zawgyi) << c.text;
+    }
+    std::string paritta = SourceFile("tests/engine/data/editions/myanmar-paritta.txt");
+    EXPECT_FALSE(LooksLikeZawgyi(paritta));
+    EXPECT_FALSE(LooksLikeZawgyi(paritta + " ေ"));  // a stray one in a long text
 }
 
 // What people's files hold beside the forms written: read as the same Pali.
@@ -160,6 +337,19 @@ TEST(ScriptVariants, CommonSpellingsRead) {
         {"thai", "อึ", "iṃ"},
         {"bengali", "\u09B8\u09C7\u09BE", "so"},  // o decomposed
         {"tibetan", "ཨཱི", "ī"},
+        {"tibetan", "ཏསྶ་བྷ་ག་ཝ་ཏོ", "tassabhagavato"},  // the tsheg
+        {"bengali", "ধম্মস্স ৰিদিত্বা ময়া ৱিদিত্ৱা", "dhammassa viditvā mayā viditvā"},
+        {"bengali", "সব্বং অম্বং", "sabbaṃ ambaṃ"},
+        {"gurmukhi", "ਪੱਞਾ ਭਿੱਖੁ ਸੰਘ", "paññā bhikkhu saṃgha"},  // addak, tippi
+        {"khmer", "កឹ", "kiṃ"},
+        {"tai-tham", "ᨶᨾᩮᩣ ᨲᩔ ᨽᨣᩅᨲᩰ ᩈᩘᨥ ᨽᨴᩕ ᩋᨭᩛ", "namo tassa bhagavato saṅgha bhadra aṭṭha"},
+        {"tai-tham", "ᨲᩈ᩠ᩈ ᨽᨴ᩠ᩁ ᩈᨦ᩠ᨥ", "tassa bhadra saṅgha"},  // the forms written before
+        {"malayalam", "തൺഹാ അവൻ", "taṇhā avan"},             // chillus
+        {"cyrillic", "мэ Э", "me e"},
+        {"sinhala", "බුද්‌ධ", "buddha"},  // a ZWNJ after the al-lakuna
+        {"devanagari", "पञ्‍च", "pañca"},
+        {"thai", "เทฺว ทฺเว ธมฺมึ ธมฺมิํ", "dve dve dhammiṃ dhammiṃ"},
+        {"myanmar", "ဗုဒ္ဓေါ ဗုဒ္ဓော သိက္ခါ", "buddho buddho sikkhā"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Convert(c.script, "unicode", c.written), c.roman) << c.script << " " << c.written;
@@ -185,16 +375,41 @@ std::u32string SmallPali(std::u32string text) {
     return text;
 }
 
+// The edition's Bengali writes b and v alike after a virama, and Pali has b there only after b
+// and m, v never: any other b of a cluster comes back as v, and a v after b or m as b (but in
+// the words that are no Pali, which stay in Roman).
+std::u32string BengaliBack(std::u32string roman) {
+    const std::u32string_view consonants = U"kgṅcjñṭḍṇtdnpyrlvshḷ";
+    std::vector<std::pair<std::size_t, std::size_t>> kept;
+    detection::FindWordsNotPali(roman, kept);
+    auto inRoman = [&](std::size_t i) {
+        return std::any_of(kept.begin(), kept.end(),
+                           [&](const auto& word) { return i >= word.first && i < word.second; });
+    };
+    for (std::size_t i = 1; i < roman.size(); ++i) {
+        if (inRoman(i)) {
+            continue;
+        }
+        const bool before = consonants.find(roman[i - 1]) != std::u32string_view::npos;
+        if (roman[i] == U'b' && (i + 1 == roman.size() || roman[i + 1] != U'h') && before) {
+            roman[i] = U'v';
+        } else if (roman[i] == U'v' && (roman[i - 1] == U'b' || roman[i - 1] == U'm')) {
+            roman[i] = U'b';
+        }
+    }
+    return roman;
+}
+
 void ExpectRoundTrips(const std::u32string& roman, const char* what) {
     const std::u32string expected = SmallPali(roman);
     for (const Scheme& script : ScriptSchemes()) {
         for (const SinhalaJoins joins :
-             {SinhalaJoins::none, SinhalaJoins::common, SinhalaJoins::all}) {
-            if (joins != SinhalaJoins::common && script.name != "sinhala") {
+             {SinhalaJoins::none, SinhalaJoins::yaRa, SinhalaJoins::common, SinhalaJoins::all}) {
+            if (joins != SinhalaJoins::yaRa && script.name != "sinhala") {
                 continue;
             }
             ConversionOptions options;
-            options.sinhalaJoins = joins;
+            options.spelling.sinhala = joins;
             std::u32string written;
             std::u32string back;
             std::vector<ConversionProblem> problems;
@@ -204,7 +419,7 @@ void ExpectRoundTrips(const std::u32string& roman, const char* what) {
             TextConverter(script, UnicodeScheme(), options)
                 .ConvertLine(Nfc(written), back, nullptr, problems);
             EXPECT_TRUE(problems.empty());
-            if (back != expected) {
+            if (back != (script.name == "bengali" ? BengaliBack(expected) : expected)) {
                 std::size_t at = 0;
                 while (at < back.size() && at < expected.size() && back[at] == expected[at]) {
                     ++at;
@@ -499,7 +714,8 @@ Outcome RunConversion(bool byLine, const TextOptions& options, const std::string
     MemorySink sink;
     NoEvents events;
     Outcome outcome;
-    (byLine ? ConvertTextByLine : ConvertText)(source, sink, options, events, outcome.report);
+    (byLine ? ConvertTextByLine : ConvertTextByBlock)(source, sink, options, events,
+                                                      outcome.report);
     outcome.bytes = sink.bytes();
     return outcome;
 }
@@ -546,9 +762,10 @@ TEST(ScriptStream, GivesWhatTheConversionByLineGives) {
                                              "\u1039",
                                              "\u103A"};
     std::mt19937 random(2028);
-    for (const char* from : {"unicode", "sinhala", "myanmar", "thai", "tibetan"}) {
+    for (const char* from : {"unicode", "ascii", "sinhala", "myanmar", "thai", "tibetan"}) {
         for (const char* to : {"unicode", "sinhala", "myanmar", "devanagari"}) {
-            if (std::string_view(from) == to) {
+            if (std::string_view(from) == to ||
+                (std::string_view(from) == "ascii" && std::string_view(to) == "unicode")) {
                 continue;
             }
             TextOptions options;

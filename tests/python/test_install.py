@@ -43,7 +43,8 @@ def test_the_wheel_installs_into_a_venv_and_converts_there(venv, cli):
     where, version, signature, converted = done.stdout.splitlines()
     assert where.startswith(os.path.dirname(os.path.dirname(venv)))
     assert version == cli(["--version"]).stdout.split()[-1]
-    assert signature == "text source target m_dot line_end replace_unknown sinhala_zwj name"
+    assert signature == ("text source target m_dot line_end replace_unknown sinhala_zwj "
+                         "devanagari_zwj bengali_va name")
     assert converted == "එවං මෙ සුතං"
 
 

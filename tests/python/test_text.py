@@ -226,6 +226,25 @@ def test_schemes_are_the_command_lines_list(cli):
                 akkharin.convert_text(b"aa", "ascii", scheme.name).data
 
 
+@pytest.mark.parametrize("target, args, keywords", [
+    ("sinhala", ["--sinhala-zwj", "common"], {"sinhala_zwj": "common"}),
+    ("devanagari", ["--devanagari-zwj", "none"], {"devanagari_zwj": "none"}),
+    ("bengali", ["--bengali-va", "ba"], {"bengali_va": "ba"}),
+])
+def test_the_spellings_of_the_scripts_are_the_command_lines(cli, target, args, keywords):
+    data = "pañca ukkaṭṭhaṃ viditvā kyā\n".encode()
+    run = cli(["--from", "unicode", "--to", target, *args], "text", data, "out")
+    assert akkharin.convert_text(data, "unicode", target, **keywords).data == run.data
+    assert akkharin.convert_text(data, "unicode", target).data != run.data
+
+
+def test_each_script_has_its_language_tag():
+    languages = {s.name: s.language for s in akkharin.schemes()}
+    assert languages["sinhala"] == "si-LK" and languages["myanmar"] == "my-MM"
+    assert all(languages[name] for name in SCRIPTS)
+    assert not any(languages[name] for name in SCHEMES)
+
+
 # Typed text of some megabytes: a conversion that takes a while, whatever the machine.
 LARGE = read_sample("dhammapada.txt") * 20000
 

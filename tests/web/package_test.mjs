@@ -85,7 +85,8 @@ test('schemes are listed with their aliases and fonts\' names', () => {
   // The scripts with the line --list-schemes gives each.
   const sinhala = ak.schemes().find((scheme) => scheme.name === 'sinhala');
   assert.deepEqual({ ...sinhala, description: undefined },
-    { name: 'sinhala', aliases: ['sinhalese'], display: 'Sinhala', font: false, script: true, description: undefined });
+    { name: 'sinhala', aliases: ['sinhalese'], display: 'Sinhala', font: false, script: true, description: undefined,
+      language: 'si-LK' });
   const listed = spawnSync(cli, ['--list-schemes'], { encoding: 'utf8' }).stdout;
   assert.ok(listed.includes(sinhala.description), sinhala.description);
 });
@@ -143,6 +144,21 @@ test('unknown, damaged and undecided text says what the command line says', () =
   }
 });
 
+test('the version is the command line\'s', () => {
+  assert.equal(`akkharin-convert ${ak.version()}\n`, execFileSync(cli, ['--version'], { encoding: 'utf8' }));
+});
+
+test('a failure tells its kind and place beside its message', () => {
+  assert.throws(() => ak.convertText(Buffer.from('ok\nsa ś\n'), { from: 'unicode', to: 'csx' }),
+    { kind: 'unknown-character', line: 2, column: 4, character: 0x15b, part: null, option: null });
+  assert.throws(() => ak.convertText(Buffer.from('a'), { from: 'ascii', to: 'csx', mDot: 'middle' }),
+    { kind: 'bad-option', option: 'mDot', line: null });
+  assert.throws(() => ak.convertText(Buffer.from([0xf1, 0x20, 0x61, 0xf1]), { from: 'auto', to: 'unicode' }),
+    { kind: 'undecided-scheme' });
+  assert.throws(() => ak.convertDocument(Buffer.from('not a package'), 'x.docx', { from: 'leedsbit', to: 'unicode' }),
+    { kind: 'not-a-document', part: null });
+});
+
 test('a text is named "text" unless a name is given', () => {
   assert.throws(() => ak.convertText(Buffer.from('ś'), { from: 'unicode', to: 'csx' }),
     { message: "text:1:1: U+015B cannot be written in CSX (replaceUnknown: true writes '?')" });
@@ -157,7 +173,7 @@ test('messages name the package\'s options, or the controls a front end names', 
     { message: 'onlyFont applies to documents (.docx, .docm, .dotx, .dotm, .odt, .ott), not to a.txt' });
   // Refused where the command line refuses them, each option in the package's name.
   const refusals = [
-    [() => ak.convertText(input, { sinhalaZwj: 'some' }), "sinhalaZwj takes 'none', 'common' or 'all', not 'some'"],
+    [() => ak.convertText(input, { sinhalaZwj: 'some' }), "sinhalaZwj takes 'bjt', 'none', 'common' or 'all', not 'some'"],
     [() => ak.convertText(input, { to: 'thai', mDot: 'above' }), 'mDot has no use with to thai, a script: it applies only into a Roman scheme or a font'],
     [() => ak.convertText(input, { to: 'thai', sinhalaZwj: 'all' }), 'sinhalaZwj has no use with to thai: it applies only into sinhala'],
     [() => ak.convertText(input, { unicodeFont: 'Arial', name: 'a.txt' }),

@@ -148,8 +148,10 @@ test('every message the page can show is in its own words, and each kind is met'
   }
 
   // What Detect's reading says of its evidence, shown beside the Text box's result.
-  for (const [bytes] of textCases) {
-    const { evidence } = ak.detect(bytes);
+  const pastes = ['mahatà bhikkhusaïghena saddhiü', 'sammŒsambuddhassa bhagavato arahato ﬁ',
+    'Müller café pañca – naïve', 'Eva.m me suta.m'];
+  for (const evidence of [...textCases.map(([bytes]) => ak.detect(bytes).evidence),
+    ...pastes.map((paste) => ak.detectPasted(paste).evidence)]) {
     for (const fault of faults(evidence)) messagesFaults.push(`${fault} in the evidence "${evidence}"`);
   }
 

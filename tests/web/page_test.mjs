@@ -8,6 +8,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import fs from 'node:fs';
@@ -170,8 +171,9 @@ function assertOwnOrigin(requests) {
 }
 
 async function choose(page, { from, to, mDot = 'below', lineEnd = '' }) {
-  await page.getByLabel('From').selectOption(from);
-  await page.getByLabel('To').selectOption(to);
+  // Exact: a file's progress bar, "Converting stopped.txt", is labelled with "to" in it too.
+  await page.getByLabel('From', { exact: true }).selectOption(from);
+  await page.getByLabel('To', { exact: true }).selectOption(to);
   // A script has no niggahita to choose: the page greys the choice out then.
   const dot = page.locator(`input[name="mdot"][value="${mDot}"]`);
   if (await dot.isEnabled()) await dot.check();
@@ -342,8 +344,6 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
 test('Detect never refuses a short paste: it takes the likeliest reading and offers the others in one click', async () => {
   const { context, page, problems } = await openPage();
   const fonts = ['csx', 'leedsbit', 'times-norman', 'vriromanpali', 'skt-times'];
-  const display = { csx: 'CSX', leedsbit: 'LeedsBit PaliTranslit', 'times-norman': 'Times_Norman',
-    vriromanpali: 'VriRomanPali CN', 'skt-times': 'Skt Times' };
   let wrong = 0;
   let lines = 0;
   for (const font of fonts) {
@@ -363,8 +363,7 @@ test('Detect never refuses a short paste: it takes the likeliest reading and off
       ++wrong;
       assert.doesNotMatch(said, /: sure/, `${font}: ${line}`);
       const offers = page.getByRole('group', { name: 'Other readings' });
-      const name = new RegExp(`(^| or )${display[font]}( or |$)`);
-      await offers.getByRole('button', { name }).click();
+      await offers.locator(`button[data-readings~="${font}"]`).click();
       await settled(page);
       assert.equal(await page.getByLabel('Result').inputValue(), truth, `${font}: ${line}`);
     }
@@ -905,8 +904,17 @@ test('a 200 MB file converts, and Clear gives its memory back', async () => {
   await page.waitForTimeout(1000);
   const before = browserMemory();
   await page.getByLabel('Choose files').setInputFiles(big);
-  await fileItem(page, 'big.txt').locator('a[download]').waitFor({ timeout: 120_000 });
+  const link = fileItem(page, 'big.txt').locator('a[download]');
+  await link.waitFor({ timeout: 120_000 });
   const peak = browserMemory();
+  // The download is the command line's output, byte for byte: told by their hashes, 200 MB each.
+  await page.waitForTimeout(1000);
+  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 120_000 }), link.click()]);
+  const expected = path.join(work, 'big.leedsbit.txt');
+  execFileSync(converter, ['--from', 'ascii', '--to', 'leedsbit', big, expected]);
+  const hashOf = (name) => createHash('sha256').update(fs.readFileSync(name)).digest('hex');
+  assert.equal(hashOf(await file.path()), hashOf(expected));
+  fs.rmSync(expected);
   await page.getByRole('button', { name: 'Clear the list' }).click();
   await page.waitForTimeout(3000);
   const client = await context.newCDPSession(page);

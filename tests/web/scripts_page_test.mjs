@@ -115,3 +115,49 @@ test('every script is in the lists, and typed text shows in Sinhala, Myanmar and
   }
   await context.close();
 });
+
+test('a script result carries its language, and every script is kept for offline use when offered', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('html[data-ready="true"]');
+  await page.getByLabel('From').selectOption('ascii');
+  for (const [script, language] of [['sinhala', 'si-LK'], ['myanmar', 'my-MM'], ['unicode', null]]) {
+    await page.getByLabel('To').selectOption(script);
+    await page.getByLabel('Text').fill(TYPED);
+    const expected = cli(TYPED, script);
+    await page.waitForFunction((text) => document.querySelector('#result').value.replace(/\r?\n$/, '') === text,
+      expected);
+    assert.equal(await page.locator('#result').getAttribute('lang'), language, script);
+  }
+  // The offer, taken: every font that scripts.css names is in the service worker's cache.
+  const keep = page.getByRole('button', { name: 'Keep all scripts for offline use' });
+  await keep.click();
+  await page.getByText('Every script is kept').waitFor();
+  const kept = await page.evaluate(async () => {
+    const cache = await caches.open('akkharin-page');
+    return (await cache.keys()).map((request) => new URL(request.url).pathname);
+  });
+  const css = fs.readFileSync(path.join(site, 'scripts.css'), 'utf8');
+  for (const font of new Set(css.match(/fonts\/[A-Za-z0-9-]+\.ttf/g))) {
+    assert.ok(kept.includes(`/${font}`), `${font} is not kept (${kept})`);
+  }
+  assert.ok(kept.includes('/scripts.css'), `scripts.css is not kept (${kept})`);
+  // With the network cut, a script never shown before is drawn in its own font, and the offer,
+  // taken, is not made again.
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]');
+  assert.equal(await page.locator('#scripts-offline').isHidden(), true);
+  await page.getByLabel('From').selectOption('ascii');
+  await page.getByLabel('To').selectOption('tibetan');
+  await page.getByLabel('Text').fill(TYPED);
+  await page.waitForFunction((text) => document.querySelector('#result').value.replace(/\r?\n$/, '') === text,
+    cli(TYPED, 'tibetan'));
+  await page.evaluate(() => document.fonts.ready);
+  const loaded = await page.evaluate(() => [...document.fonts]
+    .filter((face) => face.status === 'loaded').map((face) => face.unicodeRange.toUpperCase()));
+  assert.ok(loaded.some((range) => range.includes('U+F00-FFF')), `tibetan offline: loaded ${loaded}`);
+  await page.screenshot({ path: path.join(screenshots, 'page-tibetan-offline.png') });
+  await context.close();
+});

@@ -23,7 +23,7 @@ export class AkkharinError extends Error {
 // true", "give the from option"), or in a front end's own (createAkkharin({ controls })).
 const CONTROLS = ['replaceUnknown', 'giveFrom'];
 
-const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'name'];
+const STRINGS = ['from', 'to', 'mDot', 'lineEnd', 'unicodeFont', 'onlyFont', 'scriptFont', 'sinhalaZwj', 'devanagariZwj', 'bengaliVa', 'name'];
 const BOOLEANS = ['replaceUnknown', 'allText'];
 const OPTIONS = new Set([...STRINGS, ...BOOLEANS]);
 const SETTINGS = new Set(['wasmBinary', 'wasmUrl', 'controls']);
@@ -151,12 +151,16 @@ export async function instantiate(settings, moduleSettings, streamer, parallel) 
       : made;
   };
   const api = {
-    version: core.version(),
+    // The engine's version, as akkharin-convert --version gives it: '2.0.0.1'.
+    version() {
+      return core.version();
+    },
     // [{ name: 'leedsbit', aliases: ['2'], display: 'LeedsBit PaliTranslit', font: true }, ...]
     schemes() {
       return core.schemes();
     },
-    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.odt'].
+    // The extensions of the documents that convertDocument reads: ['.docx', '.docm', '.dotx',
+    // '.dotm', '.odt', '.ott'].
     documentExtensions() {
       return core.documentExtensions();
     },

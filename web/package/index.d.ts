@@ -25,8 +25,12 @@ export type ErrorKind =
 export interface CommonOptions {
   mDot?: 'below' | 'above' | null;
   replaceUnknown?: boolean | null;
-  /** Into Sinhala: the clusters joined with a ZWJ; default 'common'. */
-  sinhalaZwj?: 'none' | 'common' | 'all' | null;
+  /** Into Sinhala: the clusters joined with a ZWJ; default 'bjt' (as the Buddha Jayanti text). */
+  sinhalaZwj?: 'bjt' | 'none' | 'common' | 'all' | null;
+  /** Into Devanagari: the Sixth Council's ZWJs ('cst', the default) or none. */
+  devanagariZwj?: 'cst' | 'none' | null;
+  /** Into Bengali: va as the Sixth Council writes it ('cst', the default) or as ba. */
+  bengaliVa?: 'cst' | 'ba' | null;
 }
 
 export interface TextOptions<From extends SourceScheme = SourceScheme,
@@ -64,6 +68,7 @@ export interface Scheme {
   font: boolean;
   script?: boolean;      // one of the sixteen scripts (Sinhala, Myanmar, Thai ...)
   description?: string;  // a script's: the line of --list-schemes
+  language?: string;     // a script's BCP 47 tag, for the lang of text written in it ('si-LK')
 }
 
 export interface TextResult {
@@ -111,7 +116,7 @@ type Bytes = Uint8Array | ArrayBuffer | ArrayBufferView;
 
 export interface Akkharin {
   /** The engine's version, as akkharin-convert --version gives it. */
-  readonly version: string;
+  version(): string;
   schemes(): Scheme[];
   documentExtensions(): string[];
   detect(bytes: Bytes): Guess;

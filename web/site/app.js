@@ -169,6 +169,10 @@ function megabytes(size) {
 
 function showResult(bytes, to) {
   offerResult(bytes);
+  // A script's result in its language, so that a screen reader takes that language's voice.
+  const language = schemes.find((scheme) => scheme.name === to)?.language;
+  if (language) resultBox.lang = language;
+  else resultBox.removeAttribute('lang');
   const notes = [];
   if (bytes.length > SHOWN_AT_MOST) {
     resultBox.value = '';
@@ -224,8 +228,11 @@ function showReading(reading, offer) {
   // An offer stands for every reading that gives its result: "LeedsBit PaliTranslit or Times_Norman".
   for (const offer of choices) {
     const names = Array.isArray(offer) ? offer : [offer];
-    const button = element('button', { type: 'button', class: 'small secondary' },
-      names.map(displayOf).join(' or '));
+    const all = names.map(displayOf);
+    const label = all.length <= 3 ? all.join(' or ')
+      : `${all.slice(0, 2).join(', ')} or ${all.length - 2} more alike`;
+    const button = element('button', { type: 'button', class: 'small secondary', title: all.join(', '),
+      'data-readings': names.join(' ') }, label);
     button.addEventListener('click', () => {
       fromSelect.value = names[0];
       optionsChanged();

@@ -5,6 +5,9 @@ const CACHE = 'akkharin-page';
 const FILES = ['./', 'index.html', 'app.css', 'app.js', 'worker.js', 'reading.js', 'messages.js', 'icon.svg',
   'akkharin/index.js', 'akkharin/core.js', 'akkharin/akkharin.js', 'akkharin/akkharin.wasm',
   'fonts/DejaVuSerif.ttf'];
+// The scripts' fonts are many and large: each is kept as it is first used (every request is, below),
+// or all at once when the page's offer is taken (scripts-offline.js); their stylesheet always.
+FILES.push('scripts.css', 'scripts-offline.js');
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
