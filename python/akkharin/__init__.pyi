@@ -80,39 +80,45 @@ def schemes() -> list[Scheme]: ...
 def convert(text: str, source: Union[Text, Literal["auto"]], target: Text = ..., *,
             m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
             replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
-            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ...,
+            bengali_va: Optional[BengaliVa] = ...,
             name: str = ...) -> str: ...
 @overload
 def convert(text: str, source: Union[Text, Literal["auto"]], target: Font, *,
             m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
             replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
-            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ...,
+            bengali_va: Optional[BengaliVa] = ...,
             name: str = ...) -> bytes: ...
 @overload
 def convert(text: Data, source: Source, target: SchemeName = ..., *,
             m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
             replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
-            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
+            devanagari_zwj: Optional[DevanagariZwj] = ...,
+            bengali_va: Optional[BengaliVa] = ...,
             name: str = ...) -> bytes: ...
 
 def convert_text(text: Union[str, Data], source: Source, target: SchemeName = ..., *,
                  m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
                  replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
-            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
+                 devanagari_zwj: Optional[DevanagariZwj] = ...,
+                 bengali_va: Optional[BengaliVa] = ...,
                  name: str = ...) -> Result: ...
 
 def convert_document(data: Data, name: str, source: Source, target: SchemeName = ..., *,
                      m_dot: Optional[MDot] = ..., replace_unknown: bool = ...,
                      unicode_font: Optional[str] = ..., only_font: Optional[str] = ...,
                      all_text: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
-            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
+                     devanagari_zwj: Optional[DevanagariZwj] = ...,
+                     bengali_va: Optional[BengaliVa] = ...,
                      script_font: Optional[str] = ...) -> Result: ...
 
 def convert_file(src: Union[str, os.PathLike[str]], dst: Union[str, os.PathLike[str]],
                  source: Source, target: SchemeName = ..., *, m_dot: Optional[MDot] = ...,
                  line_end: Optional[LineEnd] = ..., replace_unknown: bool = ...,
                  sinhala_zwj: Optional[SinhalaZwj] = ...,
-            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ..., unicode_font: Optional[str] = ...,
+                 devanagari_zwj: Optional[DevanagariZwj] = ...,
+                 bengali_va: Optional[BengaliVa] = ..., unicode_font: Optional[str] = ...,
                  only_font: Optional[str] = ..., all_text: bool = ...,
                  script_font: Optional[str] = ...) -> None: ...
 
@@ -123,7 +129,8 @@ class Converter:
     def __init__(self, source: Source, target: SchemeName = ..., *,
                  m_dot: Optional[MDot] = ..., line_end: Optional[LineEnd] = ...,
                  replace_unknown: bool = ..., sinhala_zwj: Optional[SinhalaZwj] = ...,
-            devanagari_zwj: Optional[DevanagariZwj] = ..., bengali_va: Optional[BengaliVa] = ...,
+                 devanagari_zwj: Optional[DevanagariZwj] = ...,
+                 bengali_va: Optional[BengaliVa] = ...,
                  name: str = ...) -> None: ...
     def convert(self, chunk: Union[str, Data]) -> Union[str, bytes]: ...
     def finish(self) -> Union[str, bytes]: ...
