@@ -31,7 +31,7 @@ check_module() {
 import os, sys
 import akkharin
 folder, sample, expected = sys.argv[1:]
-assert os.path.dirname(akkharin.__file__) == folder, akkharin.__file__
+assert os.path.dirname(akkharin.__file__) == os.path.join(folder, "akkharin"), akkharin.__file__
 with open(sample, "rb") as f, open(expected, "rb") as g:
     assert akkharin.convert_text(f.read(), "ascii", "leedsbit").data == g.read(), "the sample"
 PYTHON
@@ -57,6 +57,11 @@ check_lintian() {
     local said
     said=$(lintian --tag-display-limit 0 "$1" 2>&1 | grep -E '^[EW]: ') || true
     [ -z "$said" ] || fail "lintian on $(basename "$1"):"$'\n'"$said"
+}
+
+# module_files DIR MODULE: the files of the package akkharin in DIR, MODULE its extension's path.
+module_files() {
+    printf '%s\n' "$1/akkharin/__init__.py" "$1/akkharin/__init__.pyi" "$1/akkharin/py.typed" "$1/$2"
 }
 
 # check_depends DEB FILE: the package's Depends name the package of every library that FILE names.
@@ -89,7 +94,7 @@ installed() {
         <(printf '%s\n' ".$bindir/akkharin-convert" ".$mandir/man1/akkharin-convert.1.gz" \
             ".$share/bash-completion/completions/akkharin-convert" \
             ".$share/doc/akkharin-convert/copyright" ".$share/doc/akkharin-convert/changelog.gz" \
-            ${module:+".$pythondir/$module"} \
+            ${module:+$(module_files ".$pythondir" "$module")} \
             ${module:+".$share/doc/python3-akkharin/copyright"} \
             ${module:+".$share/doc/python3-akkharin/changelog.gz"} | sort) ||
         fail "cmake --install puts other files than the program, its manual page, its completion, the module and their licence and changelog"
@@ -186,7 +191,8 @@ drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/lib/
 drwxr-xr-x root/root ./usr/lib/python3/
 drwxr-xr-x root/root ./usr/lib/python3/dist-packages/
--rw-r--r-- root/root ./usr/lib/python3/dist-packages/$module
+drwxr-xr-x root/root ./usr/lib/python3/dist-packages/akkharin/
+$(module_files ./usr/lib/python3/dist-packages "$module" | sort | sed 's|^|-rw-r--r-- root/root |')
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/python3-akkharin/

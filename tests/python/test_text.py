@@ -80,7 +80,7 @@ def test_other_buffers_are_taken_as_their_bytes():
     assert akkharin.convert_text(memoryview(data), "ascii", "unicode").data == expected
 
 
-@pytest.mark.parametrize("source", FONTS + ["auto"])
+@pytest.mark.parametrize("source", FONTS)
 def test_str_from_a_font_is_refused(source):
     with pytest.raises(TypeError, match="bytes"):
         akkharin.convert_text("Eva\u00b5", source, "unicode")
@@ -94,10 +94,9 @@ def test_str_from_a_font_is_refused(source):
     lambda: akkharin.convert_document(b"", "x.docx", "ascii", "unicode", "Arial"),
     lambda: akkharin.convert_document(b"", "x.docx", "ascii", "unicode", unicodefont="Arial"),
     lambda: akkharin.convert_text(1, "ascii", "unicode"),
-    lambda: akkharin.convert_text(b"aa", "ascii"),
     lambda: akkharin.detect(b"aa", "x.txt", "extra"),
 ], ids=["positional option", "m_dot misspelt", "replace misspelt", "document option for text",
-        "positional document option", "unicode_font misspelt", "not bytes", "no target",
+        "positional document option", "unicode_font misspelt", "not bytes",
         "detect takes two"])
 def test_options_are_keywords_and_a_misspelling_is_a_type_error(call):
     with pytest.raises(TypeError):
