@@ -40,7 +40,7 @@ FileFormat FormatOfPath(const std::string& path) {
     return {FormatOfName(path), OldFormatOfPath(path), LowerExtension(path)};
 }
 
-std::vector<Job> JobsOf(const Options& options) {
+std::vector<Job> JobsOf(const CommandLine& options) {
     std::vector<Job> jobs;
     if (options.outputDir.empty()) {
         jobs.push_back({options.inputs.front(), options.output});

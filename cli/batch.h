@@ -11,7 +11,7 @@ namespace akkharin::cli {
 FileFormat FormatOfPath(const std::string& path);
 
 // The conversions a command line asks for: INPUT to OUTPUT, or each INPUT to DIR/its own name.
-std::vector<Job> JobsOf(const Options& options);
+std::vector<Job> JobsOf(const CommandLine& options);
 
 // What is said when a signal ends the batch during jobs[at], a text: the files not converted, that
 // one and those after it, and every old document, which comes last.

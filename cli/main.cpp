@@ -114,7 +114,7 @@ std::string DocumentFonts(const std::string& path, const DocumentFormat& type,
 }
 
 // --detect: a line for each file, as file(1) writes them.
-int Detect(const cli::Options& options) {
+int Detect(const cli::CommandLine& options) {
     int status = kSuccess;
     for (const std::string& file : options.inputs) {
         const FileFormat format = FormatOfPath(file);
@@ -166,7 +166,7 @@ bool MayBeArchive(std::string_view start) {
 
 // Text in a font, or a document, is bytes that a terminal shows as other letters or as noise:
 // refused as gzip refuses to write to one, with what to do instead.
-std::string TerminalRefusal(const cli::Options& options, bool document) {
+std::string TerminalRefusal(const cli::CommandLine& options, bool document) {
     if (!::isatty(STDOUT_FILENO)) {
         return {};
     }
@@ -185,7 +185,7 @@ std::string TerminalRefusal(const cli::Options& options, bool document) {
 // How a file's conversion ended, for the summary of a batch.
 enum class Outcome { converted, nothingToConvert, failed };
 
-Outcome Convert(const cli::Options& options, const Job& job, Progress& progress) {
+Outcome Convert(const cli::CommandLine& options, const Job& job, Progress& progress) {
     const DocumentFormat* document = job.inputFormat.document;
     bool nothingConverted = false;
     // A document's conversion says so when it found nothing to convert.
@@ -249,7 +249,7 @@ std::string BatchSummary(std::size_t converted, std::size_t nothing, std::size_t
 }
 
 // The command line's own checks of the files' formats, made before anything is opened.
-std::string FormatMismatch(const cli::Options& options, const Job& job) {
+std::string FormatMismatch(const cli::CommandLine& options, const Job& job) {
     const bool oldIn = job.inputFormat.old != nullptr;
     const bool documentIn = !job.inputFormat.IsText();
     if (job.output == "-" && (documentIn || oldIn)) {
@@ -288,13 +288,13 @@ int main(int argc, char** argv) {
     // other failure, instead of the signal ending the program where it stands.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const ParsedOptions parsed = ParseOptions(args);
+    const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
         Complain(parsed.error);
         std::fputs(std::string(UsageText()).c_str(), stderr);
         return kUsageFailure;
     }
-    const cli::Options& options = parsed.options;
+    const cli::CommandLine& options = parsed.options;
     switch (options.action) {
         case Action::help:
             return Print(HelpText());

@@ -23,12 +23,12 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
-ParsedOptions Refuse(std::string reason) {
-    return {Options{}, std::move(reason)};
+ParsedCommandLine Refuse(std::string reason) {
+    return {CommandLine{}, std::move(reason)};
 }
 
-ParsedOptions Only(Action action) {
-    Options options;
+ParsedCommandLine Only(Action action) {
+    CommandLine options;
     options.action = action;
     return {options, {}};
 }
@@ -182,8 +182,8 @@ class Arguments {
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const std::string_view> args) {
-    Options options;
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
+    CommandLine options;
     OptionValues values;        // the conversion's, checked one by one as they come, then together
     std::vector<Action> alone;  // the options that do one thing and take nothing else
     std::vector<std::string> aloneNames;
@@ -324,7 +324,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         if (files.empty()) {
             return Refuse("missing FILE");
         }
-        Options detection;
+        CommandLine detection;
         detection.action = Action::detect;
         detection.inputs.assign(files.begin(), files.end());
         return {detection, {}};

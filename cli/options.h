@@ -12,7 +12,7 @@ namespace akkharin::cli {
 enum class Action { convert, detect, listFonts, listSchemes, help, version };
 
 // The command line's own options beside the conversion's, which the engine checks.
-struct Options {
+struct CommandLine {
     Action action = Action::convert;
     akkharin::Options conversion{akkharin::OptionValues{}, akkharin::FrontEnd::commandLine};
     bool quiet = false;               // --quiet: no progress line
@@ -22,14 +22,14 @@ struct Options {
     std::string output;               // "-" is standard output
 };
 
-struct ParsedOptions {
-    Options options;
+struct ParsedCommandLine {
+    CommandLine options;
     std::string error;  // empty when the arguments made sense
 };
 
 // Reads the arguments after the program name. Touches nothing: a bad command line must be
 // refused before any file is opened.
-ParsedOptions ParseOptions(std::span<const std::string_view> args);
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The synopsis printed after a usage error and at the top of --help.
 std::string_view UsageText();

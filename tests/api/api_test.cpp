@@ -111,7 +111,7 @@ class OptionsRefuse : public ::testing::TestWithParam<RefusalCase> {};
 // The command line's words are its parser's, and Python's the same with its own names.
 TEST_P(OptionsRefuse, AsTheCommandLineSaysWithEachFrontEndsNames) {
     const RefusalCase& c = GetParam();
-    const std::string commandLine = cli::ParseOptions(c.args).error;
+    const std::string commandLine = cli::ParseCommandLine(c.args).error;
     ASSERT_NE(commandLine, "");
     try {
         const Options options(c.values, FrontEnd::commandLine);

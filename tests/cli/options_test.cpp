@@ -24,11 +24,11 @@ struct ParseCase {
     friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ParseOptionsAccepts : public ::testing::TestWithParam<ParseCase> {};
+class ParseCommandLineAccepts : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
+TEST_P(ParseCommandLineAccepts, GivesActionFontAndFiles) {
     const ParseCase& c = GetParam();
-    const ParsedOptions parsed = ParseOptions(c.args);
+    const ParsedCommandLine parsed = ParseCommandLine(c.args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.action, c.action);
     if (c.action == Action::convert) {
@@ -41,7 +41,7 @@ TEST_P(ParseOptionsAccepts, GivesActionFontAndFiles) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineAccepts, ::testing::Values(
     ParseCase{"DefaultIsUnicode",      {"in.txt", "out.txt"},                    Action::convert, 0, "in.txt", "out.txt"},
     ParseCase{"FontByCode",            {"--font", "1", "a", "b"},                Action::convert, 1, "a", "b"},
     ParseCase{"FontWithEquals",        {"--font=5", "a", "b"},                   Action::convert, 5, "a", "b"},
@@ -84,15 +84,15 @@ struct RefuseCase {
     friend void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ParseOptionsRefuses : public ::testing::TestWithParam<RefuseCase> {};
+class ParseCommandLineRefuses : public ::testing::TestWithParam<RefuseCase> {};
 
-TEST_P(ParseOptionsRefuses, WithItsReason) {
+TEST_P(ParseCommandLineRefuses, WithItsReason) {
     const RefuseCase& c = GetParam();
-    EXPECT_EQ(ParseOptions(c.args).error, c.reason);
+    EXPECT_EQ(ParseCommandLine(c.args).error, c.reason);
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsRefuses, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineRefuses, ::testing::Values(
     RefuseCase{"ThreeFiles",         {"a", "b", "c"},                     "too many arguments, starting at 'c' (use --output-dir for several inputs)"},
     RefuseCase{"OutputAndTwoFiles",  {"-o", "x", "a", "b"},               "too many arguments, starting at 'b' (use --output-dir for several inputs)"},
     RefuseCase{"OutputAndFolder",    {"-o", "x", "-d", "y", "a"},         "-o names one output, -d a folder for several: give one of them"},
@@ -152,7 +152,7 @@ class ParseSchemeOptions : public ::testing::TestWithParam<SchemeOptionCase> {};
 
 TEST_P(ParseSchemeOptions, NameTheSchemes) {
     const SchemeOptionCase& c = GetParam();
-    const ParsedOptions parsed = ParseOptions(c.args);
+    const ParsedCommandLine parsed = ParseCommandLine(c.args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.conversion.sourceName(), c.from);
     EXPECT_EQ(parsed.options.conversion.targetName(), c.to);
@@ -171,11 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
 ), test::ByCaseName{});
 // clang-format on
 
-TEST(ParseOptions, TakesTheConversionOptions) {
+TEST(ParseCommandLine, TakesTheConversionOptions) {
     const std::vector<std::string_view> args{
         "--from",        "unicode",           "--to",   "leedsbit", "--m-dot", "above",
         "--line-end=lf", "--replace-unknown", "-qdout", "x.txt",    "y.txt"};
-    const ParsedOptions parsed = ParseOptions(args);
+    const ParsedCommandLine parsed = ParseCommandLine(args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.quiet);
     // Each shows in the bytes: ṃ with its dot above, '?' for ś, and CR LF read as LF.
@@ -187,7 +187,7 @@ TEST(ParseOptions, TakesTheConversionOptions) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseCommandLineRefuses, ::testing::Values(
     RefuseCase{"UnknownScheme",      {"--to", "latin", "a", "b"},          "unknown scheme 'latin' (see --list-schemes)"},
     RefuseCase{"FontIsNotUnicode",   {"--font", "unicode", "a", "b"},      "unknown font 'unicode' (see --list-fonts)"},
     RefuseCase{"EarlierBadValue",    {"--from", "latin", "--from", "1", "a"}, "unknown scheme 'latin' (see --list-schemes)"},
