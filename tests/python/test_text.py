@@ -213,7 +213,8 @@ def test_detect_without_a_name_calls_the_input_text():
 
 
 def test_schemes_are_the_command_lines_list(cli):
-    listed = cli(["--list-schemes"]).stdout.splitlines()
+    # The command line lists "auto" first, which is no scheme of its own.
+    listed = cli(["--list-schemes"]).stdout.splitlines()[1:]
     schemes = akkharin.schemes()
     assert [s.name for s in schemes] == SCHEMES + SCRIPTS
     # A script's line says what it writes; the others' the name a word processor knows.
