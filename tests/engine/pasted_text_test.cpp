@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -110,6 +111,48 @@ TEST(PastedText, AShortLineInAFontReadsAsThatFont) {
         EXPECT_GE(right, 95u) << font.name << ", read otherwise:" << wrong;
         std::printf("%s: %zu of %zu short lines read right\n", std::string(font.name).c_str(),
                     right, lines.size());
+    }
+}
+
+// Whether the detector takes a font's bytes, pasted, as a font that reads them as they were meant.
+bool ReadRight(const std::string& typed, const Scheme& font) {
+    const CodeUnits bytes = Converted(typed, font);
+    const SchemeGuess guess = DetectPastedText(AsPasted(bytes));
+    if (!guess.scheme || !guess.scheme->IsFont() || !guess.windows1252) {
+        return false;
+    }
+    CodeUnits out;
+    std::vector<ConversionProblem> problems;
+    TextConverter(*guess.scheme, UnicodeScheme()).ConvertLine(bytes, out, nullptr, problems);
+    return out == Converted(typed, UnicodeScheme());
+}
+
+TEST(PastedText, ShortLinesOfTheCorpusReadAsTheirFont) {
+    // Rows of "font, tab, typed line", 100 a font: the corpus's short lines, its rows of the
+    // alphabet's syllables among them (make_short_pastes.py).
+    std::istringstream rows(SourceFile("tests/engine/data/short-pastes.tsv"));
+    std::map<std::string, std::pair<std::size_t, std::size_t>> counts;  // right, all
+    std::map<std::string, std::string> wrong;
+    for (std::string row; std::getline(rows, row);) {
+        const std::size_t tab = row.find('\t');
+        ASSERT_NE(tab, std::string::npos) << row;
+        const std::string name = row.substr(0, tab);
+        const std::string typed = row.substr(tab + 1);
+        const Scheme* font = FindScheme(name);
+        ASSERT_TRUE(font && font->IsFont()) << name;
+        const bool right = ReadRight(typed, *font);
+        counts[name].first += right ? 1 : 0;
+        ++counts[name].second;
+        if (!right && wrong[name].size() < 300) {
+            wrong[name] += "\n  " + typed;
+        }
+    }
+    ASSERT_EQ(counts.size(), 5u);
+    for (const auto& [name, count] : counts) {
+        EXPECT_EQ(count.second, 100u) << name;
+        EXPECT_GE(count.first, 95u) << name << ", read otherwise:" << wrong[name];
+        std::printf("%s: %zu of %zu corpus lines read right\n", name.c_str(), count.first,
+                    count.second);
     }
 }
 
