@@ -389,21 +389,25 @@ SchemeGuess DetectPastedText(std::string_view text) {
     struct Reading {
         FontScore score;
         PasteWords words;
+        bool alphabet = false;
     };
     std::vector<Reading> readings;
     for (const FontBytes& font : Fonts()) {
         const FontScore score = Score(font, *bytes);
-        const PasteWords words = WeighPasteWords(FontLetters(font, *bytes));
+        const std::u32string letters = FontLetters(font, *bytes);
+        const PasteWords words = WeighPasteWords(letters);
         if (score.letters > 0 && words.words > 0 &&
             4 * (words.words - words.pali) <= kMostUnlikeInFour * words.words) {
-            readings.push_back({score, words});
+            readings.push_back({score, words, IsAlphabetRun(letters)});
         }
     }
     if (readings.empty()) {
         return unicode;
     }
+    // A row of the alphabet's syllables is told by its order alone: the letters' odds cannot tell
+    // which font's ña or ṭa a single syllable holds.
     std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
-        return a.score.logChance > b.score.logChance;
+        return a.alphabet != b.alphabet ? a.alphabet : a.score.logChance > b.score.logChance;
     });
     const FontBytes& best = *readings.front().score.font;
     SchemeGuess guess;

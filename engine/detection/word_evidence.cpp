@@ -438,6 +438,37 @@ bool CanBePaliWord(std::u32string_view word, bool elided) {
            (word.size() > 1 && (word.back() == U'm' || word.back() == U'M'));
 }
 
+bool IsAlphabetRun(std::u32string_view letters) {
+    // The alphabet in its order, the niggahita written either way.
+    static constexpr std::u32string_view kAlphabet[] = {
+        U"a",   U"ā",  U"i",   U"ī",   U"u",   U"ū",   U"e",  U"o",   U"ka",  U"kha", U"ga",
+        U"gha", U"ṅa", U"ca",  U"cha", U"ja",  U"jha", U"ña", U"ṭa",  U"ṭha", U"ḍa",  U"ḍha",
+        U"ṇa",  U"ta", U"tha", U"da",  U"dha", U"na",  U"pa", U"pha", U"ba",  U"bha", U"ma",
+        U"ya",  U"ra", U"la",  U"va",  U"sa",  U"ha",  U"ḷa", U"aṃ",  U"aṅ"};
+    std::vector<std::u32string> words;
+    for (std::size_t at = 0; at < letters.size();) {
+        if (!IsWordLetter(letters[at])) {
+            ++at;
+            continue;
+        }
+        std::u32string word;
+        for (; at < letters.size() && IsWordLetter(letters[at]); ++at) {
+            const char32_t c = Small(letters[at]);
+            word += c == 0x1E41 ? 0x1E43 : c;  // ṁ as ṃ
+        }
+        words.push_back(std::move(word));
+    }
+    if (words.size() < 3) {
+        return false;
+    }
+    const auto* const first = std::find(std::begin(kAlphabet), std::end(kAlphabet), words.front());
+    if (first == std::end(kAlphabet) ||
+        static_cast<std::size_t>(std::end(kAlphabet) - first) < words.size()) {
+        return false;
+    }
+    return std::equal(words.begin(), words.end(), first);
+}
+
 std::string DescribeWords(const WordEvidence& evidence) {
     if (evidence.words == 0) {
         return "no word to go by";

@@ -47,6 +47,11 @@ bool CanBePaliWord(std::u32string_view word, bool elided);
 void FindWordsNotPali(std::u32string_view text,
                       std::vector<std::pair<std::size_t, std::size_t>>& found);
 
+// Whether text (its letters, as a scheme reads them) is a run of three or more of the alphabet's
+// letters in their order, as a primer writes them ("ca cha ja jha ña"): words of a syllable, each
+// of which could be Pali in many a font, but in one font alone the alphabet.
+bool IsAlphabetRun(std::u32string_view letters);
+
 // "41 of 52 words not shaped like Pali, 19 common words of other languages".
 std::string DescribeWords(const WordEvidence& evidence);
 

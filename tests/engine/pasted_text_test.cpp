@@ -114,10 +114,12 @@ TEST(PastedText, AShortLineInAFontReadsAsThatFont) {
     }
 }
 
-// Whether the detector takes a font's bytes, pasted, as a font that reads them as they were meant.
-bool ReadRight(const std::string& typed, const Scheme& font) {
+// Whether the detector takes a font's bytes, pasted, as a font that reads them as they were meant;
+// taken names what it took.
+bool ReadRight(const std::string& typed, const Scheme& font, std::string& taken) {
     const CodeUnits bytes = Converted(typed, font);
     const SchemeGuess guess = DetectPastedText(AsPasted(bytes));
+    taken = guess.scheme ? std::string(guess.scheme->name) : "none";
     if (!guess.scheme || !guess.scheme->IsFont() || !guess.windows1252) {
         return false;
     }
@@ -140,11 +142,12 @@ TEST(PastedText, ShortLinesOfTheCorpusReadAsTheirFont) {
         const std::string typed = row.substr(tab + 1);
         const Scheme* font = FindScheme(name);
         ASSERT_TRUE(font && font->IsFont()) << name;
-        const bool right = ReadRight(typed, *font);
+        std::string taken;
+        const bool right = ReadRight(typed, *font, taken);
         counts[name].first += right ? 1 : 0;
         ++counts[name].second;
         if (!right && wrong[name].size() < 300) {
-            wrong[name] += "\n  " + typed;
+            wrong[name] += "\n  " + typed + ": " + taken;
         }
     }
     ASSERT_EQ(counts.size(), 5u);
