@@ -328,13 +328,24 @@ PasteWords WeighPasteWords(std::u32string_view letters) {
     return counted;
 }
 
+// Whether a character is one of Pali's letters as Unicode writes them.
+bool IsUnicodePaliLetter(char32_t c) {
+    std::string text;
+    AppendUtf8(text, c);
+    return c == 0x1E41 || c == 0x1E40 ||
+           std::any_of(std::begin(UnicodeScheme().table), std::end(UnicodeScheme().table),
+                       [&](const Substitution& row) { return row.replacement == text; });
+}
+
 // The bytes a font's text was, when it is pasted as the Windows-1252 characters they show as
-// before the font is applied; none when the text holds Pali letters beyond Windows-1252 (it is
-// Unicode Pali) or more than a stray character that no font has.
+// before the font is applied; none when the text is Unicode Pali (it holds Pali letters beyond
+// Windows-1252, or its every letter past ASCII is Pali's, as in pañca and Añña, whatever a font
+// would make of those bytes) or more than a stray character that no font has.
 std::optional<std::string> PastedBytes(std::string_view utf8) {
     std::string bytes;
     bytes.reserve(utf8.size());
     std::size_t strays = 0;
+    bool onlyPali = true;  // every character past ASCII is a Pali letter
     for (std::size_t at = 0; at < utf8.size();) {
         char32_t c = 0;
         const int length = DecodeUtf8At(utf8, at, &c);
@@ -343,6 +354,7 @@ std::optional<std::string> PastedBytes(std::string_view utf8) {
         }
         at += static_cast<std::size_t>(length);
         if (const int byte = UnicodeToWindows1252(c); byte >= 0) {
+            onlyPali = onlyPali && (byte < 0x80 || IsUnicodePaliLetter(c));
             bytes.push_back(static_cast<char>(byte));
             continue;
         }
@@ -356,14 +368,13 @@ std::optional<std::string> PastedBytes(std::string_view utf8) {
             bytes += ligature->letters;
             continue;
         }
-        std::string text;
-        AppendUtf8(text, c);
-        const bool paliLetter =
-            std::any_of(std::begin(UnicodeScheme().table), std::end(UnicodeScheme().table),
-                        [&](const Substitution& row) { return row.replacement == text; });
-        if (paliLetter || c == 0x1E41 || c == 0x1E40 || ++strays > kMostStrays) {
+        if (IsUnicodePaliLetter(c) || ++strays > kMostStrays) {
             return std::nullopt;
         }
+        onlyPali = false;
+    }
+    if (onlyPali) {
+        return std::nullopt;
     }
     return bytes;
 }

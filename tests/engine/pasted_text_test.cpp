@@ -114,12 +114,20 @@ TEST(PastedText, AShortLineInAFontReadsAsThatFont) {
     }
 }
 
-// Whether the detector takes a font's bytes, pasted, as a font that reads them as they were meant;
+// Whether the detector takes a font's bytes, pasted, as a font that reads them as they were meant,
+// or as Unicode where the font's bytes show as the very letters meant (ña in VriRomanPali);
 // taken names what it took.
 bool ReadRight(const std::string& typed, const Scheme& font, std::string& taken) {
     const CodeUnits bytes = Converted(typed, font);
     const SchemeGuess guess = DetectPastedText(AsPasted(bytes));
     taken = guess.scheme ? std::string(guess.scheme->name) : "none";
+    if (guess.scheme == &UnicodeScheme() && !guess.windows1252) {
+        CodeUnits shown;
+        for (const char32_t byte : bytes) {
+            shown.push_back(Windows1252ToUnicode(static_cast<unsigned char>(byte)));
+        }
+        return shown == Converted(typed, UnicodeScheme());
+    }
     if (!guess.scheme || !guess.scheme->IsFont() || !guess.windows1252) {
         return false;
     }
@@ -168,6 +176,11 @@ TEST(PastedText, ProseAndUnicodePaliStayAsTheyAre) {
         {"French", "Nous serons tr\u00E8s heureux de vous voir \u00E0 P\u00E2ques."},
         {"German", "Mit freundlichen Gr\u00FC\u00DFen, J\u00FCrgen"},
         {"Unicode Pali", "bhagav\u0101 dhamma\u1E43"},
+        {"Unicode Pali", "mahat\u0101 bhikkhusa\u1E45ghena"},
+        // Every letter past ASCII is Pali's ñ, a letter of some font in Windows-1252 too.
+        {"pañca", "pa\u00F1ca"},
+        {"Añña", "A\u00F1\u00F1a"},
+        {"an alphabet's row", "ca cha ja jha \u00F1a"},
     };
     for (const auto& c : cases) {
         const SchemeGuess guess = DetectPastedText(c.text);
