@@ -297,6 +297,8 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
   await choose(page, { from: 'auto', to: 'unicode' });
   const leedsbit = 'Namo tassa bhagavato arahato sammŒsambuddhassa';
   const asLeedsBit = (text) => shownAs(cliText(asWindows1252(text), ['--from', 'leedsbit', '--to', 'unicode']), 'unicode');
+  // A row of the alphabet typed in a font, as a paste shows its bytes.
+  const inFont = (typed, font) => shownAs(cliText(typed, ['--from', 'ascii', '--to', font]), font).trimEnd();
   const cases = [
     // Unicode that holds only Windows-1252's letters stays as it is.
     ['pañca', 'Unicode (UTF-8)', shownAs(cliText('pañca', ['--from', 'unicode', '--to', 'unicode']), 'unicode')],
@@ -305,6 +307,10 @@ test('Detect reads pasted Unicode as Unicode and an old font\'s paste as the fon
     ['Müller: bhagavaa', 'Unicode (UTF-8)', 'Müller: bhagavaa'],
     ['Then – as the Buddha said – he went', 'Unicode (UTF-8)', 'Then – as the Buddha said – he went'],
     ['Müller café pañca – naïve', 'Unicode (UTF-8)', 'Müller café pañca – naïve'],
+    ['mahatā bhikkhusaṅghena', 'Unicode (UTF-8)', 'mahatā bhikkhusaṅghena'],
+    // A row of the alphabet's syllables reads as the font in which they come in the alphabet's order.
+    [inFont('ca cha ja jha ~na', 'csx'), 'CSX', 'ca cha ja jha ña'],
+    [inFont('ka kha ga gha "na', 'skt-times'), 'Skt Times', 'ka kha ga gha ṅa'],
     // A short line of CSX whose characters are all ordinary letters of Western languages.
     ['mahatà bhikkhusaïghena saddhiü', 'CSX', 'mahatā bhikkhusaṅghena saddhiṃ'],
     // One character outside Windows-1252 in a font's paste does not make it Unicode.

@@ -21,12 +21,6 @@ const LIGATURES = new Map([[0xfb00, 'ff'], [0xfb01, 'fi'], [0xfb02, 'fl'], [0xfb
 // their quotes and dashes), and Pali's letters that are not in it: evidence for reading as Unicode.
 const WESTERN = /[\u00a0\u00c0-\u00d6\u00d8-\u00f6\u00f8-\u00ff\u2013\u2014\u2018\u2019\u201a\u201c\u201d\u201e\u2026\u2022\u00b7\u00ab\u00bb\u00b0\u20ac\u2122\u00a7\u00a9\u00ae]/u;
 const PALI_OUTSIDE_1252 = /[āīūṃṁṭḍṇṅḷĀĪŪṂṀṬḌṆṄḶ\u0304\u0307\u0323]/u;
-const PALI_LETTER = /[āīūṃṁṭḍṇṅñḷĀĪŪṂṀṬḌṆṄÑḶ\u0304\u0307\u0323]/u;
-
-// Text whose every letter past ASCII is one of Pali's in Unicode (pañca, Añña) is Pali in
-// Unicode, whatever a font would make of the same characters.
-const isUnicodePali = (text) => /[^\x00-\x7f]/.test(text) &&
-  [...text].every((character) => character < '\x80' || PALI_LETTER.test(character));
 
 const QUESTION_MARK = 0x3f;
 
@@ -183,10 +177,10 @@ export function readText(ak, text, options) {
   if (seen.fontLike > 0) {
     font = fontBytes(text, true);
     // The converter's own reading of a paste: a font's bytes when its words read as Pali there,
-    // however short; else the detector's on the bytes, weighed below.
+    // however short (text whose every letter past ASCII is Pali's in Unicode, as pañca, stays
+    // Unicode there); else the detector's on the bytes, weighed below.
     const pasted = ak.detectPasted(text);
-    pastedFont = Boolean(pasted.windows1252 && pasted.scheme && isFont(pasted.scheme)) &&
-      !isUnicodePali(text);
+    pastedFont = Boolean(pasted.windows1252 && pasted.scheme && isFont(pasted.scheme));
     asFont = pastedFont ? pasted : ak.detect(font.bytes);
     fontScheme = fontReading(ak, asFont);
   }
