@@ -1,7 +1,9 @@
 // Times the JavaScript package in Node on files, as the command line converts them: from reading
-// the file to the new file written, best and median of RUNS, and the conversion in memory alone.
+// the file to the new file written, best and median of RUNS, and the conversion in memory alone;
+// a text also streamed through createConverter a MiB at a time, file to file.
 // Usage: node bench/web_package.mjs PACKAGE RUNS FROM TO FILE...
 import fs from 'node:fs/promises';
+import { openSync, readSync, writeSync, closeSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -31,5 +33,20 @@ for (const file of files) {
     whole.push((performance.now() - start) / 1000);
   }
   console.log(`package ${name} --from ${from} --to ${to}: ${seconds(whole)} (in memory: ${seconds(inMemory)})`);
+  if (document) continue;
+  const streamed = [];
+  for (let run = 0; run < Number(runs); ++run) {
+    const start = performance.now();
+    const input = openSync(file, 'r');
+    const output = openSync(path.join(out, name), 'w');
+    const converter = ak.createConverter({ from, to, name });
+    const chunk = Buffer.alloc(1 << 20);
+    for (let read; (read = readSync(input, chunk)) > 0;) writeSync(output, converter.convert(chunk.subarray(0, read)));
+    writeSync(output, converter.finish());
+    closeSync(input);
+    closeSync(output);
+    streamed.push((performance.now() - start) / 1000);
+  }
+  console.log(`package ${name} --from ${from} --to ${to}, streamed: ${seconds(streamed)}`);
 }
 await fs.rm(out, { recursive: true, force: true });

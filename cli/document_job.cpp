@@ -51,11 +51,11 @@ std::string FormatList(const std::string& last) {
 }
 
 void ConvertDocumentJob(const DocumentFormat& type, InputFile& input, OutputFile& output,
-                        const akkharin::Options& options, const std::string& name) {
+                        const akkharin::Options& options, const std::string& name, const Say& say) {
     const std::string bytes = ReadWhole(input);
     FdSink sink(output.fd());
     try {
-        ConvertDocument(bytes, type, sink, options, name, Complain);
+        ConvertDocument(bytes, type, sink, options, name, say);
     } catch (const OutputError& error) {
         throw CliError(output.FailureMessage(error.systemError()));
     }

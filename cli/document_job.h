@@ -21,9 +21,9 @@ std::string ReadWhole(InputFile& input);
 
 // Converts the document in input, a regular file of the type that its name gave, into output:
 // reads it whole, then writes the whole new document to output's descriptor. name is the input's
-// name in messages. Throws akkharin::Error for a document that cannot be converted and CliError
-// for a file that fails.
+// name in messages; the warnings go to say. Throws akkharin::Error for a document that cannot be
+// converted and CliError for a file that fails.
 void ConvertDocumentJob(const DocumentFormat& type, InputFile& input, OutputFile& output,
-                        const akkharin::Options& options, const std::string& name);
+                        const akkharin::Options& options, const std::string& name, const Say& say);
 
 }  // namespace akkharin::cli

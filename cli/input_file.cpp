@@ -54,12 +54,16 @@ std::size_t InputFile::Read(std::span<char> buffer) {
     return static_cast<std::size_t>(n);
 }
 
-std::string_view InputFile::Peek(std::size_t size) {
+std::string_view InputFile::Peek(std::size_t size, bool (*more)(std::string_view start)) {
+    std::size_t have = m_peeked.size();
+    if (have >= size || m_endPeeked) {
+        return std::string_view(m_peeked).substr(0, size);
+    }
     m_peeked.resize(size);
-    std::size_t have = 0;
-    while (have < size) {
+    while (have < size && (more == nullptr || more(std::string_view(m_peeked.data(), have)))) {
         const std::ptrdiff_t n = ReadSome(fd(), std::span(m_peeked).subspan(have));
         if (n < 0) {
+            m_peeked.resize(have);
             throw CliError("cannot read " + m_name + ": " + SystemReason(errno));
         }
         if (n == 0) {

@@ -20,8 +20,10 @@ class InputFile final : public ByteSource {
     // Reads up to buffer.size() bytes; 0 at the end. Throws CliError naming the file.
     std::size_t Read(std::span<char> buffer) override;
     // The first bytes, up to size of them, read ahead of time: Read gives them again. Works on
-    // pipes as on files. Call before any Read.
-    std::string_view Peek(std::size_t size);
+    // pipes as on files; a second call reads on from what the first had. With more, reading
+    // stops as soon as more says that the bytes so far are enough, so that a pipe or a terminal
+    // is not waited for longer than they need. Call before any Read.
+    std::string_view Peek(std::size_t size, bool (*more)(std::string_view start) = nullptr);
 
     int fd() const { return m_fd.valid() ? m_fd.get() : 0; }
     const std::string& name() const { return m_name; }  // for messages

@@ -70,7 +70,10 @@ std::string FontList() {
 }
 
 std::string SchemeList() {
-    std::string text;
+    char first[120];
+    std::snprintf(first, sizeof first, "%-28s %s\n", "auto",
+                  "found from each file: typed, Unicode, a font or a script (--detect)");
+    std::string text = first;
     for (const SchemeEntry& scheme : ListSchemes()) {
         std::string names = scheme.name;
         for (const std::string& alias : scheme.aliases) {
@@ -150,13 +153,71 @@ int Detect(const cli::Options& options) {
     return Print("") == kSuccess ? status : kFileFailure;
 }
 
-int Convert(const cli::Options& options, const Job& job, Progress& progress) {
-    const DocumentFormat* const document = job.inputFormat.document;
+// As many first bytes as tell a document's format.
+constexpr std::size_t kDocumentStart = 512;
+
+// Whether the first bytes of standard input may still be a ZIP archive's, whose first entry
+// tells a document: reading stops as soon as they cannot, so a pipe or a terminal is not waited
+// for.
+bool MayBeArchive(std::string_view start) {
+    constexpr std::string_view kZip = "PK\x03\x04";
+    return start.size() < kZip.size() ? kZip.starts_with(start) : start.starts_with(kZip);
+}
+
+// Text in a font, or a document, is bytes that a terminal shows as other letters or as noise:
+// refused as gzip refuses to write to one, with what to do instead.
+std::string TerminalRefusal(const cli::Options& options, bool document) {
+    if (!::isatty(STDOUT_FILENO)) {
+        return {};
+    }
+    if (document) {
+        return "a document is not written to a terminal: give -o FILE, or redirect the output";
+    }
+    if (const std::optional<SchemeEntry> target = FindSchemeEntry(options.conversion.targetName());
+        target && target->font) {
+        return "text in the font " + options.conversion.targetName() +
+               " is not written to a terminal, which would show other letters: give -o FILE, "
+               "or redirect the output";
+    }
+    return {};
+}
+
+// How a file's conversion ended, for the summary of a batch.
+enum class Outcome { converted, nothingToConvert, failed };
+
+Outcome Convert(const cli::Options& options, const Job& job, Progress& progress) {
+    const DocumentFormat* document = job.inputFormat.document;
+    bool nothingConverted = false;
+    // A document's conversion says so when it found nothing to convert.
+    const Say say = [&nothingConverted](const std::string& warning) {
+        nothingConverted =
+            nothingConverted || warning.find(": nothing converted: ") != std::string::npos;
+        Complain(warning);
+    };
     const bool converted = Succeeds(ShownName(job.input), [&] {
         if (document != nullptr) {
             RequireRegularFile(job.input);
         }
         InputFile input(job.input);
+        if (job.input == "-" && document == nullptr && !::isatty(input.fd())) {
+            // Standard input is a document when its bytes say so.
+            document = FormatOfStart(input.Peek(kDocumentStart, MayBeArchive));
+            if (document != nullptr && job.output == "-") {
+                if (const std::string refusal = TerminalRefusal(options, true); !refusal.empty()) {
+                    throw CliError(refusal);
+                }
+            }
+        }
+        if (document == nullptr && !job.outputFormat.IsText()) {
+            throw CliError(
+                "standard input is not a document: give the document by name, or name "
+                "a text OUTPUT");
+        }
+        if (document != nullptr && !job.outputFormat.IsText() &&
+            job.outputFormat.document != document) {
+            throw CliError("standard input is a document of another format than " +
+                           ShownName(job.output) + ": give an OUTPUT of its own format");
+        }
         if (IsSameRegularFile(input.fd(), job.output)) {
             throw CliError("the output " +
                            (job.output == "-" ? "standard output" : ShownName(job.output)) +
@@ -164,24 +225,42 @@ int Convert(const cli::Options& options, const Job& job, Progress& progress) {
         }
         OutputFile output(job.output);
         if (document != nullptr) {
-            ConvertDocumentJob(*document, input, output, options.conversion, input.name());
+            ConvertDocumentJob(*document, input, output, options.conversion, input.name(), say);
         } else {
             ConvertTextJob(input, output, options.conversion, progress);
         }
         output.Commit();  // on a failure, the new file is removed with output
     });
-    return converted ? kSuccess : kFileFailure;
+    return !converted         ? Outcome::failed
+           : nothingConverted ? Outcome::nothingToConvert
+                              : Outcome::converted;
+}
+
+// "converted 41, nothing to convert 3, failed 2 (see above)".
+std::string BatchSummary(std::size_t converted, std::size_t nothing, std::size_t failed) {
+    std::string text = "converted " + std::to_string(converted);
+    if (nothing > 0) {
+        text += ", nothing to convert " + std::to_string(nothing);
+    }
+    if (failed > 0) {
+        text += ", failed " + std::to_string(failed) + " (see above)";
+    }
+    return text;
 }
 
 // The command line's own checks of the files' formats, made before anything is opened.
 std::string FormatMismatch(const cli::Options& options, const Job& job) {
     const bool oldIn = job.inputFormat.old != nullptr;
     const bool documentIn = !job.inputFormat.IsText();
-    const bool documentOut = !job.outputFormat.IsText();
-    if (job.input == "-" && documentOut) {
-        // Standard input is read as text, which would end at the first Ctrl-Z of the archive.
-        return "a document is read from its file, not from standard input: give " +
-               ShownName(job.output) + "'s input by name";
+    if (job.output == "-" && (documentIn || oldIn)) {
+        if (std::string refusal = TerminalRefusal(options, true); !refusal.empty()) {
+            return refusal;
+        }
+    }
+    if (job.output == "-" && !documentIn && !oldIn) {
+        if (std::string refusal = TerminalRefusal(options, false); !refusal.empty()) {
+            return refusal;
+        }
     }
     if (!documentIn) {
         if (std::string problem = DocumentOptionProblem(
@@ -266,7 +345,9 @@ int main(int argc, char** argv) {
     const bool writesStandardOutput = jobs.front().output == "-";
     Progress progress(ShowsProgress(options.quiet, readsStandardInput, writesStandardOutput),
                       jobs.size(), totalBytes);
-    int status = kSuccess;
+    std::size_t converted = 0;
+    std::size_t nothing = 0;
+    std::size_t failed = 0;
     std::vector<Job> oldDocuments;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (jobs[i].inputFormat.old != nullptr) {
@@ -277,15 +358,27 @@ int main(int argc, char** argv) {
         if (jobs.size() > 1) {
             SayOnSignal(StoppedDuring(jobs, i));
         }
-        if (Convert(options, jobs[i], progress) != kSuccess) {
-            status = kFileFailure;  // the others still go on
+        switch (Convert(options, jobs[i], progress)) {
+            case Outcome::converted:
+                ++converted;
+                break;
+            case Outcome::nothingToConvert:
+                ++nothing;
+                break;
+            case Outcome::failed:
+                ++failed;  // the others still go on
+                break;
         }
         progress.FileDone(sizes[i]);
     }
     ForgetSayOnSignal();  // the old documents say their own
-    if (ConvertOldDocuments(options.conversion, oldDocuments, progress) != kSuccess) {
-        status = kFileFailure;
+    const std::size_t oldFailed = ConvertOldDocuments(options.conversion, oldDocuments, progress);
+    converted += oldDocuments.size() - oldFailed;
+    failed += oldFailed;
+    if (!options.outputDir.empty() && !options.quiet) {
+        Complain(BatchSummary(converted, nothing, failed));
     }
+    const int status = failed > 0 ? kFileFailure : kSuccess;
     EndBySignalIfOne();
     return status;
 }

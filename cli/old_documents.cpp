@@ -224,7 +224,7 @@ void ConvertImported(const akkharin::Options& options, const Item& item,
     InputFile input(item.imported);
     OutputFile output(outputPath);
     ConvertDocumentJob(*FormatOfName(item.imported), input, output, options,
-                       ShownName(item.job->input));
+                       ShownName(item.job->input), Complain);
     output.Commit();
 }
 
@@ -438,8 +438,8 @@ std::string OldFormatMismatch(const Job& job) {
            WritableExtensions() + " file";
 }
 
-int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> jobs,
-                        Progress& progress) {
+std::size_t ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> jobs,
+                                Progress& progress) {
     if (jobs.empty()) {
         return 0;
     }
@@ -452,7 +452,7 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
                      "libreoffice-writer-nogui; or set AKKHARIN_SOFFICE); or save it as .docx "
                      "first");
         }
-        return 1;
+        return jobs.size();
     }
     const DeferredSignals deferred;
     std::vector<Item> items;
@@ -567,12 +567,10 @@ int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> j
         }
     } catch (const CliError& error) {
         Complain(error.what());
-        return 1;
+        return jobs.size();
     }
-    return std::ranges::all_of(items,
-                               [](const Item& item) { return item.state == Item::State::done; })
-               ? 0
-               : 1;
+    return static_cast<std::size_t>(std::ranges::count_if(
+        items, [](const Item& item) { return item.state != Item::State::done; }));
 }
 
 }  // namespace akkharin::cli

@@ -31,8 +31,8 @@ std::string OldFormatMismatch(const Job& job);
 // one run into a folder of our own, each is converted as a .docx or .odt is, and those whose
 // output is an old format are written by one more run. Every failure is reported naming its file;
 // the others go on. Each is told to progress as a file once it is converted or has failed.
-// Returns 0 when all were converted, else 1.
-int ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> jobs,
-                        Progress& progress);
+// Returns how many were not converted.
+std::size_t ConvertOldDocuments(const akkharin::Options& options, std::span<const Job> jobs,
+                                Progress& progress);
 
 }  // namespace akkharin::cli

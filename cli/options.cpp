@@ -1,13 +1,16 @@
 #include "options.h"
 
-#include <algorithm>
-#include <iterator>
+#include <getopt.h>
+
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "akkharin/ascii.h"
+
 namespace akkharin::cli {
 
+using akkharin::EqualIgnoringAsciiCase;
 using akkharin::Error;
 using akkharin::FindSchemeEntry;
 using akkharin::FrontEnd;
@@ -30,44 +33,123 @@ ParsedOptions Only(Action action) {
     return {options, {}};
 }
 
-// The options that take a value, as "--name VALUE" or "--name=VALUE".
-enum class Valued {
-    from,
-    to,
-    mDot,
-    lineEnd,
-    unicodeFont,
-    onlyFont,
-    outputDir,
-    sinhalaZwj,
-    devanagariZwj,
-    bengaliVa,
-    scriptFont,
-    oldFormatsTo
+// The long options' own codes, past every character a short option can be.
+enum LongOnly : int {
+    kFrom = 256,
+    kTo,
+    kFont,
+    kMDot,
+    kLineEnd,
+    kSinhalaZwj,
+    kDevanagariZwj,
+    kBengaliVa,
+    kUnicodeFont,
+    kScriptFont,
+    kOnlyFont,
+    kOldFormatsTo,
+    kAllText,
+    kReplaceUnknown,
+    kDetect,
+    kListFonts,
+    kListSchemes,
 };
 
-struct ValuedOption {
-    std::string_view name;
-    Valued which;
-    std::string_view needs;  // what the value is, for the message when it is missing
+// The options, as getopt_long takes them: any unambiguous abbreviation of a long name, and
+// "--name VALUE" or "--name=VALUE".
+constexpr option kLongOptions[] = {
+    {"from", required_argument, nullptr, kFrom},
+    {"to", required_argument, nullptr, kTo},
+    {"font", required_argument, nullptr, kFont},
+    {"m-dot", required_argument, nullptr, kMDot},
+    {"line-end", required_argument, nullptr, kLineEnd},
+    {"sinhala-zwj", required_argument, nullptr, kSinhalaZwj},
+    {"devanagari-zwj", required_argument, nullptr, kDevanagariZwj},
+    {"bengali-va", required_argument, nullptr, kBengaliVa},
+    {"unicode-font", required_argument, nullptr, kUnicodeFont},
+    {"script-font", required_argument, nullptr, kScriptFont},
+    {"only-font", required_argument, nullptr, kOnlyFont},
+    {"output-dir", required_argument, nullptr, 'd'},
+    {"output", required_argument, nullptr, 'o'},
+    {"old-formats-to", required_argument, nullptr, kOldFormatsTo},
+    {"all-text", no_argument, nullptr, kAllText},
+    {"replace-unknown", no_argument, nullptr, kReplaceUnknown},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"detect", no_argument, nullptr, kDetect},
+    {"list-fonts", no_argument, nullptr, kListFonts},
+    {"list-schemes", no_argument, nullptr, kListSchemes},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
+// A leading ':' has a missing value told apart from an unknown option.
+constexpr char kShortOptions[] = ":d:o:qhV";
 
-constexpr ValuedOption kValued[] = {
-    {"--from", Valued::from, "a scheme"},
-    {"--to", Valued::to, "a scheme"},
-    {"--font", Valued::to, "a font code or name"},
-    {"--m-dot", Valued::mDot, "below or above"},
-    {"--line-end", Valued::lineEnd, "crlf or lf"},
-    {"--sinhala-zwj", Valued::sinhalaZwj, "bjt, none, common or all"},
-    {"--devanagari-zwj", Valued::devanagariZwj, "cst or none"},
-    {"--bengali-va", Valued::bengaliVa, "cst or ba"},
-    {"--unicode-font", Valued::unicodeFont, "a font name"},
-    {"--script-font", Valued::scriptFont, "a font name"},
-    {"--only-font", Valued::onlyFont, "a font name"},
-    {"--output-dir", Valued::outputDir, "a folder"},
-    {"-d", Valued::outputDir, "a folder"},
-    {"--old-formats-to", Valued::oldFormatsTo, "docx or odt"},
-};
+// What a value is, for the message when it is missing.
+std::string_view Needs(int code) {
+    switch (code) {
+        case kFrom:
+        case kTo:
+            return "a scheme";
+        case kFont:
+            return "a font code or name";
+        case kMDot:
+            return "below or above";
+        case kLineEnd:
+            return "crlf or lf";
+        case kSinhalaZwj:
+            return "bjt, none, common or all";
+        case kDevanagariZwj:
+            return "cst or none";
+        case kBengaliVa:
+            return "cst or ba";
+        case kOldFormatsTo:
+            return "docx or odt";
+        case 'd':
+            return "a folder";
+        case 'o':
+            return "a file";
+        default:
+            return "a font name";
+    }
+}
+
+// The option as the user reads it in the help: "--from", or "-d" for a short one.
+std::string NameOf(int code, bool typedShort) {
+    if (typedShort) {
+        return std::string("-") + static_cast<char>(code);
+    }
+    for (const option& candidate : kLongOptions) {
+        if (candidate.name != nullptr && candidate.val == code) {
+            return std::string("--") + candidate.name;
+        }
+    }
+    return "?";
+}
+
+// Why getopt_long did not know the option arg: the long options it may stand for, if several.
+std::string UnknownOption(std::string_view arg) {
+    if (!arg.starts_with("--")) {
+        return "unknown option " + Quoted(arg);
+    }
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::string matches;
+    for (const option& candidate : kLongOptions) {
+        if (candidate.name == nullptr) {
+            continue;
+        }
+        const std::string_view full(candidate.name);
+        if (full == name) {
+            return Quoted(std::string("--") + candidate.name) + " takes no value";
+        }
+        if (full.starts_with(name)) {
+            matches += (matches.empty() ? "" : ", ") + std::string("--") + candidate.name;
+        }
+    }
+    if (matches.find(',') != std::string::npos) {
+        return "option " + Quoted(arg) + " is ambiguous (" + matches + ")";
+    }
+    return "unknown option " + Quoted(arg);
+}
 
 // The value of one option as the engine checks it: empty when it makes sense, else why not.
 std::string ProblemOf(const OptionValues& value) {
@@ -79,158 +161,156 @@ std::string ProblemOf(const OptionValues& value) {
     return {};
 }
 
+// The arguments as getopt_long reads them, which it may reorder: the options first.
+class Arguments {
+  public:
+    explicit Arguments(std::span<const std::string_view> args) {
+        m_strings.emplace_back("akkharin-convert");
+        m_strings.insert(m_strings.end(), args.begin(), args.end());
+        for (std::string& arg : m_strings) {
+            m_pointers.push_back(arg.data());
+        }
+        m_pointers.push_back(nullptr);
+    }
+    int count() const { return static_cast<int>(m_strings.size()); }
+    char** data() { return m_pointers.data(); }
+
+  private:
+    std::vector<std::string> m_strings;
+    std::vector<char*> m_pointers;
+};
+
 }  // namespace
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args) {
     Options options;
-    OptionValues values;  // the conversion's, checked one by one as they come, then together
-    std::vector<std::string_view> files;
-    std::vector<Valued> given;
-    // The options that do one thing and take nothing else, as given.
-    constexpr std::pair<std::string_view, Action> kAlone[] = {
-        {"--help", Action::help},
-        {"--version", Action::version},
-        {"--list-fonts", Action::listFonts},
-        {"--list-schemes", Action::listSchemes}};
-    std::vector<const std::pair<std::string_view, Action>*> alone;
+    OptionValues values;        // the conversion's, checked one by one as they come, then together
+    std::vector<Action> alone;  // the options that do one thing and take nothing else
+    std::vector<std::string> aloneNames;
     bool detect = false;
-    bool optionsEnded = false;
     bool anyConversionOption = false;
+    bool outputGiven = false;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        // A lone "-" names a standard stream, and after "--" a name may begin with a dash.
-        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
-            files.push_back(arg);
-            continue;
+    Arguments arguments(args);
+    ::opterr = 0;
+    ::optind = 0;  // glibc: start afresh, for each call
+    for (;;) {
+        int index = -1;
+        const int code =
+            ::getopt_long(arguments.count(), arguments.data(), kShortOptions, kLongOptions, &index);
+        if (code == -1) {
+            break;
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
+        // The word the option came in, for a message about it.
+        const std::string_view typed = arguments.data()[::optind - 1];
+        if (code == '?') {
+            return Refuse(::optopt != 0 && !typed.starts_with("--")
+                              ? "unknown option " +
+                                    Quoted(std::string("-") + static_cast<char>(::optopt))
+                              : UnknownOption(typed));
         }
-        if (const auto* const one =
-                std::find_if(std::begin(kAlone), std::end(kAlone),
-                             [arg](const auto& candidate) { return candidate.first == arg; });
-            one != std::end(kAlone)) {
-            alone.push_back(one);
-            continue;
+        if (code == ':') {
+            return Refuse(NameOf(::optopt, !typed.starts_with("--")) + " needs " +
+                          std::string(Needs(::optopt)));
         }
-        if (arg == "--all-text") {
-            values.allText = true;
-            anyConversionOption = true;
-            continue;
-        }
-        if (arg == "--quiet" || arg == "-q") {
-            options.quiet = true;
-            anyConversionOption = true;
-            continue;
-        }
-        if (arg == "--detect") {
-            detect = true;
-            continue;
-        }
-        if (arg == "--replace-unknown") {
-            values.replaceUnknown = true;
-            anyConversionOption = true;
-            continue;
-        }
-
-        const ValuedOption* option = nullptr;
-        std::optional<std::string_view> value;
-        for (const ValuedOption& candidate : kValued) {
-            if (arg == candidate.name) {
-                option = &candidate;
-            } else if (candidate.name.starts_with("--") && arg.starts_with(candidate.name) &&
-                       arg.size() > candidate.name.size() && arg[candidate.name.size()] == '=') {
-                option = &candidate;
-                value = arg.substr(candidate.name.size() + 1);
-            }
-        }
-        if (!option) {
-            return Refuse("unknown option " + Quoted(arg));
-        }
-        if (!value) {
-            if (i + 1 == args.size()) {
-                return Refuse(std::string(option->name) + " needs " + std::string(option->needs));
-            }
-            value = args[++i];
-        }
-        for (const Valued earlier : given) {
-            if (earlier == option->which) {
-                return Refuse(option->which == Valued::to
-                                  ? "--to (or --font) may be given only once"
-                                  : std::string(option->name) + " may be given only once");
-            }
-        }
-        given.push_back(option->which);
-        anyConversionOption = true;
-
-        // Each value the engine takes is checked by it alone, where it stands on the line.
-        OptionValues one;
-        switch (option->which) {
-            case Valued::from:
-                values.source = one.source = std::string(*value);
+        const std::string value = ::optarg != nullptr ? ::optarg : "";
+        OptionValues one;  // each value the engine takes is checked by it alone, where it stands
+        switch (code) {
+            case 'h':
+            case 'V':
+            case kListFonts:
+            case kListSchemes:
+                alone.push_back(code == 'h'          ? Action::help
+                                : code == 'V'        ? Action::version
+                                : code == kListFonts ? Action::listFonts
+                                                     : Action::listSchemes);
+                aloneNames.push_back(NameOf(code, false));
+                continue;
+            case kDetect:
+                detect = true;
+                continue;
+            case kAllText:
+                values.allText = true;
                 break;
-            case Valued::to:
-                if (option->name == "--font") {
-                    const std::optional<SchemeEntry> font = FindSchemeEntry(*value);
-                    if (!font || !font->font) {
-                        return Refuse("unknown font " + Quoted(*value) + " (see --list-fonts)");
-                    }
+            case 'q':
+                options.quiet = true;
+                break;
+            case kReplaceUnknown:
+                values.replaceUnknown = true;
+                break;
+            case kFrom:
+                // "auto" is a word of the command line, in any case as the schemes' names are.
+                values.source = one.source =
+                    EqualIgnoringAsciiCase(value, "auto") ? std::string("auto") : value;
+                break;
+            case kFont:
+                if (const std::optional<SchemeEntry> font = FindSchemeEntry(value);
+                    !font || !font->font) {
+                    return Refuse("unknown font " + Quoted(value) + " (see --list-fonts)");
                 }
-                values.target = one.target = std::string(*value);
+                values.target = one.target = value;
                 break;
-            case Valued::mDot:
-                values.mDot = one.mDot = std::string(*value);
+            case kTo:
+                values.target = one.target = value;
                 break;
-            case Valued::sinhalaZwj:
-                values.sinhalaZwj = one.sinhalaZwj = std::string(*value);
+            case kMDot:
+                values.mDot = one.mDot = value;
+                break;
+            case kSinhalaZwj:
+                values.sinhalaZwj = one.sinhalaZwj = value;
                 one.target = "sinhala";  // alone, with the target it is for; the rest together
                 break;
-            case Valued::devanagariZwj:
-                values.devanagariZwj = one.devanagariZwj = std::string(*value);
+            case kDevanagariZwj:
+                values.devanagariZwj = one.devanagariZwj = value;
                 one.target = "devanagari";
                 break;
-            case Valued::bengaliVa:
-                values.bengaliVa = one.bengaliVa = std::string(*value);
+            case kBengaliVa:
+                values.bengaliVa = one.bengaliVa = value;
                 one.target = "bengali";
                 break;
-            case Valued::lineEnd:
-                values.lineEnd = one.lineEnd = std::string(*value);
+            case kLineEnd:
+                values.lineEnd = one.lineEnd = value;
                 break;
-            case Valued::oldFormatsTo:
-                if (*value != "docx" && *value != "odt") {
-                    return Refuse("--old-formats-to takes docx or odt, not " + Quoted(*value));
+            case kOldFormatsTo:
+                if (value != "docx" && value != "odt") {
+                    return Refuse("--old-formats-to takes docx or odt, not " + Quoted(value));
                 }
-                options.oldFormatsTo = std::string(*value);
+                options.oldFormatsTo = value;
                 break;
-            case Valued::unicodeFont:
-                values.unicodeFont = one.unicodeFont = std::string(*value);
+            case kUnicodeFont:
+                values.unicodeFont = one.unicodeFont = value;
                 break;
-            case Valued::scriptFont:
-                values.scriptFont = one.scriptFont = std::string(*value);
+            case kScriptFont:
+                values.scriptFont = one.scriptFont = value;
                 break;
-            case Valued::onlyFont:
-                values.onlyFont = one.onlyFont = std::string(*value);
+            case kOnlyFont:
+                values.onlyFont = one.onlyFont = value;
                 break;
-            case Valued::outputDir:
-                if (value->empty()) {
-                    return Refuse(std::string(option->name) + " needs " +
-                                  std::string(option->needs));
+            case 'd':
+            case 'o':
+                if (value.empty()) {
+                    return Refuse(NameOf(code, !typed.starts_with("--")) + " needs " +
+                                  std::string(Needs(code)));
                 }
-                options.outputDir = std::string(*value);
+                (code == 'd' ? options.outputDir : options.output) = value;
+                outputGiven = outputGiven || code == 'o';
                 break;
+            default:
+                return Refuse("unknown option " + Quoted(typed));
         }
+        anyConversionOption = true;
         if (std::string problem = ProblemOf(one); !problem.empty()) {
             return Refuse(std::move(problem));
         }
     }
+    const std::vector<std::string_view> files(arguments.data() + ::optind,
+                                              arguments.data() + arguments.count());
 
     if (!alone.empty()) {
         if (alone.size() > 1 || anyConversionOption || detect || !files.empty()) {
-            return Refuse(std::string(alone[0]->first) + " takes no other arguments");
+            return Refuse(aloneNames[0] + " takes no other arguments");
         }
-        return Only(alone[0]->second);
+        return Only(alone[0]);
     }
     try {
         options.conversion = akkharin::Options(values, FrontEnd::commandLine);
@@ -253,6 +333,9 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         return Refuse("--old-formats-to applies to -d: give OUTPUT the extension it should have");
     }
     if (!options.outputDir.empty()) {
+        if (outputGiven) {
+            return Refuse("-o names one output, -d a folder for several: give one of them");
+        }
         if (files.empty()) {
             return Refuse("missing INPUT");
         }
@@ -264,21 +347,22 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         }
         return {options, {}};
     }
-    if (files.size() < 2) {
-        return Refuse(files.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
-    }
-    if (files.size() > 2) {
-        return Refuse("too many arguments, starting at " + Quoted(files[2]) +
+    // A filter: no INPUT reads standard input, and OUTPUT is standard output unless named.
+    const std::size_t most = outputGiven ? 1 : 2;
+    if (files.size() > most) {
+        return Refuse("too many arguments, starting at " + Quoted(files[most]) +
                       " (use --output-dir for several inputs)");
     }
-    options.inputs.emplace_back(files[0]);
-    options.output = files[1];
+    options.inputs.emplace_back(files.empty() ? std::string_view("-") : files[0]);
+    if (!outputGiven) {
+        options.output = files.size() == 2 ? std::string(files[1]) : "-";
+    }
     return {options, {}};
 }
 
 std::string_view UsageText() {
-    return "Usage: akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... INPUT OUTPUT\n"
-           "       akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... -d DIR INPUT...\n"
+    return "Usage: akkharin-convert [OPTION]... [INPUT [OUTPUT]]\n"
+           "       akkharin-convert [OPTION]... -d DIR INPUT...\n"
            "       akkharin-convert --detect FILE...\n"
            "       akkharin-convert --list-fonts | --list-schemes | --help | --version\n";
 }
@@ -287,66 +371,65 @@ std::string HelpText() {
     std::string text(UsageText());
     text +=
         "\n"
-        "Converts Pali text between the ASCII transliteration scheme (aa, .t, ~n, \"n, .m ...),\n"
-        "Unicode and the one-byte codes of five legacy 8-bit Pali fonts, in any direction. Text\n"
-        "files, Word documents (.docx, .docm), LibreOffice documents (.odt) and their templates\n"
-        "(.dotx, .dotm, .ott) are converted; old .doc, .dot, .rtf, .wpd and .sxw files\n"
-        "through LibreOffice (soffice on PATH, or AKKHARIN_SOFFICE; AKKHARIN_SOFFICE_TIMEOUT\n"
-        "seconds a run).\n"
+        "Converts Pali between the ASCII typing scheme (aa, .t, ~n, \"n, .m ...), Unicode,\n"
+        "sixteen scripts (Sinhala, Myanmar, Thai, Devanagari ...) and five legacy 8-bit\n"
+        "Pali fonts (CSX, LeedsBit, Times_Norman, VriRomanPali, Skt Times). Text files,\n"
+        "Word (.docx, .docm, .dotx, .dotm) and OpenDocument (.odt, .ott) documents are\n"
+        "converted; old .doc, .dot, .rtf, .wpd and .sxw files through LibreOffice.\n"
+        "With no INPUT, or when INPUT is -, reads standard input; with no OUTPUT, or\n"
+        "when OUTPUT is -, writes standard output.\n"
         "\n"
-        "  --from SCHEME        what INPUT is written in (see --list-schemes); default ascii;\n"
-        "                       auto: found from each text file's first MiB, and in\n"
-        "                       documents each of the five fonts read by its own table\n"
-        "  --to SCHEME          what OUTPUT is written in; default unicode\n"
-        "  --font FONT          the same as --to, for a font code or name\n"
-        "  --m-dot below|above  write the niggahita as U+1E43 (below, the default) or U+1E41\n"
-        "  --line-end crlf|lf   write every line end as CR LF or as LF; by default each is\n"
-        "                       kept as it was read, but typed text into a font ends every\n"
-        "                       line with CR LF and stops at a Ctrl-Z, as the Windows\n"
-        "                       program does\n"
+        "  --from SCHEME        what INPUT is in (see --list-schemes); default ascii;\n"
+        "                       auto: found from each file (see --detect)\n"
+        "  --to SCHEME          what OUTPUT is in; default unicode\n"
+        "  --font FONT          the same as --to, for a font's code or name\n"
+        "  -o, --output FILE    write FILE instead of standard output\n"
+        "  -d, --output-dir DIR\n"
+        "                       convert each INPUT to DIR/its own name\n"
+        "  --m-dot below|above  the niggahita as U+1E43 (below, the default) or U+1E41\n"
+        "  --line-end crlf|lf   write every line end as CR LF or as LF; by default each\n"
+        "                       is kept as it was read, but typed text into a font ends\n"
+        "                       every line with CR LF and stops at a Ctrl-Z, as the\n"
+        "                       Windows program does\n"
         "  --sinhala-zwj bjt|none|common|all\n"
         "                       into Sinhala: the clusters joined with a ZWJ; default bjt\n"
-        "                       (yansaya and rakaransaya, as the Buddha Jayanti text); common\n"
-        "                       adds the conjuncts Sinhala fonts draw\n"
+        "                       (yansaya and rakaransaya, as the Buddha Jayanti text);\n"
+        "                       common adds the conjuncts Sinhala fonts draw\n"
         "  --devanagari-zwj cst|none\n"
         "                       into Devanagari: a ZWJ after the virama in kk cc jj nn ll\n"
         "                       and the clusters of nya, as the Sixth Council text (cst,\n"
         "                       the default), or none\n"
         "  --bengali-va cst|ba  into Bengali: va as U+09F0, and U+09AC after a virama, as\n"
         "                       the Sixth Council text (cst, the default), or U+09AC (ba)\n"
-        "  --replace-unknown    write '?' for a character the target cannot show, instead of\n"
-        "                       stopping with an error\n"
+        "  --replace-unknown    write '?' for a character the target cannot show, instead\n"
+        "                       of stopping with an error\n"
         "  --unicode-font NAME  documents: the font of text converted to Unicode; default\n"
         "                       \"Times New Roman\"\n"
-        "  --script-font NAME   documents: the font of text converted into a script; default\n"
-        "                       the Noto font of the script (\"Noto Sans Sinhala\" ...)\n"
-        "  --only-font NAME     documents from ascii or unicode: convert only text in this font\n"
-        "  --all-text           documents from a font: convert all text as if it were in it,\n"
-        "                       whatever font it names\n"
-        "  -d, --output-dir DIR\n"
-        "                       convert each INPUT to DIR/its own file name\n"
+        "  --script-font NAME   documents: the font of text converted into a script;\n"
+        "                       default the script's Noto font (\"Noto Sans Sinhala\" ...)\n"
+        "  --only-font NAME     documents from ascii or unicode: convert only this font\n"
+        "  --all-text           documents from a font: convert all text as if in it\n"
         "  --old-formats-to docx|odt\n"
-        "                       with -d: write each old .doc, .dot, .rtf, .wpd or .sxw INPUT\n"
-        "                       as a .docx (or .odt) of its name; without it .doc, .dot\n"
-        "                       and .rtf stay what they are, which LibreOffice writes again,\n"
-        "                       and .wpd becomes .docx and .sxw .odt, which it cannot\n"
-        "                       write\n"
-        "  -q, --quiet          show no progress line; without it a run that lasts past a\n"
-        "                       second shows one on standard error when that is a terminal:\n"
-        "                       \"412 MB of 1.0 GB (41%), 687 MB/s, 1 s left\", with -d\n"
-        "                       \"7 of 20 files, 120 MB, 649 MB/s, 1 s left\"\n"
-        "  --detect             print the scheme that each FILE is in, how sure, and why\n"
+        "                       with -d: write old .doc, .dot, .rtf, .wpd or .sxw inputs\n"
+        "                       as .docx (or .odt); without it .doc, .dot and .rtf stay\n"
+        "                       what they are, .wpd becomes .docx and .sxw .odt\n"
+        "  -q, --quiet          no progress line and no summary after a batch\n"
+        "  --detect             print the scheme each FILE is in, how sure, and why\n"
         "  --list-fonts         print the code, name and display name of each font\n"
-        "  --list-schemes       print the name and description of every scheme\n"
-        "  --help               print this text\n"
-        "  --version            print the version\n"
+        "  --list-schemes       print every scheme's names and what it is\n"
+        "  -h, --help           print this help and exit\n"
+        "  -V, --version        print the version and exit\n"
         "\n"
-        "INPUT - reads standard input, OUTPUT - writes standard output. An existing OUTPUT is\n"
-        "replaced only once the new one is complete; on any failure it is left as it was.\n"
-        "OUTPUT may not be the same file as INPUT.\n"
+        "An existing OUTPUT is replaced only once the new one is complete; on any\n"
+        "failure it is left as it was. A document, or text in a font, is not written to\n"
+        "a terminal.\n"
+        "Exit status: 0 on success, 1 when a file cannot be read, converted or written,\n"
+        "2 for a wrong command line.\n"
         "\n"
-        "Exit status: 0 on success, 1 when a file cannot be read, converted or written, 2 for a\n"
-        "wrong command line.\n";
+        "Examples:\n"
+        "  akkharin-convert --to sinhala notes.txt        # typed Pali, in Sinhala\n"
+        "  akkharin-convert --from leedsbit old.txt -o new.txt    # an old font's file\n"
+        "  akkharin-convert --from auto -d out/ *.docx    # each document into out/\n";
     return text;
 }
 

@@ -206,6 +206,11 @@ void OutputFile::Flush() {
     m_buffer = m_buffer == m_buffers[0].get() ? m_buffers[1].get() : m_buffers[0].get();
 }
 
+void OutputFile::WriteOut() {
+    Flush();
+    WaitForWriter();
+}
+
 void OutputFile::WaitForWriter() {
     if (m_writer) {
         if (const int error = m_writer->Finish()) {

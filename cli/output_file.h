@@ -29,6 +29,8 @@ class OutputFile {
     // empty when size is more than the buffer holds.
     std::span<char> Room(std::size_t size);
     void Wrote(std::size_t count);
+    // Writes out what is buffered, and waits until it is written: for a reader that waits on it.
+    void WriteOut();
     // Writes out what is buffered; with a temporary file, flushes it to the disk and puts it in
     // the place of the output. Throws CliError naming the file.
     void Commit();

@@ -1,15 +1,22 @@
-// The Python module akkharin: the public door (include/akkharin/akkharin.h) in Python's terms.
-// Bytes in, bytes and the command line's warnings out; a failure is ConversionError, a ValueError
-// with the engine's message. The interpreter's lock is let go while a conversion runs.
+// akkharin._akkharin: the public door (include/akkharin/akkharin.h) in Python's terms, under the
+// package akkharin (python/akkharin/__init__.py), which gives it str, warnings and Result. Bytes
+// in, bytes and the command line's warnings out; a failure is ConversionError, a ValueError with
+// the engine's message. The interpreter's lock is let go while a conversion runs.
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,45 +31,39 @@ py::exception<akkharin::Error>* conversionError = nullptr;
 // What messages call an input that has no name of its own.
 constexpr const char* kUnnamedText = "text";
 
-// Why a str has no UTF-8: a surrogate not in a pair, which no file's text can hold.
-std::string LoneSurrogate(const py::object& text) {
-    const Py_ssize_t length = PyUnicode_GetLength(text.ptr());
-    for (Py_ssize_t i = 0; i < length; ++i) {
-        const Py_UCS4 c = PyUnicode_ReadChar(text.ptr(), i);
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
-            return std::string(kUnnamedText) + ": character " + std::to_string(i + 1) + " is U+" +
-                   code + ", half of a surrogate pair without the other, which is no character";
-        }
-    }
-    return std::string(kUnnamedText) + " cannot be written as UTF-8";
+// The ConversionError for a failure of the engine, with the warnings said before it.
+void SetConversionError(const akkharin::Error& error, const std::vector<std::string>& warnings) {
+    py::object instance = py::handle(conversionError->ptr())(error.what());
+    instance.attr("warnings") = py::cast(warnings);
+    // What a program branches on; a place not known is None.
+    const akkharin::ErrorPlace& place = error.place();
+    const auto known = [](std::size_t number) {
+        return number == 0 ? py::none() : py::object(py::int_(number));
+    };
+    instance.attr("kind") = py::str(std::string(akkharin::ErrorKindName(error.kind())));
+    instance.attr("line") = known(place.line);
+    instance.attr("column") = known(place.column);
+    instance.attr("part") = place.part.empty() ? py::none() : py::object(py::str(place.part));
+    instance.attr("paragraph") = known(place.paragraph);
+    instance.attr("character") =
+        place.character ? py::object(py::int_(static_cast<std::uint32_t>(*place.character)))
+                        : py::none();
+    instance.attr("option") = place.option.empty() ? py::none() : py::object(py::str(place.option));
+    PyErr_SetObject(conversionError->ptr(), instance.ptr());
 }
 
 // The bytes of a conversion's input, held for as long as the conversion runs without the lock:
-// bytes are immutable and borrowed; a str is its UTF-8; any other buffer (bytearray, memoryview)
-// is copied, since another thread could change it meanwhile.
+// bytes are immutable and borrowed; any other buffer (bytearray, memoryview) is copied, since
+// another thread could change it meanwhile. A str is the package's to encode.
 class InputBytes {
   public:
-    InputBytes(const py::object& data, bool textAllowed) {
+    explicit InputBytes(const py::object& data) {
         if (py::isinstance<py::bytes>(data)) {
             m_borrowed = data;
             char* buffer = nullptr;
             Py_ssize_t size = 0;
             PyBytes_AsStringAndSize(data.ptr(), &buffer, &size);
             m_view = std::string_view(buffer, static_cast<std::size_t>(size));
-        } else if (py::isinstance<py::str>(data)) {
-            if (!textAllowed) {
-                throw py::type_error("a font's text is bytes, not str");
-            }
-            Py_ssize_t size = 0;
-            const char* const utf8 = PyUnicode_AsUTF8AndSize(data.ptr(), &size);
-            if (utf8 == nullptr) {
-                PyErr_Clear();
-                throw akkharin::Error(LoneSurrogate(data));
-            }
-            m_copy.assign(utf8, static_cast<std::size_t>(size));
-            m_view = m_copy;
         } else if (PyObject_CheckBuffer(data.ptr())) {
             const py::buffer_info info = py::reinterpret_borrow<py::buffer>(data).request();
             if (info.itemsize != 1 || info.ndim != 1 || info.strides[0] != 1) {
@@ -71,8 +72,7 @@ class InputBytes {
             m_copy.assign(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size));
             m_view = m_copy;
         } else {
-            throw py::type_error(std::string("data must be bytes") +
-                                 (textAllowed ? " or str" : "") + ", not " +
+            throw py::type_error("data must be bytes, not " +
                                  std::string(py::str(py::type::of(data).attr("__name__"))));
         }
     }
@@ -84,48 +84,61 @@ class InputBytes {
     std::string_view m_view;
 };
 
-struct Result {
-    py::bytes data;
-    std::vector<std::string> warnings;
+// The options of a text as Python gives them: None is the default.
+struct TextValues {
+    std::string source;
+    std::string target;
+    std::optional<std::string> mDot;
+    std::optional<std::string> lineEnd;
+    bool replaceUnknown = false;
+    std::optional<std::string> sinhalaZwj;
+    std::optional<std::string> devanagariZwj;
+    std::optional<std::string> bengaliVa;
+    // A document's options, which a text refuses as the command line does.
+    std::optional<std::string> onlyFont;
+    bool allText = false;
 };
 
-Result ResultOf(akkharin::Converted converted) {
+akkharin::Options OptionsOf(const TextValues& text) {
+    akkharin::OptionValues values;
+    values.source = text.source;
+    values.target = text.target;
+    values.mDot = text.mDot;
+    values.lineEnd = text.lineEnd;
+    values.replaceUnknown = text.replaceUnknown;
+    values.sinhalaZwj = text.sinhalaZwj;
+    values.devanagariZwj = text.devanagariZwj;
+    values.bengaliVa = text.bengaliVa;
+    values.onlyFont = text.onlyFont;
+    values.allText = text.allText;
+    return akkharin::Options(values, akkharin::FrontEnd::python);
+}
+
+using Made = std::pair<py::bytes, std::vector<std::string>>;
+
+Made MadeOf(akkharin::Converted converted) {
     return {py::bytes(converted.data), std::move(converted.warnings)};
 }
 
-Result ConvertText(const py::object& data, const std::string& source, const std::string& target,
-                   const std::string& mDot, const std::optional<std::string>& lineEnd,
-                   bool replaceUnknown,
-                   const std::optional<std::string>& sinhalaZwj,
-                   const std::optional<std::string>& devanagariZwj,
-                   const std::optional<std::string>& bengaliVa) {
-    akkharin::OptionValues values;
-    values.source = source;
-    values.target = target;
-    values.mDot = mDot;
-    values.lineEnd = lineEnd;
-    values.replaceUnknown = replaceUnknown;
-    values.sinhalaZwj = sinhalaZwj;
-    values.devanagariZwj = devanagariZwj;
-    values.bengaliVa = bengaliVa;
-    const akkharin::Options options(values, akkharin::FrontEnd::python);
-    const InputBytes input(data, !options.sourceIsFont() && !options.sourceIsAuto());
+Made ConvertText(const py::object& data, const TextValues& values, const std::string& name) {
+    const akkharin::Options options = OptionsOf(values);
+    const InputBytes input(data);
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
-        converted = akkharin::ConvertTextToBytes(input.view(), options, kUnnamedText);
+        converted = akkharin::ConvertTextToBytes(input.view(), options, name);
     }
-    return ResultOf(std::move(converted));
+    return MadeOf(std::move(converted));
 }
 
-Result ConvertDocument(const py::object& data, const std::string& name, const std::string& source,
-                       const std::string& target, const std::string& mDot, bool replaceUnknown,
-                       const std::optional<std::string>& unicodeFont,
-                       const std::optional<std::string>& onlyFont, bool allText,
-                       const std::optional<std::string>& sinhalaZwj,
-                       const std::optional<std::string>& devanagariZwj,
-                       const std::optional<std::string>& bengaliVa,
-                       const std::optional<std::string>& scriptFont) {
+Made ConvertDocument(const py::object& data, const std::string& name, const std::string& source,
+                     const std::string& target, const std::optional<std::string>& mDot,
+                     bool replaceUnknown, const std::optional<std::string>& unicodeFont,
+                     const std::optional<std::string>& onlyFont, bool allText,
+                     const std::optional<std::string>& sinhalaZwj,
+                     const std::optional<std::string>& devanagariZwj,
+                     const std::optional<std::string>& bengaliVa,
+                     const std::optional<std::string>& scriptFont) {
     akkharin::OptionValues values;
     values.source = source;
     values.target = target;
@@ -139,21 +152,191 @@ Result ConvertDocument(const py::object& data, const std::string& name, const st
     values.bengaliVa = bengaliVa;
     values.scriptFont = scriptFont;
     const akkharin::Options options(values, akkharin::FrontEnd::python);
-    const InputBytes input(data, false);
+    const InputBytes input(data);
     akkharin::Converted converted;
     {
         const py::gil_scoped_release unlocked;
         converted = akkharin::ConvertDocumentToBytes(input.view(), options, name);
     }
-    return ResultOf(std::move(converted));
+    return MadeOf(std::move(converted));
 }
 
 akkharin::Detection Detect(const py::object& data, const std::optional<std::string>& name) {
-    const InputBytes input(data, true);
+    const InputBytes input(data);
     const py::gil_scoped_release unlocked;
     return akkharin::DetectSchemeOfBytes(input.view(), name.value_or(kUnnamedText),
                                          akkharin::Options({}, akkharin::FrontEnd::python));
 }
+
+// A text converted as it comes, chunk by chunk, in memory bounded by a chunk and the engine's
+// blocks. The engine reads its input (ByteSource) as the command line reads a file; it does so on
+// a thread of its own, which waits for each chunk, so that the chunks may be cut anywhere and the
+// output is the whole text's, byte for byte. Each call returns once the engine has taken all that
+// was given and waits for more: what it wrote and said by then is handed back.
+class TextStream {
+  public:
+    TextStream(const TextValues& values, std::string name)
+        : m_options(OptionsOf(values)), m_name(std::move(name)) {
+        if (const std::string problem = akkharin::DocumentOptionProblem(m_options, m_name);
+            !problem.empty()) {
+            throw akkharin::Error(akkharin::ErrorKind::badOption, problem);
+        }
+    }
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
+    ~TextStream() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_abandoned = true;
+        }
+        m_changed.notify_all();
+        if (m_worker.joinable()) {
+            m_worker.join();
+        }
+    }
+
+    // What the engine wrote and said since the last call.
+    using Chunk = std::pair<std::string, std::vector<std::string>>;
+
+    // Called without the interpreter's lock.
+    Chunk Push(std::string_view bytes) { return Give(bytes, false); }
+    Chunk Finish() { return Give({}, true); }
+
+  private:
+    struct Gone {};  // the stream was dropped before its end: the engine's thread leaves
+
+    class Source final : public akkharin::ByteSource {
+      public:
+        explicit Source(TextStream& stream) : m_stream(stream) {}
+        std::size_t Read(std::span<char> buffer) override { return m_stream.Take(buffer); }
+
+      private:
+        TextStream& m_stream;
+    };
+
+    class Sink final : public akkharin::ByteSink {
+      public:
+        explicit Sink(TextStream& stream) : m_stream(stream) {}
+        void Write(std::string_view bytes) override {
+            const std::lock_guard lock(m_stream.m_mutex);
+            m_stream.m_output.append(bytes);
+        }
+
+      private:
+        TextStream& m_stream;
+    };
+
+    std::size_t Take(std::span<char> buffer) {
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_read < m_input.size() || m_ended || m_abandoned; });
+        m_waiting = false;
+        if (m_abandoned) {
+            throw Gone();
+        }
+        const std::size_t count = std::min(buffer.size(), m_input.size() - m_read);
+        std::memcpy(buffer.data(), m_input.data() + m_read, count);
+        m_read += count;
+        if (m_read == m_input.size()) {
+            m_input.clear();
+            m_read = 0;
+        }
+        return count;
+    }
+
+    void Run() {
+        Source source(*this);
+        Sink sink(*this);
+        const akkharin::Say say = [this](const std::string& warning) {
+            const std::lock_guard lock(m_mutex);
+            m_warnings.push_back(warning);
+            m_said.push_back(warning);
+        };
+        std::exception_ptr failure;
+        try {
+            akkharin::ConvertText(source, sink, m_options, m_name, say);
+        } catch (const Gone&) {
+        } catch (const akkharin::Error&) {
+            failure = std::current_exception();
+        } catch (const std::bad_alloc&) {
+            failure = std::current_exception();
+        } catch (const std::exception& error) {
+            failure = std::make_exception_ptr(
+                akkharin::Error("cannot convert " + m_name + ": " + error.what()));
+        }
+        const std::lock_guard lock(m_mutex);
+        m_failure = failure;
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+    Chunk Give(std::string_view bytes, bool last) {
+        std::unique_lock lock(m_mutex);
+        if (m_ended) {
+            throw std::logic_error("this converter has finished");
+        }
+        m_input.append(bytes);
+        m_ended = last;
+        if (!m_worker.joinable()) {
+            m_worker = std::thread(&TextStream::Run, this);
+        }
+        {
+            m_changed.notify_all();
+            // The engine is done with what it was given when it waits for more; the last
+            // chunk is done when the engine has returned.
+            m_changed.wait(lock, [&] { return m_done || (!last && m_waiting && m_input.empty()); });
+        }
+        std::string output;
+        output.swap(m_output);
+        std::vector<std::string> said;
+        said.swap(m_said);
+        if (m_failure) {
+            m_ended = true;
+            lock.unlock();
+            Fail();
+        }
+        lock.unlock();
+        if (last) {
+            m_worker.join();
+        }
+        return {std::move(output), std::move(said)};
+    }
+
+    // Rethrows the engine's failure, with every warning said before it, as the command line
+    // prints them before its message (those of earlier calls were handed back already).
+    [[noreturn]] void Fail() {
+        try {
+            std::rethrow_exception(m_failure);
+        } catch (const akkharin::Error& error) {
+            throw StreamFailure{error, m_warnings};
+        }
+    }
+
+  public:
+    struct StreamFailure {
+        akkharin::Error error;
+        std::vector<std::string> warnings;  // all said before the failure
+    };
+
+  private:
+    const akkharin::Options m_options;
+    const std::string m_name;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_input;  // given, from m_read on not yet read by the engine
+    std::size_t m_read = 0;
+    bool m_ended = false;                 // the last chunk was given
+    bool m_waiting = false;               // the engine waits for input
+    bool m_done = false;                  // the engine has returned or failed
+    bool m_abandoned = false;             // the stream is being destroyed
+    std::string m_output;                 // written since the last call
+    std::vector<std::string> m_said;      // said since the last call
+    std::vector<std::string> m_warnings;  // all said
+    std::exception_ptr m_failure;
+    std::thread m_worker;
+};
 
 std::string Repr(const std::string& type,
                  const std::vector<std::pair<const char*, py::object>>& fields) {
@@ -167,61 +350,39 @@ std::string Repr(const std::string& type,
 
 }  // namespace
 
-PYBIND11_MODULE(akkharin, module) {
-    module.doc() =
-        "Converts Pali between the typed ASCII scheme, Unicode and five legacy 8-bit Pali fonts, "
-        "text and Word and LibreOffice documents alike, as akkharin-convert does.";
+PYBIND11_MODULE(_akkharin, module) {
+    module.doc() = "The engine of akkharin-convert; the package akkharin is its Python face.";
+    module.attr("__version__") = akkharin::VersionString();
 
     // Kept for the life of the process: the interpreter may be gone by the time statics are
     // destroyed.
     conversionError =
         new py::exception<akkharin::Error>(module, "ConversionError", PyExc_ValueError);
+    conversionError->attr("__module__") = "akkharin";
     conversionError->doc() =
         "A conversion that cannot be done: the message is the engine's; warnings holds what was "
         "said before the failure, kind what went wrong ('unknown-character', 'bad-option' ...), "
         "and line, column, part, paragraph, character (a code point) and option where it was, "
         "or None.";
-    module.attr("__version__") = akkharin::VersionString();
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure) {
                 std::rethrow_exception(failure);
             }
         } catch (const akkharin::Error& error) {
-            py::object instance = py::handle(conversionError->ptr())(error.what());
-            instance.attr("warnings") = py::cast(error.warnings());
-            // What a program branches on; a place not known is None.
-            const akkharin::ErrorPlace& place = error.place();
-            const auto known = [](std::size_t number) {
-                return number == 0 ? py::none() : py::object(py::int_(number));
-            };
-            instance.attr("kind") = py::str(std::string(akkharin::ErrorKindName(error.kind())));
-            instance.attr("line") = known(place.line);
-            instance.attr("column") = known(place.column);
-            instance.attr("part") =
-                place.part.empty() ? py::none() : py::object(py::str(place.part));
-            instance.attr("paragraph") = known(place.paragraph);
-            instance.attr("character") =
-                place.character ? py::object(py::int_(static_cast<std::uint32_t>(*place.character)))
-                                : py::none();
-            instance.attr("option") =
-                place.option.empty() ? py::none() : py::object(py::str(place.option));
-            PyErr_SetObject(conversionError->ptr(), instance.ptr());
+            SetConversionError(error, error.warnings());
+        } catch (const TextStream::StreamFailure& stream) {
+            SetConversionError(stream.error, stream.warnings);
         }
     });
-
-    py::class_<Result>(module, "Result", "What a conversion made: data (bytes) and warnings.")
-        .def_readonly("data", &Result::data)
-        .def_readonly("warnings", &Result::warnings)
-        .def("__repr__", [](const Result& result) {
-            return Repr("Result", {{"data", result.data}, {"warnings", py::cast(result.warnings)}});
-        });
 
     py::class_<akkharin::SchemeEntry>(module, "Scheme", "One scheme of the registry.")
         .def_readonly("name", &akkharin::SchemeEntry::name)
         .def_readonly("aliases", &akkharin::SchemeEntry::aliases)
         .def_readonly("display", &akkharin::SchemeEntry::display)
         .def_readonly("description", &akkharin::SchemeEntry::description)
+        .def_readonly("font", &akkharin::SchemeEntry::font)
+        .def_readonly("script", &akkharin::SchemeEntry::script)
         .def_readonly("language", &akkharin::SchemeEntry::language)
         .def("__repr__", [](const akkharin::SchemeEntry& scheme) {
             return Repr("Scheme", {{"name", py::cast(scheme.name)},
@@ -229,6 +390,7 @@ PYBIND11_MODULE(akkharin, module) {
                                    {"display", py::cast(scheme.display)},
                                    {"description", py::cast(scheme.description)}});
         });
+    module.attr("Scheme").attr("__module__") = "akkharin";
 
     py::class_<akkharin::Detection>(
         module, "Detection",
@@ -243,23 +405,71 @@ PYBIND11_MODULE(akkharin, module) {
                                       {"certainty", py::cast(detection.certainty)},
                                       {"evidence", py::cast(detection.evidence)}});
         });
+    module.attr("Detection").attr("__module__") = "akkharin";
+
+    py::class_<TextStream>(module, "TextStream")
+        .def(py::init([](const std::string& source, const std::string& target,
+                         const std::optional<std::string>& mDot,
+                         const std::optional<std::string>& lineEnd, bool replaceUnknown,
+                         const std::optional<std::string>& sinhalaZwj,
+                         const std::optional<std::string>& devanagariZwj,
+                         const std::optional<std::string>& bengaliVa, const std::string& name,
+                         const std::optional<std::string>& onlyFont, bool allText) {
+                 return new TextStream({source, target, mDot, lineEnd, replaceUnknown, sinhalaZwj,
+                                        devanagariZwj, bengaliVa, onlyFont, allText},
+                                       name);
+             }),
+             py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot"),
+             py::arg("line_end"), py::arg("replace_unknown"), py::arg("sinhala_zwj"),
+             py::arg("devanagari_zwj"), py::arg("bengali_va"), py::arg("name"),
+             py::arg("only_font") = py::none(), py::arg("all_text") = false)
+        .def("push",
+             [](TextStream& stream, const py::object& data) {
+                 const InputBytes input(data);
+                 TextStream::Chunk chunk;
+                 {
+                     const py::gil_scoped_release unlocked;
+                     chunk = stream.Push(input.view());
+                 }
+                 return Made(py::bytes(chunk.first), std::move(chunk.second));
+             })
+        .def("finish", [](TextStream& stream) {
+            TextStream::Chunk chunk;
+            {
+                const py::gil_scoped_release unlocked;
+                chunk = stream.Finish();
+            }
+            return Made(py::bytes(chunk.first), std::move(chunk.second));
+        });
 
     module.def("schemes", &akkharin::ListSchemes, "Every scheme, the fonts in the order of codes.");
-    module.def("convert_text", &ConvertText, py::arg("data"), py::arg("source"), py::arg("target"),
-               py::kw_only(), py::arg("m_dot") = "below", py::arg("line_end") = py::none(),
-               py::arg("replace_unknown") = false, py::arg("sinhala_zwj") = py::none(),
-               py::arg("devanagari_zwj") = py::none(), py::arg("bengali_va") = py::none(),
-               "Converts text (bytes, or str from ascii or unicode) from the scheme source to the "
-               "scheme target, as akkharin-convert converts a text file.");
+    module.def(
+        "convert_text",
+        [](const py::object& data, const std::string& source, const std::string& target,
+           const std::optional<std::string>& mDot, const std::optional<std::string>& lineEnd,
+           bool replaceUnknown, const std::optional<std::string>& sinhalaZwj,
+           const std::optional<std::string>& devanagariZwj,
+           const std::optional<std::string>& bengaliVa, const std::string& name) {
+            return ConvertText(data,
+                               {source,
+                                target,
+                                mDot,
+                                lineEnd,
+                                replaceUnknown,
+                                sinhalaZwj,
+                                devanagariZwj,
+                                bengaliVa,
+                                {},
+                                false},
+                               name);
+        },
+        py::arg("data"), py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot"),
+        py::arg("line_end"), py::arg("replace_unknown"), py::arg("sinhala_zwj"),
+        py::arg("devanagari_zwj"), py::arg("bengali_va"), py::arg("name"));
     module.def("convert_document", &ConvertDocument, py::arg("data"), py::arg("name"),
-               py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot") = "below",
-               py::arg("replace_unknown") = false, py::arg("unicode_font") = py::none(),
-               py::arg("only_font") = py::none(), py::arg("all_text") = false,
-               py::arg("sinhala_zwj") = py::none(), py::arg("devanagari_zwj") = py::none(),
-               py::arg("bengali_va") = py::none(), py::arg("script_font") = py::none(),
-               "Converts the document held in data, of the format its name gives (.docx, .docm, "
-               ".dotx, .dotm, .odt, .ott), as akkharin-convert converts the file of that name.");
-    module.def("detect", &Detect, py::arg("data"), py::arg("name") = py::none(),
-               "The scheme of the text, or with a document's name the fonts of the document, as "
-               "akkharin-convert --detect says it.");
+               py::arg("source"), py::arg("target"), py::kw_only(), py::arg("m_dot"),
+               py::arg("replace_unknown"), py::arg("unicode_font"), py::arg("only_font"),
+               py::arg("all_text"), py::arg("sinhala_zwj"), py::arg("devanagari_zwj"),
+               py::arg("bengali_va"), py::arg("script_font"));
+    module.def("detect", &Detect, py::arg("data"), py::arg("name") = py::none());
 }

@@ -7,10 +7,13 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "akkharin/akkharin.h"
@@ -111,6 +114,61 @@ val ConvertTextBytes(const std::string& bytes, const val& options) {
     });
 }
 
+// A text that comes and goes in pieces, through functions of the caller's: read(most) gives at
+// most that many bytes (none at the end), write(bytes) takes a view it must copy at once, and
+// say(warning) each warning as it comes. The package's streaming converter calls it on a thread
+// of its own (a worker), whose read waits for the next chunk: the engine reads the text as the
+// command line reads a file, so memory stays bounded and the output is the whole text's.
+class CallerSource final : public ByteSource {
+  public:
+    explicit CallerSource(val read) : m_read(std::move(read)) {}
+    std::size_t Read(std::span<char> buffer) override {
+        const val chunk = m_read(static_cast<double>(buffer.size()));
+        const auto size = std::min(buffer.size(), chunk["length"].as<std::size_t>());
+        // The view is made after the call: WebAssembly's memory may have grown during it.
+        val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(buffer.data())))
+            .call<void>("set", chunk.call<val>("subarray", 0, static_cast<double>(size)));
+        return size;
+    }
+
+  private:
+    val m_read;
+};
+
+class CallerSink final : public ByteSink {
+  public:
+    explicit CallerSink(val write) : m_write(std::move(write)) {}
+    void Write(std::string_view bytes) override {
+        m_write(emscripten::typed_memory_view(
+            bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+    }
+
+  private:
+    val m_write;
+};
+
+val ConvertTextStream(const val& options, const val& read, const val& write, const val& say) {
+    const std::string name = Text(options, "name").empty() ? "text" : Text(options, "name");
+    std::vector<std::string> said;  // kept for the failure, which tells them all again
+    return Returned("converting " + name, [&] {
+        const Options checked = OptionsOf(options);
+        if (const std::string problem = DocumentOptionProblem(checked, name); !problem.empty()) {
+            throw Error(ErrorKind::badOption, problem);
+        }
+        CallerSource source(read);
+        CallerSink sink(write);
+        try {
+            ConvertText(source, sink, checked, name, [&](const std::string& warning) {
+                said.push_back(warning);
+                say(warning);
+            });
+        } catch (const Error& failure) {
+            throw Error(failure, said);
+        }
+        return Success({}, {});
+    });
+}
+
 val ConvertDocumentBytes(const std::string& bytes, const std::string& name, const val& options) {
     return Returned("converting " + name, [&] {
         const Converted converted = ConvertDocumentToBytes(bytes, OptionsOf(options), name);
@@ -207,6 +265,7 @@ EMSCRIPTEN_BINDINGS(akkharin) {
     emscripten::function("schemes", &SchemeList);
     emscripten::function("convertText", &ConvertTextBytes);
     emscripten::function("convertDocument", &ConvertDocumentBytes);
+    emscripten::function("convertTextStream", &ConvertTextStream);
     emscripten::function("zip", &Zip);
     emscripten::function("detect", &Detect);
     emscripten::function("detectPasted", &DetectPasted);

@@ -2,7 +2,10 @@
 // a front end's sink, or bytes to bytes.
 
 #include <new>
+#include <optional>
+#include <string>
 
+#include "binary_signature.h"
 #include "detection/scheme_detection.h"
 #include "document_error.h"
 #include "document_messages.h"
@@ -54,6 +57,14 @@ const DocumentFormat* FormatOfName(std::string_view name) {
     return document::FormatOfName(name);
 }
 
+const DocumentFormat* FormatOfStart(std::string_view start) {
+    const std::optional<document::BinaryFormat> format = document::BinaryFormatOf(start);
+    if (!format || format->kind != "ZIP" || format->extension.find(' ') != std::string_view::npos) {
+        return nullptr;  // not a document, or one whose first entry does not say which
+    }
+    return document::FormatOfName("document" + std::string(format->extension));
+}
+
 std::vector<std::string> DocumentExtensions() {
     const std::vector<std::string_view> extensions = document::DocumentExtensions();
     return {extensions.begin(), extensions.end()};
@@ -73,8 +84,8 @@ std::size_t CountOf(const document::DocumentReport& report) {
     return count;
 }
 
-document::DocumentReport ReportOf(std::string_view input, const DocumentFormat& type, OffsetSink& sink,
-                                  const document::DocumentOptions& options,
+document::DocumentReport ReportOf(std::string_view input, const DocumentFormat& type,
+                                  OffsetSink& sink, const document::DocumentOptions& options,
                                   const std::string& name) {
     try {
         return document::ConvertDocument(type, input, sink, options);

@@ -753,7 +753,9 @@ void LetterStream::Run(ByteSource& source, ByteSink& sink) {
         in.Read();
         last = in.last();
         if (first) {
-            if (in.size() < 3 && !last) {
+            // A line written whole, as a person types it, need not wait for more.
+            const bool lineEnded = in.size() > 0 && in.data()[in.size() - 1] == '\n';
+            if (in.size() < 3 && !last && !lineEnded) {
                 continue;  // the first bytes tell a byte order mark
             }
             first = false;
@@ -762,7 +764,10 @@ void LetterStream::Run(ByteSource& source, ByteSink& sink) {
                 in.Consumed(3);
             }
         }
-        const std::size_t end = last ? in.size() : Cut(in.data(), in.size());
+        // NFC joins nothing to a line end, and the typed scheme looks no further: a block that
+        // ends with one is converted whole, so that a line piped in is written when it is.
+        const bool lineEnded = in.size() > 0 && in.data()[in.size() - 1] == '\n';
+        const std::size_t end = last || lineEnded ? in.size() : Cut(in.data(), in.size());
         ConvertBlock(in.data(), end, in.size(), room);
         in.Consumed(end);
     }

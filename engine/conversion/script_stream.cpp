@@ -449,22 +449,28 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
     bool first = true;
     bool ended = false;
     while (!ended) {
-        // Read until the block is full or the input ends, straight into the buffer.
+        // Read until the block is full or the input ends, straight into the buffer. A short read
+        // that ends a line is what a slow pipe or a terminal has for now: its lines are converted
+        // and handed on before more is waited for. (A pipe kept full gives reads of its whole
+        // buffer, 64 KiB, which are gathered into blocks as a file's are.)
         bool last = false;
+        bool waiting = false;
         while (buffer.size() - from < wanted) {
             const std::size_t had = buffer.size();
             buffer.resize(from + wanted);
+            const std::size_t asked = buffer.size() - had;
             const std::size_t read = source.Read(std::span(buffer).subspan(had));
             buffer.resize(had + read);
             if (read == 0) {
                 last = true;
                 break;
             }
-            if (!first || buffer.size() >= 3) {
+            waiting = read < asked && read < kBlockSize && buffer.back() == '\n';
+            if (!first || buffer.size() >= 3 || waiting) {
                 break;  // the first bytes are looked at, then blocks are gathered
             }
         }
-        if (first && (buffer.size() >= 3 || last)) {
+        if (first && (buffer.size() >= 3 || last || waiting)) {
             // Typed text keeps its mark, as it does by line.
             if (options.from->IsUnicodeText() && buffer.size() >= 3 &&
                 std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -475,7 +481,7 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
         if (first) {
             continue;
         }
-        if (!last && buffer.size() - from < wanted) {
+        if (!last && !waiting && buffer.size() - from < wanted) {
             continue;
         }
         // A Ctrl-Z inside the text is a character like any other: the text driver has taken away
@@ -545,7 +551,8 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
             from = cut;
         }
         tell(lines);
-        if (lines.pending() >= kBlockSize) {
+        if (lines.pending() >= kBlockSize || waiting) {
+            finish();
             lines.Flush(sink);
         }
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(from));

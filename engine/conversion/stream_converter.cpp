@@ -531,7 +531,10 @@ std::size_t StreamConverter::Convert(const char* in, std::size_t size, bool last
     const std::size_t safe = size > kMaxCarry ? size - kMaxCarry : 0;
     out = m_pairs ? Run<true>(in, 0, safe, size, m_lastByte, out, &taken)
                   : Run<false>(in, 0, safe, size, m_lastByte, out, &taken);
-    if (last && taken < size) {
+    // No pattern or character reads past a line end: a block that ends with one is converted to
+    // its end, so that a line typed or piped in is written as soon as it is whole.
+    const bool lineEnded = size > 0 && in[size - 1] == kLf;
+    if ((last || lineEnded) && taken < size) {
         // The last few bytes, followed by NULs that no pattern holds.
         char tail[2 * kMaxCarry + 2] = {};
         const std::size_t rest = size - taken;

@@ -372,11 +372,25 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
         return;
     }
     // A byte order mark tells UTF-16, which is read by line, its end mark a character (typed
-    // text too where the script stream would take it, which reads UTF-8 only).
-    char start[3];
+    // text too where the script stream would take it, which reads UTF-8 only). Only as many
+    // bytes are waited for as may still be one: a pipe's first line goes on at once.
+    char start[2];
+    std::size_t known = 0;
+    const auto mayBeMark = [&start, &known] {
+        const std::string_view seen(start, known);
+        return std::string_view("\xFF\xFE").starts_with(seen) ||
+               std::string_view("\xFE\xFF").starts_with(seen);
+    };
     const bool looked = options.from->IsUnicodeText() ||
                         (options.from->kind == SchemeKind::typed && options.to->IsScript());
-    const std::string_view first(start, looked ? ReadStart(source, std::span(start)) : 0);
+    while (looked && known < sizeof start && mayBeMark()) {
+        const std::size_t read = source.Read(std::span(start).subspan(known));
+        if (read == 0) {
+            break;
+        }
+        known += read;
+    }
+    const std::string_view first(start, known);
     ReadAgain again(first, source);
     if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
         ConvertByLine(again, sink, options, events, report);

@@ -116,6 +116,9 @@ using document::DocumentFormat;
 
 // The format of document a name gives by its extension in any letter case; null for text.
 const DocumentFormat* FormatOfName(std::string_view name);
+// The format of document whose first bytes start holds (512 of them, or the whole input): a Word
+// document or an OpenDocument text by its archive's first entry; null for anything else.
+const DocumentFormat* FormatOfStart(std::string_view start);
 
 // The word processors' old formats, which only LibreOffice reads: the command line has it read
 // them; the engine tells them by name, and opens none.

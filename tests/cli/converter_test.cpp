@@ -36,8 +36,7 @@ fs::path SourceDir() {
     return dir ? fs::path(dir) : fs::path(AKKHARIN_SOURCE_DIR_FALLBACK);
 }
 
-const std::string kUsage =
-    "Usage: akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... INPUT OUTPUT\n";
+const std::string kUsage = "Usage: akkharin-convert [OPTION]... [INPUT [OUTPUT]]\n";
 const std::string kInputBytes = "Eva.m me suta.m\r\nbhagavaa\r\n";
 const std::string kInputConverted = "Eva\xB5 me suta\xB5\r\nbhagav\x8C\r\n";
 const std::string kOldOutput = "an earlier file that a usage error must leave alone\r\n";
@@ -120,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageError, ::testing::Values(
     UsageCase{"UnknownOption", {"--verbose", "IN", "OUT"},       "unknown option '--verbose'"},
     UsageCase{"UnknownFont",   {"--font", "9", "IN", "OUT"},     "unknown font '9' (see --list-fonts)"},
     UsageCase{"UnknownName",   {"--font", "leeds", "IN", "OUT"}, "unknown font 'leeds' (see --list-fonts)"},
-    UsageCase{"NoOutput",      {"IN"},                           "missing OUTPUT"},
-    UsageCase{"NoFiles",       {},                               "missing INPUT and OUTPUT"},
+    UsageCase{"NoOutputName",  {"IN", "-o"},                     "-o needs a file"},
+    UsageCase{"OutputAndFiles", {"-o", "OUT", "IN", "extra.txt"}, "too many arguments, starting at 'extra.txt' (use --output-dir for several inputs)"},
     UsageCase{"ThreeFiles",    {"IN", "OUT", "extra.txt"},       "too many arguments, starting at 'extra.txt' (use --output-dir for several inputs)"},
     UsageCase{"ListWithFiles", {"--list-fonts", "IN", "OUT"},    "--list-fonts takes no other arguments"}
 ), test::ByCaseName{});

@@ -207,9 +207,10 @@ class OutputFolder(unittest.TestCase):
             with open(os.path.join(out, "two.txt"), "rb") as f:
                 self.assertEqual(f.read(), b"ii\n")
             messages = result.stderr.decode().splitlines()
-            self.assertEqual(len(messages), 2, messages)
+            self.assertEqual(len(messages), 3, messages)
             self.assertIn("bad.txt:1:1: U+015B", messages[0])
             self.assertIn("missing.txt", messages[1])
+            self.assertEqual(messages[2], "akkharin-convert: converted 2, failed 2 (see above)")
 
     def test_a_ctrl_z_stop_is_told_for_its_file_and_the_batch_goes_on(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -226,7 +227,8 @@ class OutputFolder(unittest.TestCase):
             self.assertEqual(result.stderr.decode(),
                              f"akkharin-convert: {os.path.join(folder, 'stops.txt')}:2: reading "
                              "stopped at a Ctrl-Z (byte 0x1A), where the Windows program stops too: "
-                             "the 3 bytes after it were not converted\n")
+                             "the 3 bytes after it were not converted\n"
+                             "akkharin-convert: converted 3\n")
             for name, expected in (("stops.txt", b"\x8c\r\n\xca\r\n"), ("marked.txt", b"\xe8\r\n"),
                                    ("plain.txt", b"\x8c\r\n")):
                 with open(os.path.join(out, name), "rb") as f:

@@ -286,7 +286,7 @@ class Batches(Folder):
 
     def test_a_batch_of_distinct_names_converts(self):
         result = run(["-d", "out", "a/x.txt", "a/y.txt"], cwd=self.dir)
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual((result.returncode, result.stderr), (0, b"akkharin-convert: converted 2\n"))
         self.assertEqual(self.read(self.path("out", "y.txt")), "ū\n".encode())
 
     def test_a_signal_names_the_files_not_converted(self):
@@ -314,16 +314,17 @@ class Batches(Folder):
     def test_a_folder_as_input_is_named_as_the_input(self):
         result = run(["-d", "out", "a/"], cwd=self.dir)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"akkharin-convert: cannot read a/: Is a directory\n")
+        self.assertEqual(result.stderr, b"akkharin-convert: cannot read a/: Is a directory\n"
+                                        b"akkharin-convert: converted 0, failed 1 (see above)\n")
 
 
 class WrongKindOfInput(Folder):
-    def test_a_document_on_standard_input_is_refused(self):
+    def test_text_on_standard_input_is_not_written_as_a_document(self):
         document = self.path("out.docx")
         with open(self.input, "rb") as stdin:
             result = run(["--to", "unicode", "-", document], stdin=stdin)
-        self.assertEqual(result.returncode, 2)
-        self.assertIn(b"a document is read from its file, not from standard input", result.stderr)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"standard input is not a document", result.stderr)
         self.assertFalse(os.path.exists(document))
 
     def test_a_document_that_is_a_pipe_is_refused_without_waiting(self):

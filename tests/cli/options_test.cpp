@@ -57,7 +57,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsAccepts, ::testing::Values(
     ParseCase{"EmptyNameIsAFile",      {"", "out.txt"},                          Action::convert, 0, "", "out.txt"},
     ParseCase{"Help",                  {"--help"},                               Action::help,    2, "", ""},
     ParseCase{"Version",               {"--version"},                            Action::version, 2, "", ""},
-    ParseCase{"ListFonts",             {"--list-fonts"},                         Action::listFonts, 2, "", ""}
+    ParseCase{"ListFonts",             {"--list-fonts"},                         Action::listFonts, 2, "", ""},
+    // A filter by default: standard input and output where no file is named.
+    ParseCase{"NoFilesIsAFilter",      {},                                       Action::convert, 0, "-", "-"},
+    ParseCase{"OneFileToStdout",       {"in.txt"},                               Action::convert, 0, "in.txt", "-"},
+    ParseCase{"OutputOption",          {"in.txt", "-o", "out.txt"},              Action::convert, 0, "in.txt", "out.txt"},
+    ParseCase{"OutputLongOption",      {"--output=out.txt"},                     Action::convert, 0, "-", "out.txt"},
+    ParseCase{"OutputGlued",           {"-oout.txt", "in.txt"},                  Action::convert, 0, "in.txt", "out.txt"},
+    // getopt_long's conventions.
+    ParseCase{"ShortHelp",             {"-h"},                                   Action::help,    2, "", ""},
+    ParseCase{"ShortVersion",          {"-V"},                                   Action::version, 2, "", ""},
+    ParseCase{"Abbreviated",           {"--fon", "1", "--lin", "lf", "a", "b"},  Action::convert, 1, "a", "b"},
+    ParseCase{"AbbreviatedHelp",       {"--he"},                                 Action::help,    2, "", ""},
+    ParseCase{"LastFontWins",          {"--font", "1", "--font", "5", "a", "b"}, Action::convert, 5, "a", "b"},
+    ParseCase{"LastOfToAndFontWins",   {"--to", "unicode", "--font", "3", "a"},  Action::convert, 3, "a", "-"},
+    ParseCase{"BundledQuiet",          {"-qo", "out.txt", "in.txt"},             Action::convert, 0, "in.txt", "out.txt"},
+    ParseCase{"DashAloneIsStdin",      {"-", "-o", "x"},                         Action::convert, 0, "-", "x"}
 ), test::ByCaseName{});
 // clang-format on
 
@@ -78,10 +93,12 @@ TEST_P(ParseOptionsRefuses, WithItsReason) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsRefuses, ::testing::Values(
-    RefuseCase{"NoArguments",        {},                                  "missing INPUT and OUTPUT"},
-    RefuseCase{"OnlyInput",          {"in.txt"},                          "missing OUTPUT"},
-    RefuseCase{"OnlyFont",           {"--font", "2"},                     "missing INPUT and OUTPUT"},
     RefuseCase{"ThreeFiles",         {"a", "b", "c"},                     "too many arguments, starting at 'c' (use --output-dir for several inputs)"},
+    RefuseCase{"OutputAndTwoFiles",  {"-o", "x", "a", "b"},               "too many arguments, starting at 'b' (use --output-dir for several inputs)"},
+    RefuseCase{"OutputAndFolder",    {"-o", "x", "-d", "y", "a"},         "-o names one output, -d a folder for several: give one of them"},
+    RefuseCase{"Ambiguous",          {"--f", "1", "a"},                   "option '--f' is ambiguous (--from, --font)"},
+    RefuseCase{"FlagWithAValue",     {"--quiet=yes", "a"},                "'--quiet' takes no value"},
+    RefuseCase{"ShortWithoutValue",  {"a", "-d"},                         "-d needs a folder"},
     RefuseCase{"UnknownLongOption",  {"--bogus", "a", "b"},               "unknown option '--bogus'"},
     RefuseCase{"UnknownShortOption", {"-f", "2", "a", "b"},               "unknown option '-f'"},
     RefuseCase{"OptionsAreExact",    {"--Help"},                          "unknown option '--Help'"},
@@ -94,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"FontCaption",        {"--font", "Skt Times", "a", "b"},   "unknown font 'Skt Times' (see --list-fonts)"},
     RefuseCase{"FontEmpty",          {"--font=", "a", "b"},               "unknown font '' (see --list-fonts)"},
     RefuseCase{"FontWithoutValue",   {"a", "b", "--font"},                "--font needs a font code or name"},
-    RefuseCase{"FontTwice",          {"--font", "1", "--font", "1", "a", "b"}, "--to (or --font) may be given only once"},
     RefuseCase{"ListFontsWithFile",  {"--list-fonts", "a"},               "--list-fonts takes no other arguments"},
     RefuseCase{"ListFontsWithFont",  {"--font", "2", "--list-fonts"},     "--list-fonts takes no other arguments"},
     RefuseCase{"HelpWithAWord",      {"--help", "extra"},                 "--help takes no other arguments"},
@@ -149,15 +165,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseSchemeOptions, ::testing::Values(
     SchemeOptionCase{"AliasUtf8",       {"--to=UTF8", "a", "b"},                     "ascii",    "unicode"},
     SchemeOptionCase{"AliasIast",       {"--to", "iast", "a", "b"},                  "ascii",    "unicode"},
     SchemeOptionCase{"FontToFont",      {"--from", "csx", "--to", "5", "a", "b"},    "csx",      "skt-times"},
-    SchemeOptionCase{"FontToAscii",     {"--from=2", "--to", "ascii", "a", "b"},     "leedsbit", "ascii"}
+    SchemeOptionCase{"FontToAscii",     {"--from=2", "--to", "ascii", "a", "b"},     "leedsbit", "ascii"},
+    SchemeOptionCase{"AutoInAnyCase",   {"--from", "AUTO", "--to", "SINHALA", "a"},  "auto",     "sinhala"},
+    SchemeOptionCase{"LastFromWins",    {"--from", "csx", "--from=Auto", "a"},       "auto",     "unicode"}
 ), test::ByCaseName{});
 // clang-format on
 
 TEST(ParseOptions, TakesTheConversionOptions) {
     const std::vector<std::string_view> args{
-        "--from",        "unicode",           "--to",    "leedsbit", "--m-dot", "above",
-        "--line-end=lf", "--replace-unknown", "--quiet", "-d",       "out",     "x.txt",
-        "y.txt"};
+        "--from",        "unicode",           "--to",   "leedsbit", "--m-dot", "above",
+        "--line-end=lf", "--replace-unknown", "-qdout", "x.txt",    "y.txt"};
     const ParsedOptions parsed = ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.quiet);
@@ -173,8 +190,7 @@ TEST(ParseOptions, TakesTheConversionOptions) {
 INSTANTIATE_TEST_SUITE_P(SchemeOptions, ParseOptionsRefuses, ::testing::Values(
     RefuseCase{"UnknownScheme",      {"--to", "latin", "a", "b"},          "unknown scheme 'latin' (see --list-schemes)"},
     RefuseCase{"FontIsNotUnicode",   {"--font", "unicode", "a", "b"},      "unknown font 'unicode' (see --list-fonts)"},
-    RefuseCase{"ToAndFont",          {"--to", "1", "--font", "2", "a", "b"}, "--to (or --font) may be given only once"},
-    RefuseCase{"FromTwice",          {"--from", "1", "--from", "1", "a", "b"}, "--from may be given only once"},
+    RefuseCase{"EarlierBadValue",    {"--from", "latin", "--from", "1", "a"}, "unknown scheme 'latin' (see --list-schemes)"},
     RefuseCase{"BadMDot",            {"--m-dot", "over", "a", "b"},        "--m-dot takes below or above, not 'over'"},
     RefuseCase{"BadLineEnd",         {"--line-end", "cr", "a", "b"},       "--line-end takes crlf or lf, not 'cr'"},
     RefuseCase{"EmptyScheme",        {"--from=", "a", "b"},                "unknown scheme '' (see --list-schemes)"},

@@ -235,7 +235,8 @@ class Terminal(unittest.TestCase):
             ["-d", self.path("out"), first, pipe, last], stdin=subprocess.DEVNULL, during=feed)
         self.assertEqual(status, 0)
         self.assertRegex(terminal, rb"\r  1 of 3 files, \d+ KB, \d+(\.\d)? KB/s")
-        self.assertEqual(screen(terminal)[0], [""], terminal)
+        # The progress line is taken off, and the batch's summary is what stays.
+        self.assertEqual(screen(terminal)[0], ["akkharin-convert: converted 3", ""], terminal)
         for name in ("a.txt", "c.txt"):
             with open(self.path("out", name), "rb") as file:
                 self.assertEqual(file.read(), EXPECTED[:len(EXPECTED) // CHUNKS])

@@ -333,6 +333,31 @@ class OpenDocument(ConverterTest):
                                  normal_odf_xml(path("out", output), part), (output, part))
 
 
+class StandardStreams(ConverterTest):
+    """A document on standard input is taken by its bytes, and converts as its file does."""
+
+    def test_a_document_on_standard_input_converts_as_its_file_does(self):
+        for source in ("typed.docx", os.path.join("lo", "typed.odt")):
+            with self.subTest(source):
+                named = path("out", "by-name" + os.path.splitext(source)[1])
+                by_name = convert("--to", "csx", path(source), named)
+                self.assertEqual(by_name.returncode, 0, by_name.stderr)
+                with open(path(source), "rb") as stdin:
+                    piped = subprocess.run([CONVERTER, "--to", "csx"], stdin=stdin,
+                                           capture_output=True, timeout=120)
+                self.assertEqual(piped.returncode, 0, piped.stderr)
+                with open(named, "rb") as f:
+                    self.assertTrue(piped.stdout == f.read(), "not the bytes of the named file")
+
+    def test_a_batch_says_what_it_did(self):
+        result = convert("--from", "auto", "-d", path("out"), path("english.docx"),
+                         path("typed.docx"), path("missing.docx"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.splitlines()[-1],
+                         "akkharin-convert: converted 1, nothing to convert 1, failed 1 "
+                         "(see above)")
+
+
 class EastAsianHint(ConverterTest):
     """Runs with w:hint="eastAsia": each character is in the font Word shows it in."""
 

@@ -213,7 +213,8 @@ class OldFormats(unittest.TestCase):
                          cwd=batch, env={"AKKHARIN_SOFFICE": counting, "TMPDIR": self.tmp})
         took = time.monotonic() - started
         said = REWRITTEN.replace("%s is", "20 outputs (out/thesis-00.doc, ...) are")
-        self.assertEqual((result.returncode, result.stderr), (0, said))
+        self.assertEqual((result.returncode, result.stderr),
+                         (0, said + "akkharin-convert: converted 20\n"))
         with open(log) as f:
             runs = f.read().splitlines()
         self.assertEqual(len(runs), 2, runs)
@@ -610,7 +611,7 @@ class OldFormats(unittest.TestCase):
         result = convert("--from", "leedsbit", "--to", "unicode", "-d", "out", "--old-formats-to",
                          "docx", *names, cwd=batch,
                          env={"AKKHARIN_SOFFICE": stopping, "TMPDIR": self.tmp})
-        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual((result.returncode, result.stderr), (0, "akkharin-convert: converted 4\n"))
         outputs = [os.path.join(batch, "out", n.replace(".doc", ".docx")) for n in names]
         self.assertEqual([runs_of(o) for o in outputs], [EXPECTED] * 4)
         with open(log) as f:

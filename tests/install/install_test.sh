@@ -31,11 +31,37 @@ check_module() {
 import os, sys
 import akkharin
 folder, sample, expected = sys.argv[1:]
-assert os.path.dirname(akkharin.__file__) == folder, akkharin.__file__
+assert os.path.dirname(akkharin.__file__) == os.path.join(folder, "akkharin"), akkharin.__file__
 with open(sample, "rb") as f, open(expected, "rb") as g:
     assert akkharin.convert_text(f.read(), "ascii", "leedsbit").data == g.read(), "the sample"
 PYTHON
         fail "the module in $1 does not import or does not convert the sample"
+}
+
+# check_completion PROGRAM FILE: bash completes the program's options and, after --to, the names
+# of its schemes, from the program itself.
+check_completion() {
+    local completed
+    completed=$(bash -c '. "$2"; COMP_WORDS=("$1" --to s); COMP_CWORD=2; _akkharin_convert
+        printf "%s\n" "${COMPREPLY[@]}"' completion "$1" "$2") || fail "the completion fails"
+    grep -qx sinhala <<<"$completed" && grep -qx skt-times <<<"$completed" ||
+        fail "--to s<TAB> does not give sinhala and skt-times: $completed"
+    completed=$(bash -c '. "$2"; COMP_WORDS=("$1" --line); COMP_CWORD=1; _akkharin_convert
+        printf "%s\n" "${COMPREPLY[@]}"' completion "$1" "$2")
+    [ "$completed" = --line-end ] || fail "--line<TAB> gives '$completed', not --line-end"
+}
+
+# check_lintian DEB: no error and no warning of Debian's own checker, where it is installed.
+check_lintian() {
+    command -v lintian >/dev/null || return 0
+    local said
+    said=$(lintian --tag-display-limit 0 "$1" 2>&1 | grep -E '^[EW]: ') || true
+    [ -z "$said" ] || fail "lintian on $(basename "$1"):"$'\n'"$said"
+}
+
+# module_files DIR MODULE: the files of the package akkharin in DIR, MODULE its extension's path.
+module_files() {
+    printf '%s\n' "$1/akkharin/__init__.py" "$1/akkharin/__init__.pyi" "$1/akkharin/py.typed" "$1/$2"
 }
 
 # check_depends DEB FILE: the package's Depends name the package of every library that FILE names.
@@ -63,23 +89,31 @@ installed() {
         fail "cmake --install: $(cat "$work/install.log")"
 
     local program=$root$bindir/akkharin-convert page=$root$mandir/man1/akkharin-convert.1.gz
+    local share=${mandir%/man}
     diff <(cd "$root" && find . ! -type d | sort) \
         <(printf '%s\n' ".$bindir/akkharin-convert" ".$mandir/man1/akkharin-convert.1.gz" \
-            ${module:+".$pythondir/$module"} | sort) ||
-        fail "cmake --install puts other files than the program, its manual page and the module"
+            ".$share/bash-completion/completions/akkharin-convert" \
+            ".$share/doc/akkharin-convert/copyright" ".$share/doc/akkharin-convert/changelog.gz" \
+            ${module:+$(module_files ".$pythondir" "$module")} \
+            ${module:+".$share/doc/python3-akkharin/copyright"} \
+            ${module:+".$share/doc/python3-akkharin/changelog.gz"} | sort) ||
+        fail "cmake --install puts other files than the program, its manual page, its completion, the module and their licence and changelog"
     [ -x "$program" ] || fail "the installed program is not executable"
     check_sample "$program"
+    check_completion "$program" "$root$share/bash-completion/completions/akkharin-convert"
     if [ -n "$module" ]; then
         check_module "$root$pythondir"
     fi
 
+    # whatis (man -k) finds the page by the scripts as by the fonts.
+    lexgrog "$page" | grep -q 'Sinhala.*fonts' || fail "the page's NAME does not name the scripts"
     # The page renders without a warning and tells what --help and --version tell.
     env LC_ALL=C MANWIDTH=200 MANPAGER=cat man --warnings -l "$page" \
         >"$work/page.txt" 2>"$work/man.err" || fail "man -l: $(cat "$work/man.err")"
     [ ! -s "$work/man.err" ] || fail "man -l warns: $(cat "$work/man.err")"
     local expected
-    for expected in "akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... INPUT OUTPUT" \
-        "akkharin-convert [--from SCHEME] [--to SCHEME] [OPTION]... -d DIR INPUT..." \
+    for expected in "akkharin-convert [OPTION]... [INPUT [OUTPUT]]" \
+        "akkharin-convert [OPTION]... -d DIR INPUT..." \
         "akkharin-convert --list-fonts | --list-schemes | --help | --version" \
         "$("$program" --version)" \
         $("$program" --help | grep -o -- '--[a-z-]*' | sort -u); do
@@ -120,6 +154,13 @@ drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/akkharin-convert
 drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/bash-completion/
+drwxr-xr-x root/root ./usr/share/bash-completion/completions/
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/akkharin-convert
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/akkharin-convert/
+-rw-r--r-- root/root ./usr/share/doc/akkharin-convert/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/akkharin-convert/copyright
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/akkharin-convert.1.gz
@@ -127,11 +168,14 @@ LIST
         fail "dpkg-deb -c lists other files than these"
     [ "$(dpkg-deb -f "$deb" Package)" = akkharin-convert ] || fail "the package's name"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version"
-    dpkg-deb -f "$deb" Description | grep -q 'every direction between the typed ASCII scheme' ||
+    dpkg-deb -f "$deb" Description | grep -q 'every direction between the typed ASCII' ||
         fail "the package's description does not say what it converts"
+    dpkg-deb -f "$deb" Description | grep -q 'Sinhala' ||
+        fail "the package's description does not name the scripts"
     [ "$(dpkg-deb -f "$deb" Suggests)" = "libreoffice-writer-nogui | libreoffice-writer" ] ||
         fail "the package does not suggest LibreOffice for the old formats"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package's architecture"
+    check_lintian "$deb"
 
     local root=$work/root
     dpkg-deb -x "$deb" "$root"
@@ -147,7 +191,13 @@ drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/lib/
 drwxr-xr-x root/root ./usr/lib/python3/
 drwxr-xr-x root/root ./usr/lib/python3/dist-packages/
--rw-r--r-- root/root ./usr/lib/python3/dist-packages/$module
+drwxr-xr-x root/root ./usr/lib/python3/dist-packages/akkharin/
+$(module_files ./usr/lib/python3/dist-packages "$module" | sort | sed 's|^|-rw-r--r-- root/root |')
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/python3-akkharin/
+-rw-r--r-- root/root ./usr/share/doc/python3-akkharin/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/python3-akkharin/copyright
 LIST
         fail "dpkg-deb -c lists other files than these in python3-akkharin"
     [ "$(dpkg-deb -f "$python_deb" Package)" = python3-akkharin ] || fail "the module's package name"
@@ -156,6 +206,7 @@ LIST
     [ "$(dpkg-deb -f "$python_deb" Architecture)" = "$arch" ] ||
         fail "the module's package architecture"
     [ -z "$(dpkg-deb -f "$python_deb" Suggests)" ] || fail "the module suggests LibreOffice"
+    check_lintian "$python_deb"
     dpkg-deb -f "$python_deb" Depends | grep -qE '(^|, )python3 \(>= [0-9.]+~\), python3 \(<< ' ||
         fail "python3-akkharin does not depend on the Python it is built for"
     dpkg-deb -x "$python_deb" "$root"

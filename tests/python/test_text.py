@@ -80,7 +80,7 @@ def test_other_buffers_are_taken_as_their_bytes():
     assert akkharin.convert_text(memoryview(data), "ascii", "unicode").data == expected
 
 
-@pytest.mark.parametrize("source", FONTS + ["auto"])
+@pytest.mark.parametrize("source", FONTS)
 def test_str_from_a_font_is_refused(source):
     with pytest.raises(TypeError, match="bytes"):
         akkharin.convert_text("Eva\u00b5", source, "unicode")
@@ -94,10 +94,9 @@ def test_str_from_a_font_is_refused(source):
     lambda: akkharin.convert_document(b"", "x.docx", "ascii", "unicode", "Arial"),
     lambda: akkharin.convert_document(b"", "x.docx", "ascii", "unicode", unicodefont="Arial"),
     lambda: akkharin.convert_text(1, "ascii", "unicode"),
-    lambda: akkharin.convert_text(b"aa", "ascii"),
     lambda: akkharin.detect(b"aa", "x.txt", "extra"),
 ], ids=["positional option", "m_dot misspelt", "replace misspelt", "document option for text",
-        "positional document option", "unicode_font misspelt", "not bytes", "no target",
+        "positional document option", "unicode_font misspelt", "not bytes",
         "detect takes two"])
 def test_options_are_keywords_and_a_misspelling_is_a_type_error(call):
     with pytest.raises(TypeError):
@@ -214,7 +213,8 @@ def test_detect_without_a_name_calls_the_input_text():
 
 
 def test_schemes_are_the_command_lines_list(cli):
-    listed = cli(["--list-schemes"]).stdout.splitlines()
+    # The command line lists "auto" first, which is no scheme of its own.
+    listed = cli(["--list-schemes"]).stdout.splitlines()[1:]
     schemes = akkharin.schemes()
     assert [s.name for s in schemes] == SCHEMES + SCRIPTS
     # A script's line says what it writes; the others' the name a word processor knows.

@@ -213,7 +213,7 @@ test('misspelt options and values of the wrong type are refused, naming the opti
   assert.throws(() => ak.convertText(input, 'unicode'), { message: "options must be an object, not the string 'unicode'" });
   await assert.rejects(createAkkharin({ wasmURL: 'x' }), { message: /^unknown setting 'wasmURL'/ });
   // What is given right still converts, null and undefined taking the default.
-  assert.equal(Buffer.from(ak.convertText(input, { to: 'unicode', lineEnd: null, mDot: undefined }).bytes).toString(), 'Evaṃ\r\n');
+  assert.equal(Buffer.from(ak.convertText(input, { to: 'unicode', lineEnd: null, mDot: undefined }).bytes).toString(), 'Evaṃ');
 });
 
 test('the package loads through require(), bundles for the browser, and says which .wasm is missing', async () => {
@@ -223,7 +223,7 @@ test('the package loads through require(), bundles for the browser, and says whi
   assert.equal(required.trim(), String(schemes.length));
   // The conditions that a bundler or Node reads.
   const manifest = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8'));
-  assert.equal(manifest.exports['.'].browser, './index.js');
+  assert.equal(manifest.exports['.'].browser, './inline.js');
   assert.deepEqual(manifest.exports['.'].node, { import: './node.js', require: './node.cjs' });
   assert.ok(manifest.license && !('repository' in manifest));
   // esbuild, as a browser project bundles it: the browser's entry, with nothing of Node's.
@@ -235,7 +235,8 @@ test('the package loads through require(), bundles for the browser, and says whi
   execFileSync(esbuild, ['entry.js', '--bundle', '--platform=browser', '--format=esm', '--outfile=out.js'],
     { cwd: project, stdio: 'pipe' });
   const bundle = readFileSync(join(project, 'out.js'), 'utf8');
-  assert.ok(!bundle.includes('node:fs') && bundle.includes('akkharin.wasm'));
+  // The WebAssembly inside it ("\0asm" in base64), so that nothing is to be copied beside it.
+  assert.ok(!bundle.includes('node:fs') && /["']AGFzbQ/.test(bundle));
   // A package whose .wasm is gone says which file it wanted.
   rmSync(join(project, 'node_modules/akkharin/akkharin.wasm'));
   const { createAkkharin: withoutWasm } =

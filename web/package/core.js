@@ -1,6 +1,23 @@
-// The package's core, shared by its browser (index.js) and Node (node.js) entries: the options
-// checked, the WebAssembly module wrapped, failures thrown as Errors.
+// The package's core, shared by its entries (index.js and inline.js for browsers and bundlers,
+// node.js for Node): the options checked, the WebAssembly module wrapped, text in and out as
+// strings, failures thrown as AkkharinErrors.
 import createAkkharinModule from './akkharin.js';
+
+// A conversion that cannot be done: message is the command line's words, code and kind what a
+// program branches on, line, column, part, paragraph, character (a code point) and option where
+// it was (null where that is not known), warnings what was said before it.
+export class AkkharinError extends Error {
+  constructor(result) {
+    super(result.error);
+    this.name = 'AkkharinError';
+    this.kind = result.kind ?? 'other';
+    this.code = `ERR_AKKHARIN_${this.kind.toUpperCase().replaceAll('-', '_')}`;
+    this.warnings = result.warnings ?? [];
+    for (const key of ['line', 'column', 'part', 'paragraph', 'character', 'option']) {
+      this[key] = result[key] ?? null;
+    }
+  }
+}
 
 // What messages tell a person to do: the core says it in this package's words ("replaceUnknown:
 // true", "give the from option"), or in a front end's own (createAkkharin({ controls })).
@@ -33,7 +50,7 @@ function refuseUnknown(object, known, what) {
 // Every option as the core takes it: a string ("" for the command line's default) or a boolean.
 // A misspelt name or a value of the wrong type is refused, naming the option, rather than left to
 // the default.
-function coreOptions(options, controls) {
+export function coreOptions(options, controls) {
   const given = refuseUnknown(options, OPTIONS, 'options');
   const core = { controls };
   for (const key of STRINGS) {
@@ -53,7 +70,7 @@ function coreOptions(options, controls) {
   return core;
 }
 
-function asBytes(bytes, what) {
+export function asBytes(bytes, what) {
   if (bytes instanceof Uint8Array) {
     return bytes;
   }
@@ -66,22 +83,16 @@ function asBytes(bytes, what) {
   throw new TypeError(`${what} must be a Uint8Array`);
 }
 
-function outcome(result) {
+export function outcome(result) {
   if (result.error !== undefined) {
-    const error = new Error(result.error);
-    error.warnings = result.warnings;
-    // What a program branches on, and where: null where it is not known.
-    for (const key of ['kind', 'line', 'column', 'part', 'paragraph', 'character', 'option']) {
-      error[key] = result[key] ?? null;
-    }
-    throw error;
+    throw new AkkharinError(result);
   }
   return result.converted === undefined
     ? { bytes: result.bytes, warnings: result.warnings }
     : { bytes: result.bytes, warnings: result.warnings, converted: result.converted };
 }
 
-function controlsOf(given) {
+export function controlsOf(given) {
   const controls = refuseUnknown(given, new Set(CONTROLS), 'controls');
   const names = Object.fromEntries(CONTROLS.map((key) => [key, ''])); // '': the package's own
   for (const [key, value] of Object.entries(controls)) {
@@ -93,22 +104,53 @@ function controlsOf(given) {
   return names;
 }
 
-// The module loaded from the .wasm that moduleSettings gives; a browser fetches it beside this
-// module unless told otherwise.
-export async function instantiate(settings, moduleSettings) {
+// The WebAssembly module, loaded from the .wasm that moduleSettings gives (a browser fetches it
+// beside this module unless told otherwise), and the controls that its messages name.
+export async function loadCore(settings, moduleSettings) {
   const given = refuseUnknown(settings, SETTINGS, 'settings');
   const controls = controlsOf(given.controls);
   const { where, ...wasm } = given.wasmBinary
     ? { where: 'wasmBinary', wasmBinary: given.wasmBinary }
     : await moduleSettings(given);
-  let core;
   try {
-    core = await createAkkharinModule(wasm);
+    return { core: await createAkkharinModule(wasm), controls };
   } catch (error) {
     // Emscripten's own words ("Build with -s ASSERTIONS=1") say nothing of which file it wanted.
     throw new Error(`cannot load the converter from ${where}: ${error?.message ?? error}`);
   }
-  return Object.freeze({
+}
+
+// The package's calls on the module; streamer(options) makes the converter of a text that comes
+// in chunks (its convert(bytes) and finish() give bytes and warnings), and parallel(bytes,
+// options) converts a large text on several threads, or says null: the entry's own.
+export async function instantiate(settings, moduleSettings, streamer, parallel) {
+  const { core, controls } = await loadCore(settings, moduleSettings);
+  const fonts = fontNames(core.schemes());
+  // A text's options with the package's defaults: typed ASCII into Unicode.
+  const textOptions = (options) => {
+    const core_ = coreOptions(options, controls);
+    core_.from ||= 'ascii';
+    core_.to ||= 'unicode';
+    return core_;
+  };
+  const isFont = (name) => fonts.has(name.toLowerCase());
+  // A string is its UTF-8; a font's text is bytes.
+  const textInput = (text, core_) => {
+    if (typeof text !== 'string') {
+      return asBytes(text, 'text');
+    }
+    if (isFont(core_.from)) {
+      throw new TypeError(`a font's text is a Uint8Array, not a string (from: '${core_.from}')`);
+    }
+    return encoder.encode(text);
+  };
+  const textResult = (text, core_, result) => {
+    const made = outcome(result);
+    return typeof text === 'string' && !isFont(core_.to)
+      ? { text: decoder.decode(made.bytes), warnings: made.warnings }
+      : made;
+  };
+  const api = {
     // The engine's version, as akkharin-convert --version gives it: '2.0.0.1'.
     version() {
       return core.version();
@@ -140,11 +182,21 @@ export async function instantiate(settings, moduleSettings) {
     binarySignature(bytes) {
       return core.binarySignature(asBytes(bytes, 'bytes').subarray(0, 16));
     },
-    // A text file's bytes converted as `akkharin-convert` converts them. options.name is the
-    // file's name in messages ("text" if not given).
-    convertText(bytes, options = {}) {
-      const core_ = coreOptions(options, controls);
-      return outcome(core.convertText(asBytes(bytes, 'bytes'), core_));
+    // A text converted as `akkharin-convert` converts a text file: a string gives a string
+    // (a Uint8Array into a font), bytes give bytes. options.name is the file's name in messages
+    // ("text" if not given).
+    convert(text, options = {}) {
+      const made = api.convertText(text, options);
+      return made.text ?? made.bytes;
+    },
+    // The same with the whole report: { text, warnings } for a string, else { bytes, warnings }.
+    convertText(text, options = {}) {
+      const core_ = textOptions(options);
+      const input = textInput(text, core_);
+      // A large text may go through the entry's workers, in pieces of whole lines; what they
+      // cannot give exactly as the whole's (null) is converted here.
+      const made = (parallel && parallel(input, core_)) ?? core.convertText(input, core_);
+      return textResult(text, core_, made);
     },
     // A .docx, .docm or .odt document, of the format that name's extension says; converted is
     // the number of characters converted.
@@ -152,8 +204,38 @@ export async function instantiate(settings, moduleSettings) {
       if (typeof name !== 'string') {
         throw new TypeError(`a document's name must be a string, not ${describe(name)}`);
       }
+      for (const key of ['lineEnd', 'name']) {
+        if (options?.[key] !== undefined && options?.[key] !== null) {
+          throw new TypeError(`option ${key} applies to text, not to documents`);
+        }
+      }
       const core_ = coreOptions(options, controls);
+      core_.to ||= 'unicode';
       return outcome(core.convertDocument(asBytes(bytes, 'bytes'), name, core_));
+    },
+    // A text that comes in chunks cut anywhere (inside a character, a typed letter, between CR
+    // and LF): convert(chunk) gives what the chunks so far make, finish() the rest, together the
+    // whole text's output; warnings fills as they are said. Strings give strings (bytes into a
+    // font), bytes give bytes.
+    createConverter(options = {}) {
+      const core_ = textOptions(options);
+      const stream = streamer ? streamer(core_) : new HeldStream(core, core_);
+      return new Converter(stream, core_, isFont);
+    },
+    // The same as a TransformStream of strings or Uint8Arrays, for web streams and, through
+    // Duplex.fromWeb, Node's.
+    converterStream(options = {}) {
+      const converter = api.createConverter(options);
+      return new TransformStream({
+        transform(chunk, controller) {
+          const made = converter.convert(chunk);
+          if (made.length > 0) controller.enqueue(made);
+        },
+        flush(controller) {
+          const made = converter.finish();
+          if (made.length > 0) controller.enqueue(made);
+        },
+      });
     },
     // The first paragraphs (at most most, 5 if not given) of a document's text, as strings: what
     // a front end shows of a document before and after its conversion. [] for one that cannot be
@@ -172,5 +254,83 @@ export async function instantiate(settings, moduleSettings) {
       }));
       return outcome(core.zip(entries)).bytes;
     },
-  });
+  };
+  return Object.freeze(api);
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// Every name, alias and code of a font, in lower case.
+function fontNames(schemes) {
+  return new Set(schemes.filter((scheme) => scheme.font)
+    .flatMap((scheme) => [scheme.name, ...scheme.aliases].map((name) => name.toLowerCase())));
+}
+
+// A text converted as it comes: chunks in, strings or bytes out, as the first chunk is.
+class Converter {
+  #stream;
+  #from;
+  #fontOut;
+  #asText = null;
+  #held = ''; // a lone high surrogate that the next chunk completes
+  #decoder = new TextDecoder();
+  #finished = false;
+  warnings = [];
+
+  constructor(stream, options, isFont) {
+    this.#stream = stream;
+    this.#from = options.from;
+    this.#fontOut = isFont(options.to);
+    if (isFont(options.from)) this.#from = null;
+  }
+
+  #input(chunk) {
+    if (this.#finished) throw new TypeError('this converter has finished');
+    const asText = typeof chunk === 'string';
+    if (asText && this.#from === null) {
+      throw new TypeError("a font's text is a Uint8Array, not a string");
+    }
+    this.#asText ??= asText;
+    if (this.#asText !== asText) throw new TypeError('chunks of one text are all strings or all bytes');
+    if (!asText) return asBytes(chunk, 'a chunk');
+    let text = this.#held + chunk;
+    this.#held = '';
+    const last = text.charCodeAt(text.length - 1);
+    if (last >= 0xd800 && last <= 0xdbff) {
+      this.#held = text.slice(-1);
+      text = text.slice(0, -1);
+    }
+    return encoder.encode(text);
+  }
+
+  #output(made, last) {
+    this.warnings.push(...made.warnings);
+    if (!this.#asText || this.#fontOut) return made.bytes;
+    return this.#decoder.decode(made.bytes, { stream: !last });
+  }
+
+  convert(chunk) {
+    return this.#output(this.#stream.convert(this.#input(chunk)), false);
+  }
+
+  finish() {
+    const rest = this.#held === '' ? new Uint8Array(0) : this.#input('');
+    this.#finished = true;
+    const made = this.#stream.convert(rest);
+    const end = this.#stream.finish();
+    return this.#output({ bytes: concat([made.bytes, end.bytes]),
+      warnings: [...made.warnings, ...end.warnings] }, true);
+  }
+}
+
+export function concat(parts) {
+  const size = parts.reduce((sum, part) => sum + part.length, 0);
+  const whole = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    whole.set(part, at);
+    at += part.length;
+  }
+  return whole;
 }

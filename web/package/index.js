@@ -1,10 +1,13 @@
-// Akkharin in JavaScript: the converter's own core, compiled to WebAssembly, for browsers (pages
-// and workers, through a bundler or as they are) and Node alike; this is the browser's entry,
-// which fetches akkharin.wasm beside it (node.js reads it from the disk).
-//     import { createAkkharin } from 'akkharin';
+// Akkharin in JavaScript: the converter's own core, compiled to WebAssembly. This entry fetches
+// akkharin.wasm beside it, new URL('./akkharin.wasm', import.meta.url), or from wasmUrl: for a
+// page that serves the package's folder as it is. Bundlers get inline.js, whose WebAssembly is
+// inside it; Node gets node.js.
+//     import { createAkkharin } from 'akkharin/url';
 //     const ak = await createAkkharin();
-//     const { bytes, warnings } = ak.convertText(input, { from: 'ascii', to: 'unicode' });
+//     ak.convert('Eva.m me suta.m', { from: 'ascii', to: 'sinhala' });
 import { instantiate } from './core.js';
+
+export { AkkharinError } from './core.js';
 
 export async function createAkkharin(settings = {}) {
   return instantiate(settings, async (given) => {
