@@ -393,7 +393,11 @@ void FindWordsNotPali(std::u32string_view text,
                 ++last;
             }
             const bool elided = last < end && IsApostrophe(text[last]);
-            if (!CanBePaliWord(text.substr(i, last - i), elided)) {
+            // A word shaped like Pali may still be a common word of another language that Pali
+            // has not ("have", "made"): the notes of a chant are English, not Pali. A syllable of
+            // two letters is left to its shape, "la" and "de" being the alphabet's too.
+            const std::u32string_view word = text.substr(i, last - i);
+            if (!CanBePaliWord(word, elided) || (word.size() > 2 && IsCommonWord(word))) {
                 found.emplace_back(i, last);
             }
             i = last;
