@@ -396,190 +396,248 @@ void ScriptWriter::Write(std::u32string_view roman, std::u32string& out,
     }
 }
 
-void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_view roman,
-                               char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
-    const Letters& L = *m_letters;
-    // All four units are copied, the scratch having room past the most that is written.
-    auto emit = [&](const Piece& piece, std::uint32_t origin) {
-        std::memcpy(cursor, piece.units.data(), sizeof piece.units);
-        cursor += piece.size;
-        if (origins) {
-            origins->insert(origins->end(), piece.size, origin);
+// The tokens of a text written a letter at a time through a cursor, each consonant by the model of
+// its script: an alphabet, Myanmar's medials and kinzi, or the scripts that write a vowel sign, a
+// joiner or a mark of their own after a consonant. The letters other than consonants are written
+// alike in every script.
+class ScriptWriter::TokenWriter {
+  public:
+    TokenWriter(const Letters& letters, std::span<const Token> tokens, std::u32string_view roman,
+                char32_t* cursor, std::vector<std::uint32_t>* origins)
+        : L(letters), m_tokens(tokens), m_roman(roman), m_cursor(cursor), m_origins(origins) {}
+
+    // Returns where the cursor stands after the text. Written into its one caller, and each
+    // model's consonant into the loop, so that the cursor and the state stay in registers: as
+    // calls they cost a quarter more on Sinhala.
+    [[gnu::always_inline]] char32_t* Write() {
+        const ScriptModel model = L.table->model;
+        for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+            const Token& token = m_tokens[i];
+            switch (token.letter.kind) {
+                case RomanKind::other:
+                    *m_cursor++ = m_roman[token.origin];
+                    if (m_origins) {
+                        m_origins->push_back(token.origin);
+                    }
+                    m_inCluster = false;
+                    m_syllableOpen = false;
+                    continue;
+                case RomanKind::niggahita:
+                    Emit(L.niggahita, token.origin);
+                    m_inCluster = false;
+                    m_syllableOpen = true;
+                    continue;
+                case RomanKind::vowel:
+                    MarkSyllable(token.origin);
+                    Emit(model == ScriptModel::alphabet ? L.sign[token.letter.index]
+                                                        : L.independent[token.letter.index],
+                         token.origin);
+                    m_inCluster = false;
+                    m_syllableOpen = true;
+                    continue;
+                case RomanKind::consonant:
+                    break;
+            }
+            if (model == ScriptModel::alphabet) {
+                Emit(L.consonant[token.letter.index], token.origin);
+            } else if (model == ScriptModel::myanmar) {
+                i = WriteMyanmarConsonant(i);
+            } else {
+                i = WriteSignedConsonant(i);
+            }
         }
-    };
-    auto isConsonant = [&](std::size_t i, std::uint8_t index) {
-        return i < tokens.size() && tokens[i].letter.kind == RomanKind::consonant &&
-               tokens[i].letter.index == index;
-    };
-    auto kindAt = [&](std::size_t i) {
-        return i < tokens.size() ? tokens[i].letter.kind : RomanKind::other;
-    };
-    auto isVowel = [&](std::size_t i, std::uint8_t index) {
-        return i < tokens.size() && tokens[i].letter.kind == RomanKind::vowel &&
-               tokens[i].letter.index == index;
-    };
+        return m_cursor;
+    }
+
+  private:
+    // All four units are copied, the scratch having room past the most that is written.
+    void Emit(const Piece& piece, std::uint32_t origin) {
+        std::memcpy(m_cursor, piece.units.data(), sizeof piece.units);
+        m_cursor += piece.size;
+        if (m_origins) {
+            m_origins->insert(m_origins->end(), piece.size, origin);
+        }
+    }
+    RomanKind KindAt(std::size_t i) const {
+        return i < m_tokens.size() ? m_tokens[i].letter.kind : RomanKind::other;
+    }
+    bool IsConsonant(std::size_t i, std::uint8_t index) const {
+        return KindAt(i) == RomanKind::consonant && m_tokens[i].letter.index == index;
+    }
+    bool IsVowel(std::size_t i, std::uint8_t index) const {
+        return KindAt(i) == RomanKind::vowel && m_tokens[i].letter.index == index;
+    }
+
     // Tibetan's tsheg goes between syllables; a cluster belongs whole to the syllable before it
     // (པདྨེ, ཏསྶ), as Tibetan writes Sanskrit.
-    const bool marksSyllables = L.syllableMark.size > 0;
-    bool syllableOpen = false;  // a vowel or the niggahita ended what was written last
-    auto markSyllable = [&](std::uint32_t origin) {
-        if (marksSyllables && syllableOpen) {
-            emit(L.syllableMark, origin);
+    void MarkSyllable(std::uint32_t origin) {
+        if (L.syllableMark.size > 0 && m_syllableOpen) {
+            Emit(L.syllableMark, origin);
         }
-    };
+    }
 
-    const ScriptModel model = L.table->model;
-    bool inCluster = false;     // the consonant before was joined to this one
-    bool vowelWritten = false;  // e or o already written before the cluster this ends
-    int stackedOver = -1;       // Myanmar: the consonant that the one written next stands under
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        switch (token.letter.kind) {
-            case RomanKind::other:
-                *cursor++ = roman[token.origin];
-                if (origins) {
-                    origins->push_back(token.origin);
-                }
-                inCluster = false;
-                syllableOpen = false;
-                continue;
-            case RomanKind::niggahita:
-                emit(L.niggahita, token.origin);
-                inCluster = false;
-                syllableOpen = true;
-                continue;
-            case RomanKind::vowel:
-                markSyllable(token.origin);
-                emit(model == ScriptModel::alphabet ? L.sign[token.letter.index]
-                                                    : L.independent[token.letter.index],
-                     token.origin);
-                inCluster = false;
-                syllableOpen = true;
-                continue;
-            case RomanKind::consonant:
-                break;
-        }
+    // The consonant at i of a script that writes a vowel sign, a joiner or a mark of its own
+    // after it, with what it takes after it; returns the last token written.
+    [[gnu::always_inline]] std::size_t WriteSignedConsonant(std::size_t i) {
+        const Token& token = m_tokens[i];
         const std::uint8_t c = token.letter.index;
-        if (model == ScriptModel::alphabet) {
-            emit(L.consonant[c], token.origin);
-            continue;
-        }
-        if (model == ScriptModel::myanmar) {
-            // ṅ before a consonant is the kinzi, written before that consonant.
-            if (c == kNga && kindAt(i + 1) == RomanKind::consonant) {
-                emit(kKinzi, token.origin);
-                continue;
-            }
-            std::uint8_t base = c;
-            const int over = std::exchange(stackedOver, -1);
-            bool medialRa = false;
-            if (c == kSa && isConsonant(i + 1, kSa)) {
-                emit(kGreatSa, token.origin);
-                ++i;
-            } else if (c == kNya && isConsonant(i + 1, kNya)) {
-                emit(kNnya, token.origin);
-                ++i;
-            } else {
-                emit(L.consonant[c], token.origin);
-            }
-            // The medials ya, ra, va, ha, in their order; a doubled consonant is stacked but
-            // for yy, which the editions write ယျ.
-            int lastMedial = -1;
-            while (kindAt(i + 1) == RomanKind::consonant) {
-                const std::uint8_t next = tokens[i + 1].letter.index;
-                const int order = next == kYa   ? 0
-                                  : next == kRa ? 1
-                                  : next == kVa ? 2
-                                  : next == kHa ? 3
-                                                : -1;
-                if (order <= lastMedial || (next == base && next != kYa) ||
-                    // a medial that starts a kinzi or a cluster of its own stays a consonant
-                    kindAt(i + 2) == RomanKind::consonant) {
-                    break;
-                }
-                emit(L.joined[next], tokens[i + 1].origin);
-                lastMedial = order;
-                medialRa = medialRa || next == kRa;
-                ++i;
-            }
-            // The tall ā where the round one would be taken for another letter; under a stacked
-            // cluster it goes by the upper consonant, which it stands beside in the paritta books
-            // (ဗုဒ္ဓေါ, လဒ္ဓါ, but အက္ခာတံ, ဆန္ဒာ), and ra's medial wraps the letter (ဘဒြာ).
-            const std::uint8_t decider = over >= 0 ? static_cast<std::uint8_t>(over) : base;
-            const bool tall = !medialRa && (decider == kKh || decider == kG || decider == kNga ||
-                                            decider == kDa || decider == kPa || decider == kVa);
-            switch (kindAt(i + 1)) {
-                case RomanKind::vowel: {
-                    const std::uint8_t v = tokens[i + 1].letter.index;
-                    if (tall && v == kAa) {
-                        emit(kTallAa, tokens[i + 1].origin);
-                    } else if (tall && v == kO) {
-                        emit(kTallO, tokens[i + 1].origin);
-                    } else {
-                        emit(L.sign[v], tokens[i + 1].origin);
-                    }
-                    ++i;
-                    break;
-                }
-                case RomanKind::consonant:
-                    emit(L.joiner, token.origin);
-                    stackedOver = base;
-                    break;
-                default:
-                    emit(L.dead, token.origin);
-                    break;
-            }
-            continue;
-        }
-        // The scripts that write a vowel sign, a joiner or a mark of its own after a consonant.
-        if (!inCluster && kindAt(i + 1) != RomanKind::consonant) {
-            markSyllable(token.origin);
+        if (!m_inCluster && KindAt(i + 1) != RomanKind::consonant) {
+            MarkSyllable(token.origin);
         }
         // ss as one letter (Tai Tham ᩔ), which takes the vowel after it.
         bool great = false;
-        if (L.greatSa.size > 0 && c == kSa && isConsonant(i + 1, kSa)) {
+        if (L.greatSa.size > 0 && c == kSa && IsConsonant(i + 1, kSa)) {
             great = true;
             ++i;
         }
-        const RomanKind next = kindAt(i + 1);
-        const bool eOrO = next == RomanKind::vowel &&
-                          (tokens[i + 1].letter.index == kE || tokens[i + 1].letter.index == kO);
-        // Written before its consonant, and counted as the consonant's, so that what is written
-        // keeps the order of the text it comes from (a document's runs are cut by it). Thai
-        // writes it before a cluster of two that ends in ว or ร (เทฺว, นิโคฺรธ).
-        if (L.table->vowelsBefore && !inCluster && next == RomanKind::consonant &&
-            (L.vowelBeforeCluster >> tokens[i + 1].letter.index & 1u) &&
-            (isVowel(i + 2, kE) || isVowel(i + 2, kO))) {
-            emit(L.sign[tokens[i + 2].letter.index], token.origin);
-            vowelWritten = true;
-        } else if (L.table->vowelsBefore && eOrO && !std::exchange(vowelWritten, false)) {
-            emit(L.sign[tokens[i + 1].letter.index], token.origin);
+        const RomanKind next = KindAt(i + 1);
+        const bool eOrO = IsVowel(i + 1, kE) || IsVowel(i + 1, kO);
+        if (L.table->vowelsBefore) {
+            WriteVowelBefore(i, eOrO, token.origin);
         }
-        const bool joinedForm = inCluster && L.joined[c].size > 0;
-        emit(great ? L.greatSa : joinedForm ? L.joined[c] : L.consonant[c], token.origin);
-        inCluster = false;
-        syllableOpen = true;
+        const bool joinedForm = m_inCluster && L.joined[c].size > 0;
+        Emit(great ? L.greatSa : joinedForm ? L.joined[c] : L.consonant[c], token.origin);
+        m_inCluster = false;
+        m_syllableOpen = true;
         if (next == RomanKind::vowel) {
-            const std::uint8_t v = tokens[i + 1].letter.index;
-            if (v == kI && L.iNiggahita.size > 0 && kindAt(i + 2) == RomanKind::niggahita) {
-                emit(L.iNiggahita, tokens[i + 1].origin);
+            const std::uint8_t v = m_tokens[i + 1].letter.index;
+            if (v == kI && L.iNiggahita.size > 0 && KindAt(i + 2) == RomanKind::niggahita) {
+                Emit(L.iNiggahita, m_tokens[i + 1].origin);
                 ++i;
             } else if (!(L.table->vowelsBefore && eOrO)) {
-                emit(L.sign[v], tokens[i + 1].origin);
+                Emit(L.sign[v], m_tokens[i + 1].origin);
             }
             ++i;
         } else if (next == RomanKind::consonant) {
-            const std::uint8_t second = tokens[i + 1].letter.index;
+            const std::uint8_t second = m_tokens[i + 1].letter.index;
             // A joined form holds its joiner (Bengali ্ব) or needs none (Tai Tham ᩕ).
             if (L.joined[second].size == 0) {
-                emit(L.zwjJoins[c] >> second & 1u ? L.joinerWithZwj : L.joiner, token.origin);
+                Emit(Joiner(c, second), token.origin);
             }
-            inCluster = true;
+            m_inCluster = true;
         } else {
-            emit(L.dead, token.origin);
-            syllableOpen = false;
+            Emit(L.dead, token.origin);
+            m_syllableOpen = false;
+        }
+        return i;
+    }
+
+    // e or o, written before its consonant, and counted as the consonant's, so that what is
+    // written keeps the order of the text it comes from (a document's runs are cut by it). Thai
+    // writes it before a cluster of two that ends in ว or ร (เทฺว, นิโคฺรธ). The consonant is at
+    // i; eOrO says whether the vowel after it is one of them.
+    void WriteVowelBefore(std::size_t i, bool eOrO, std::uint32_t origin) {
+        if (!m_inCluster && KindAt(i + 1) == RomanKind::consonant &&
+            (L.vowelBeforeCluster >> m_tokens[i + 1].letter.index & 1u) &&
+            (IsVowel(i + 2, kE) || IsVowel(i + 2, kO))) {
+            Emit(L.sign[m_tokens[i + 2].letter.index], origin);
+            m_vowelWritten = true;
+        } else if (eOrO && !std::exchange(m_vowelWritten, false)) {
+            Emit(L.sign[m_tokens[i + 1].letter.index], origin);
         }
     }
+
+    // The joiner between two consonants, with a ZWJ where the spelling joins the two (Sinhala's
+    // clusters, the Chaṭṭha Saṅgāyana's Devanagari).
+    const Piece& Joiner(std::uint8_t first, std::uint8_t second) const {
+        return L.zwjJoins[first] >> second & 1u ? L.joinerWithZwj : L.joiner;
+    }
+
+    // The Myanmar consonant at i with what it takes after it; returns the last token written.
+    [[gnu::always_inline]] std::size_t WriteMyanmarConsonant(std::size_t i) {
+        const Token& token = m_tokens[i];
+        const std::uint8_t c = token.letter.index;
+        // ṅ before a consonant is the kinzi, written before that consonant.
+        if (c == kNga && KindAt(i + 1) == RomanKind::consonant) {
+            Emit(kKinzi, token.origin);
+            return i;
+        }
+        const int over = std::exchange(m_stackedOver, -1);
+        if (c == kSa && IsConsonant(i + 1, kSa)) {
+            Emit(kGreatSa, token.origin);
+            ++i;
+        } else if (c == kNya && IsConsonant(i + 1, kNya)) {
+            Emit(kNnya, token.origin);
+            ++i;
+        } else {
+            Emit(L.consonant[c], token.origin);
+        }
+        bool medialRa = false;
+        i = WriteMyanmarMedials(i, c, medialRa);
+        switch (KindAt(i + 1)) {
+            case RomanKind::vowel: {
+                const std::uint8_t decider = over >= 0 ? static_cast<std::uint8_t>(over) : c;
+                Emit(MyanmarSign(m_tokens[i + 1].letter.index, decider, medialRa),
+                     m_tokens[i + 1].origin);
+                ++i;
+                break;
+            }
+            case RomanKind::consonant:
+                Emit(L.joiner, token.origin);
+                m_stackedOver = c;
+                break;
+            default:
+                Emit(L.dead, token.origin);
+                break;
+        }
+        return i;
+    }
+
+    // The medials ya, ra, va, ha after the consonant base at i, in their order; a doubled
+    // consonant is stacked but for yy, which the editions write ယျ. Returns the last token
+    // written; medialRa tells whether ra was one of them.
+    std::size_t WriteMyanmarMedials(std::size_t i, std::uint8_t base, bool& medialRa) {
+        int lastMedial = -1;
+        while (KindAt(i + 1) == RomanKind::consonant) {
+            const std::uint8_t next = m_tokens[i + 1].letter.index;
+            const int order = next == kYa   ? 0
+                              : next == kRa ? 1
+                              : next == kVa ? 2
+                              : next == kHa ? 3
+                                            : -1;
+            if (order <= lastMedial || (next == base && next != kYa) ||
+                // a medial that starts a kinzi or a cluster of its own stays a consonant
+                KindAt(i + 2) == RomanKind::consonant) {
+                break;
+            }
+            Emit(L.joined[next], m_tokens[i + 1].origin);
+            lastMedial = order;
+            medialRa = medialRa || next == kRa;
+            ++i;
+        }
+        return i;
+    }
+
+    // Myanmar's sign of the vowel v after a consonant: the tall ā where the round one would be
+    // taken for another letter, decided by the consonant written (decider); under a stacked
+    // cluster it goes by the upper consonant, which it stands beside in the paritta books
+    // (ဗုဒ္ဓေါ, လဒ္ဓါ, but အက္ခာတံ, ဆန္ဒာ), and ra's medial wraps the letter (ဘဒြာ).
+    const Piece& MyanmarSign(std::uint8_t v, std::uint8_t decider, bool medialRa) const {
+        const bool tall = !medialRa && (decider == kKh || decider == kG || decider == kNga ||
+                                        decider == kDa || decider == kPa || decider == kVa);
+        if (tall && v == kAa) {
+            return kTallAa;
+        }
+        if (tall && v == kO) {
+            return kTallO;
+        }
+        return L.sign[v];
+    }
+
+    const Letters& L;
+    std::span<const Token> m_tokens;
+    std::u32string_view m_roman;
+    char32_t* m_cursor;  // by value, so that it stays in a register
+    std::vector<std::uint32_t>* m_origins;
+    bool m_inCluster = false;     // the consonant before was joined to this one
+    bool m_syllableOpen = false;  // a vowel or the niggahita ended what was written last
+    bool m_vowelWritten = false;  // e or o already written before the cluster this ends
+    int m_stackedOver = -1;       // Myanmar: the consonant that the one written next stands under
+};
+
+void ScriptWriter::WriteTokens(std::span<const Token> tokens, std::u32string_view roman,
+                               char32_t*& cursor, std::vector<std::uint32_t>* origins) const {
+    cursor = TokenWriter(*m_letters, tokens, roman, cursor, origins).Write();
 }
 
 struct ScriptReader::Entries {

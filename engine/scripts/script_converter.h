@@ -52,6 +52,7 @@ class ScriptWriter {
   private:
     struct Token;
     struct Letters;
+    class TokenWriter;
     void WriteTokens(std::span<const Token> tokens, std::u32string_view roman, char32_t*& cursor,
                      std::vector<std::uint32_t>* origins) const;
     std::unique_ptr<const Letters> m_letters;
