@@ -466,18 +466,8 @@ std::string ReadLog(const std::string& log) {
 // cannot start says comes last.
 std::string LastLines(const std::string& log) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        end = end == std::string::npos ? log.size() : end;
-        std::string_view line(log.data() + start, end - start);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
-            line.remove_suffix(1);
-        }
-        if (!line.empty()) {
-            lines.push_back(ShownName(line.substr(0, 300)));
-        }
-        start = end + 1;
+    for (const std::string_view line : SaidLines(log)) {
+        lines.push_back(ShownName(line.substr(0, 300)));
     }
     constexpr std::size_t kShown = 3;
     std::string last;
@@ -577,6 +567,24 @@ std::string RunLibreOffice(const LibreOffice& office, std::span<const std::strin
     }
     throw CliError("LibreOffice did not finish converting " + what + " within " +
                    std::to_string(limit.count()) + " s, and was stopped");
+}
+
+std::vector<std::string_view> SaidLines(std::string_view said) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < said.size()) {
+        std::size_t end = said.find('\n', start);
+        end = end == std::string_view::npos ? said.size() : end;
+        std::string_view line = said.substr(start, end - start);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace akkharin::cli

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli_error.h"
 
@@ -61,5 +62,9 @@ std::chrono::seconds LibreOfficeTimeLimit(std::size_t files);
 std::string RunLibreOffice(const LibreOffice& office, std::span<const std::string> files,
                            std::string_view filter, const std::string& outdir,
                            const std::string& what, const FolderView* view = nullptr);
+
+// The lines of what LibreOffice printed that have something on them, without the blanks and
+// carriage returns at their ends; they point into `said`.
+std::vector<std::string_view> SaidLines(std::string_view said);
 
 }  // namespace akkharin::cli

@@ -156,19 +156,11 @@ bool IsNearlyFull(const std::string& path, std::optional<std::uint64_t> size) {
 // Java is missing, which it prints every time.
 std::string OwnWords(const std::string& log) {
     std::string words;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        end = end == std::string::npos ? log.size() : end;
-        std::string_view line(log.data() + start, end - start);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
-            line.remove_suffix(1);
-        }
-        if (!line.empty() && !line.starts_with("convert ") && !line.starts_with("Overwriting") &&
+    for (const std::string_view line : SaidLines(log)) {
+        if (!line.starts_with("convert ") && !line.starts_with("Overwriting") &&
             line.find("javaldx") == std::string_view::npos) {
             words += (words.empty() ? "" : " ") + std::string(line);
         }
-        start = end + 1;
     }
     return words.size() > 600 ? words.substr(0, 600) + "..." : words;
 }

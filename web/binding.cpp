@@ -194,15 +194,22 @@ val Zip(const val& files) {
     });
 }
 
-// The detector's reading of a text's first bytes, as the command line's --from auto makes it.
-val Detect(const std::string& bytes) {
-    const TextGuess guess = GuessTextScheme(bytes);
+// What both readings of a text tell the page: the scheme (null for none), how sure, the schemes
+// alike and the rivals, and why.
+val GuessObject(const TextGuess& guess) {
     val result = val::object();
     result.set("scheme", guess.scheme ? val(*guess.scheme) : val::null());
     result.set("sure", guess.sure);
     result.set("alike", Strings(guess.alike));
     result.set("rivals", Strings(guess.rivals));
     result.set("evidence", guess.evidence);
+    return result;
+}
+
+// The detector's reading of a text's first bytes, as the command line's --from auto makes it.
+val Detect(const std::string& bytes) {
+    const TextGuess guess = GuessTextScheme(bytes);
+    val result = GuessObject(guess);
     result.set("difference", guess.difference);
     return result;
 }
@@ -211,12 +218,7 @@ val Detect(const std::string& bytes) {
 // Windows-1252 characters they show as: windows1252 says so.
 val DetectPasted(const std::string& text) {
     const TextGuess guess = GuessPastedText(text);
-    val result = val::object();
-    result.set("scheme", guess.scheme ? val(*guess.scheme) : val::null());
-    result.set("sure", guess.sure);
-    result.set("alike", Strings(guess.alike));
-    result.set("rivals", Strings(guess.rivals));
-    result.set("evidence", guess.evidence);
+    val result = GuessObject(guess);
     result.set("windows1252", guess.windows1252);
     return result;
 }

@@ -25,6 +25,20 @@ def run(args, data):
     return subprocess.run([CONVERT, *args, "-", "-"], input=data, capture_output=True, timeout=60)
 
 
+def run_on_file(name, data, before, after=(), text=False):
+    """The converter run on a file of data named akkharin-NAME-PID.txt in TMPDIR, its path
+    between the arguments before and after; the file is removed. Returns the run and the path."""
+    folder = os.environ.get("TMPDIR", "/tmp")
+    file = os.path.join(folder, "akkharin-%s-%d.txt" % (name, os.getpid()))
+    with open(file, "wb") as f:
+        f.write(data)
+    try:
+        return subprocess.run([CONVERT, *before, file, *after], capture_output=True, text=text,
+                              timeout=60), file
+    finally:
+        os.remove(file)
+
+
 def corpus():
     """Lines of typed Pali, shuffled into a text of about 200 KB."""
     lines = []
@@ -111,17 +125,9 @@ class NotPali(unittest.TestCase):
                                                 b"like Pali in any of the schemes: give --from\n")
 
     def test_detect_says_not_pali_with_its_evidence(self):
-        folder = os.environ.get("TMPDIR", "/tmp")
         for name, text in NOT_PALI.items():
             with self.subTest(name):
-                file = os.path.join(folder, "akkharin-notpali-%d.txt" % os.getpid())
-                with open(file, "wb") as f:
-                    f.write(text)
-                try:
-                    result = subprocess.run([CONVERT, "--detect", file], capture_output=True,
-                                            text=True, timeout=60)
-                finally:
-                    os.remove(file)
+                result, file = run_on_file("notpali", text, ["--detect"], text=True)
                 self.assertEqual((result.returncode, result.stderr), (1, ""))
                 self.assertRegex(result.stdout, r"^%s: not-pali  (sure|likely)  .*(words? not "
                                                 r"shaped like Pali|no word to go by)" % file)
@@ -167,17 +173,10 @@ class BinaryInput(unittest.TestCase):
              "looks like a ZIP archive, not text: if it is a document, name it .docx or .odt to "
              "convert it"),
         ]
-        folder = os.environ.get("TMPDIR", "/tmp")
-        file = os.path.join(folder, "akkharin-binary-%d.txt" % os.getpid())
         for name, data, warning in cases:
             with self.subTest(name):
-                with open(file, "wb") as f:
-                    f.write(data)
-                try:
-                    result = subprocess.run([CONVERT, "--from", "leedsbit", "--to", "unicode",
-                                             file, "-"], capture_output=True, timeout=60)
-                finally:
-                    os.remove(file)
+                result, file = run_on_file("binary", data,
+                                           ["--from", "leedsbit", "--to", "unicode"], ["-"])
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout, "still converted as text")
                 self.assertEqual(result.stderr.decode().splitlines()[0],
@@ -362,17 +361,9 @@ class ProseAndEditions(unittest.TestCase):
             ("typed Pali with an en dash", "Eva.m me suta.m – eka.m samaya.m bhagavaa\n".encode(),
              r"ascii  (sure|likely)  "),
         ]
-        folder = os.environ.get("TMPDIR", "/tmp")
-        file = os.path.join(folder, "akkharin-verdict-%d.txt" % os.getpid())
         for name, data, expected in cases:
             with self.subTest(name):
-                with open(file, "wb") as f:
-                    f.write(data)
-                try:
-                    result = subprocess.run([CONVERT, "--detect", file], capture_output=True,
-                                            text=True, timeout=60)
-                finally:
-                    os.remove(file)
+                result, file = run_on_file("verdict", data, ["--detect"], text=True)
                 self.assertRegex(result.stdout, "^%s: %s" % (re.escape(file), expected))
 
     def test_real_pali_in_every_reading_is_read_right(self):

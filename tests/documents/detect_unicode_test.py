@@ -6,17 +6,17 @@ LibreOffice; the outputs are read back with python-docx and odfpy.
     detect_unicode_test.py --converter PATH [unittest arguments]
 """
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import docx
 from odf import opendocument, teletype
 from odf import text as odftext
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fixtures import run_tests  # noqa: E402
 
 CONVERTER = None
 WORK = None
@@ -83,13 +83,10 @@ class FromUnicode(unittest.TestCase):
                     self.assertEqual(texts(auto), texts(source))
 
 
+def start(arguments, work):
+    global CONVERTER, WORK
+    CONVERTER, WORK = arguments.converter, work
+
+
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--converter", required=True)
-    arguments, rest = parser.parse_known_args()
-    CONVERTER = os.path.abspath(arguments.converter)
-    WORK = tempfile.mkdtemp(prefix="akkharin-detect-unicode-")
-    try:
-        unittest.main(argv=[sys.argv[0], *rest])
-    finally:
-        shutil.rmtree(WORK, ignore_errors=True)
+    run_tests("akkharin-detect-unicode-", start, verbosity=1)

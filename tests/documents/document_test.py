@@ -31,7 +31,7 @@ from odf import text as odftext
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
-from fixtures import LEEDSBIT, leedsbit  # noqa: E402
+from fixtures import LEEDSBIT, leedsbit, run_tests  # noqa: E402
 
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 TEXT = "urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -1245,20 +1245,17 @@ class Rendering(unittest.TestCase):
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
 
-def main():
+def start(args, work):
     global CONVERTER, PNG, WORK
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--converter", required=True)
-    parser.add_argument("--png", required=True)
-    args, rest = parser.parse_known_args()
-    CONVERTER = os.path.abspath(args.converter)
+    CONVERTER, WORK = args.converter, work
     PNG = os.path.abspath(args.png)
     os.makedirs(os.path.dirname(PNG), exist_ok=True)
-    WORK = tempfile.mkdtemp(prefix="akkharin-documents-")
-    try:
-        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-    finally:
-        shutil.rmtree(WORK, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--png", required=True)
+    run_tests("akkharin-documents-", start, parser)
 
 
 if __name__ == "__main__":

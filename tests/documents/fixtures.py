@@ -5,7 +5,18 @@ LeedsBit PaliTranslit text is written as word processors store it: the Windows-1
 each byte of the font. The bytes used here: long a 0x8C (U+0152), capital long a 0xEE (U+00EE),
 long i 0xB4 (U+00B4), restrained m 0xB5 (U+00B5), cerebral t 0xCA (U+00CA), guttural n 0xBA
 (U+00BA), palatal n 0x96 (U+2013).
+
+run_tests is how each of the document suites starts: the converter given, a folder of its own.
 """
+
+import argparse
+import io
+import os
+import random
+import shutil
+import sys
+import tempfile
+import unittest
 
 import docx
 from docx.enum.style import WD_STYLE_TYPE
@@ -14,13 +25,28 @@ from docx.opc.packuri import PackURI
 from docx.opc.part import Part
 from docx.oxml import OxmlElement, parse_xml
 from docx.oxml.ns import qn
-import io
-import random
 
 from odf import dc, draw, manifest, office, style, table, text
 from odf.opendocument import OpenDocumentText
 
 LEEDSBIT = "LeedsBit PaliTranslit"
+
+
+def run_tests(prefix, start, parser=None, verbosity=2):
+    """Runs the tests of the script that was started on the converter given by --converter, in
+    a folder named from prefix that is removed afterwards whatever the tests leave in it.
+    start(arguments, work) hands the script its arguments (the converter's path made absolute)
+    and that folder before the first test; parser adds the script's own options."""
+    parser = parser or argparse.ArgumentParser()
+    parser.add_argument("--converter", required=True)
+    arguments, rest = parser.parse_known_args()
+    arguments.converter = os.path.abspath(arguments.converter)
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        start(arguments, work)
+        unittest.main(argv=[sys.argv[0], *rest], verbosity=verbosity)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def leedsbit(pali):

@@ -21,7 +21,7 @@ import zipfile
 import docx
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fixtures import LEEDSBIT, leedsbit  # noqa: E402
+from fixtures import LEEDSBIT, leedsbit, run_tests  # noqa: E402
 
 CONVERTER = None
 FAIL_CALLS = None  # the preloadable library that fails the Nth call of a system call
@@ -550,21 +550,18 @@ class OpenedOnce(Hostile):
                 os.remove(log)
 
 
-def main():
+def start(args, work):
     global CONVERTER, FAIL_CALLS, SANITIZED, WORK
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--converter", required=True)
-    parser.add_argument("--fail-calls", default="")
-    parser.add_argument("--sanitized", action="store_true")
-    args, rest = parser.parse_known_args()
-    CONVERTER = os.path.abspath(args.converter)
+    CONVERTER, WORK = args.converter, work
     FAIL_CALLS = args.fail_calls
     SANITIZED = args.sanitized
-    WORK = tempfile.mkdtemp(prefix="akkharin-hostile-")
-    try:
-        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-    finally:
-        shutil.rmtree(WORK, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--fail-calls", default="")
+    parser.add_argument("--sanitized", action="store_true")
+    run_tests("akkharin-hostile-", start, parser)
 
 
 if __name__ == "__main__":

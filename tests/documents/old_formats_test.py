@@ -7,7 +7,6 @@ WordPerfect nor OpenOffice 1 files, so those are not made here.
     old_formats_test.py --converter PATH [unittest arguments]
 """
 
-import argparse
 import os
 import random
 import shutil
@@ -23,7 +22,7 @@ import zipfile
 import docx
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fixtures import LEEDSBIT, leedsbit  # noqa: E402
+from fixtures import LEEDSBIT, leedsbit, run_tests  # noqa: E402
 
 CONVERTER = None
 WORK = None
@@ -725,18 +724,14 @@ class OldFormats(unittest.TestCase):
         self.assertNothingLeft()
 
 
-def main():
+def start(args, work):
     global CONVERTER, WORK
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--converter", required=True)
-    args, rest = parser.parse_known_args()
-    CONVERTER = os.path.abspath(args.converter)
-    WORK = tempfile.mkdtemp(prefix="akkharin-old-formats-")
-    try:
-        make_fixtures()
-        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-    finally:
-        shutil.rmtree(WORK, ignore_errors=True)
+    CONVERTER, WORK = args.converter, work
+    make_fixtures()
+
+
+def main():
+    run_tests("akkharin-old-formats-", start)
 
 
 if __name__ == "__main__":

@@ -7,10 +7,8 @@ python-docx, odfpy and LibreOffice.
     unusual_document_test.py --converter PATH [unittest args]
 """
 
-import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,7 +21,7 @@ from odf import teletype, text
 from odf.opendocument import OpenDocumentText, load
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fixtures import LEEDSBIT, leedsbit  # noqa: E402
+from fixtures import LEEDSBIT, leedsbit, run_tests  # noqa: E402
 
 CONVERTER = None
 WORK = None
@@ -285,17 +283,13 @@ class Packages(Unusual):
                 self.assertFalse(os.path.exists(output))
 
 
-def main():
+def start(args, work):
     global CONVERTER, WORK
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--converter", required=True)
-    args, rest = parser.parse_known_args()
-    CONVERTER = os.path.abspath(args.converter)
-    WORK = tempfile.mkdtemp(prefix="akkharin-unusual-")
-    try:
-        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-    finally:
-        shutil.rmtree(WORK, ignore_errors=True)
+    CONVERTER, WORK = args.converter, work
+
+
+def main():
+    run_tests("akkharin-unusual-", start)
 
 
 if __name__ == "__main__":

@@ -13,19 +13,13 @@
 
 #include "conversion/text_converter.h"
 #include "detection/scheme_detection.h"
+#include "support/file_bytes.h"
 #include "unicode_text.h"
 
 namespace akkharin {
 namespace {
 
-std::string SourceFile(const std::string& path) {
-    const char* const root = std::getenv("AKKHARIN_SOURCE_DIR");
-    std::ifstream file(std::string(root ? root : ".") + "/" + path, std::ios::binary);
-    EXPECT_TRUE(file) << path;
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::SourceFile;
 
 // Typed text in a scheme, as the engine converts it, one unit a byte or a character.
 CodeUnits Converted(const std::string& typed, const Scheme& to) {

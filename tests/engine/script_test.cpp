@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,6 +19,7 @@
 #include "scripts/script_converter.h"
 #include "scripts/script_tables.h"
 #include "scripts/zawgyi.h"
+#include "support/file_bytes.h"
 #include "text/convert_text.h"
 #include "unicode_text.h"
 
@@ -63,14 +62,7 @@ std::string Convert(std::string_view from, std::string_view to, std::string_view
     return Utf8(out);
 }
 
-std::string SourceFile(const std::string& path) {
-    const char* const root = std::getenv("AKKHARIN_SOURCE_DIR");
-    std::ifstream file(std::string(root ? root : ".") + "/" + path, std::ios::binary);
-    EXPECT_TRUE(file) << path;
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::SourceFile;
 
 // The data set (google/language-resources, with L2/17-106r's Lao): every word both ways.
 TEST(ScriptDataSet, EveryWordBothWaysExactly) {

@@ -59,6 +59,18 @@ def read_sample(name):
         return f.read()
 
 
+def sample_text(scheme, cli, typed, fonts, line_end):
+    """The typed text made into the scheme by the command line, with what each direction has to
+    tell: bytes that are not UTF-8 in typed text, letters that no font has in Unicode (ending in
+    line_end), bytes that are no letter in a font (for the schemes in fonts)."""
+    if scheme == "ascii":
+        return typed
+    made = cli(["--to", scheme, "--line-end", "lf"], "typed", typed, "made").data
+    if scheme == "unicode":
+        return made + ("śa Œ ṁ Ā" + line_end).encode()
+    return made + (b"\xa9\x80\xff\xd7 x\r\n" if scheme in fonts else b"")
+
+
 # What the command line's messages tell a person to do, as the module's keywords say it.
 PYTHON_WORDS = {"(--replace-unknown writes '?')": "(replace_unknown=True writes '?')",
                 ": give --from": ": give source="}

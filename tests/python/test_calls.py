@@ -14,7 +14,7 @@ import pytest
 
 import akkharin
 import fixtures
-from conftest import SOURCE, in_python_words, read_sample
+from conftest import SOURCE, in_python_words, read_sample, sample_text
 
 SCHEMES = [s.name for s in akkharin.schemes()]
 FONTS = [s.name for s in akkharin.schemes() if s.font]
@@ -22,14 +22,7 @@ TYPED = read_sample("dhammapada.txt") + b"Aaa paa sa\"mgha caf\xe9\r\nkya ndra\n
 
 
 def sample_in(scheme, cli):
-    """Text in the scheme with what each direction has to tell: bytes that are not UTF-8 in
-    typed text, letters that no font has in Unicode, bytes that are no letter in a font."""
-    if scheme == "ascii":
-        return TYPED
-    made = cli(["--to", scheme, "--line-end", "lf"], "typed", TYPED, "made").data
-    if scheme == "unicode":
-        return made + "śa Œ ṁ Ā\r\n".encode()
-    return made + (b"\xa9\x80\xff\xd7 x\r\n" if scheme in FONTS else b"")
+    return sample_text(scheme, cli, TYPED, FONTS, "\r\n")
 
 
 def cuts(data, rng, most=None):

@@ -8,7 +8,7 @@ import time
 import pytest
 
 import akkharin
-from conftest import in_python_words, read_sample
+from conftest import in_python_words, read_sample, sample_text
 
 SCHEMES = ["ascii", "unicode", "csx", "leedsbit", "times-norman", "vriromanpali", "skt-times"]
 FONTS = SCHEMES[2:]
@@ -19,14 +19,7 @@ TYPED = read_sample("dhammapada.txt") + b"Aaa paa sa\"mgha caf\xe9\n\x1aafter th
 
 
 def sample_in(scheme, cli):
-    """Text in the scheme, with what each direction has to tell: bytes that are not UTF-8 in
-    typed text, letters that no font has in Unicode, bytes that are no letter in a font."""
-    if scheme == "ascii":
-        return TYPED
-    made = cli(["--to", scheme, "--line-end", "lf"], "typed", TYPED, "made").data
-    if scheme == "unicode":
-        return made + "śa Œ ṁ Ā\n".encode()
-    return made + b"\xa9\x80\xff\xd7 x\r\n"
+    return sample_text(scheme, cli, TYPED, FONTS, "\n")
 
 
 OPTIONS = {

@@ -1,8 +1,12 @@
 #include "support/file_bytes.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -32,6 +36,15 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
     if (!file) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+std::string SourceFile(const std::string& path) {
+    const char* const root = std::getenv("AKKHARIN_SOURCE_DIR");
+    std::ifstream file(std::string(root ? root : ".") + "/" + path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 }  // namespace akkharin::test

@@ -12,6 +12,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { findChromium } from './chromium.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const packageDir = process.env.AKKHARIN_PACKAGE ?? path.join(root, 'build/web/package');
 const tools = path.join(root, 'web/node_modules/.bin');
@@ -26,16 +28,6 @@ try { ak.convert('\u015b', { from: 'unicode', to: 'csx' }); } catch (error) { re
 document.title = ak.convert('Eva.m me suta.m', { to: 'sinhala' }) + ' ' + refused;
 `;
 const iifeEntry = entry.replace('const ak = await createAkkharin();', 'createAkkharin().then((ak) => {').replace(/\n$/, '\n});\n');
-
-function findChromium() {
-  if (process.env.AKKHARIN_CHROMIUM) return process.env.AKKHARIN_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH; set AKKHARIN_CHROMIUM');
-}
 
 // A server (the page's own, with its Content-Security-Policy) or Vite's: resolves once it says
 // where it listens.

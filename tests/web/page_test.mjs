@@ -16,6 +16,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { findChromium } from './chromium.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.env.AKKHARIN_SITE ?? path.join(root, 'build/web/site'));
 const converter = path.resolve(
@@ -24,17 +26,6 @@ const screenshots = path.join(root, 'build/web/screenshots');
 const python = '/usr/bin/python3'; // Debian's, which has python3-docx
 // playwright-core from web/node_modules (npm ci in web/), else from NODE_PATH.
 const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
-
-function findChromium() {
-  if (process.env.AKKHARIN_CHROMIUM) return process.env.AKKHARIN_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no chromium on PATH; set AKKHARIN_CHROMIUM');
-}
 
 // The page's own server (scripts/web-serve): the site's folder with the headers a static host
 // is told to send, the Content-Security-Policy among them. Resolves to { origin, stop }.

@@ -12,6 +12,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { findChromium } from './chromium.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.env.AKKHARIN_SITE ?? path.join(root, 'build/web/site'));
 const converter = path.resolve(
@@ -22,16 +24,6 @@ const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwri
 const SCRIPTS = ['devanagari', 'bengali', 'gurmukhi', 'gujarati', 'telugu', 'kannada', 'malayalam',
   'sinhala', 'myanmar', 'thai', 'lao', 'khmer', 'tai-tham', 'tibetan', 'brahmi', 'cyrillic'];
 const TYPED = 'Eva.m me suta.m: eka.m samaya.m bhagavaa saavatthiya.m viharati jetavane';
-
-function findChromium() {
-  if (process.env.AKKHARIN_CHROMIUM) return process.env.AKKHARIN_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH; set AKKHARIN_CHROMIUM');
-}
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
