@@ -7,16 +7,13 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -168,33 +165,17 @@ akkharin::Detection Detect(const py::object& data, const std::optional<std::stri
                                          akkharin::Options({}, akkharin::FrontEnd::python));
 }
 
-// A text converted as it comes, chunk by chunk, in memory bounded by a chunk and the engine's
-// blocks. The engine reads its input (ByteSource) as the command line reads a file; it does so on
-// a thread of its own, which waits for each chunk, so that the chunks may be cut anywhere and the
-// output is the whole text's, byte for byte. Each call returns once the engine has taken all that
-// was given and waits for more: what it wrote and said by then is handed back.
+// A text converted as it comes, chunk by chunk, by the engine's TextStream: each chunk is read
+// where it lies, and what the engine wrote and said by the time it has read it is handed back, so
+// that the chunks may be cut anywhere and the output is the whole text's, byte for byte. Calls
+// from two threads at once take turns.
 class TextStream {
   public:
     TextStream(const TextValues& values, std::string name)
-        : m_options(OptionsOf(values)), m_name(std::move(name)) {
-        if (const std::string problem = akkharin::DocumentOptionProblem(m_options, m_name);
-            !problem.empty()) {
-            throw akkharin::Error(akkharin::ErrorKind::badOption, problem);
-        }
-    }
-    TextStream(const TextStream&) = delete;
-    TextStream& operator=(const TextStream&) = delete;
-
-    ~TextStream() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_abandoned = true;
-        }
-        m_changed.notify_all();
-        if (m_worker.joinable()) {
-            m_worker.join();
-        }
-    }
+        : m_stream(OptionsOf(values), m_sink, std::move(name), [this](const std::string& warning) {
+              m_warnings.push_back(warning);
+              m_said.push_back(warning);
+          }) {}
 
     // What the engine wrote and said since the last call.
     using Chunk = std::pair<std::string, std::vector<std::string>>;
@@ -203,139 +184,49 @@ class TextStream {
     Chunk Push(std::string_view bytes) { return Give(bytes, false); }
     Chunk Finish() { return Give({}, true); }
 
-  private:
-    struct Gone {};  // the stream was dropped before its end: the engine's thread leaves
-
-    class Source final : public akkharin::ByteSource {
-      public:
-        explicit Source(TextStream& stream) : m_stream(stream) {}
-        std::size_t Read(std::span<char> buffer) override { return m_stream.Take(buffer); }
-
-      private:
-        TextStream& m_stream;
-    };
-
-    class Sink final : public akkharin::ByteSink {
-      public:
-        explicit Sink(TextStream& stream) : m_stream(stream) {}
-        void Write(std::string_view bytes) override {
-            const std::lock_guard lock(m_stream.m_mutex);
-            m_stream.m_output.append(bytes);
-        }
-
-      private:
-        TextStream& m_stream;
-    };
-
-    std::size_t Take(std::span<char> buffer) {
-        std::unique_lock lock(m_mutex);
-        m_waiting = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_read < m_input.size() || m_ended || m_abandoned; });
-        m_waiting = false;
-        if (m_abandoned) {
-            throw Gone();
-        }
-        const std::size_t count = std::min(buffer.size(), m_input.size() - m_read);
-        std::memcpy(buffer.data(), m_input.data() + m_read, count);
-        m_read += count;
-        if (m_read == m_input.size()) {
-            m_input.clear();
-            m_read = 0;
-        }
-        return count;
-    }
-
-    void Run() {
-        Source source(*this);
-        Sink sink(*this);
-        const akkharin::Say say = [this](const std::string& warning) {
-            const std::lock_guard lock(m_mutex);
-            m_warnings.push_back(warning);
-            m_said.push_back(warning);
-        };
-        std::exception_ptr failure;
-        try {
-            akkharin::ConvertText(source, sink, m_options, m_name, say);
-        } catch (const Gone&) {
-        } catch (const akkharin::Error&) {
-            failure = std::current_exception();
-        } catch (const std::bad_alloc&) {
-            failure = std::current_exception();
-        } catch (const std::exception& error) {
-            failure = std::make_exception_ptr(
-                akkharin::Error("cannot convert " + m_name + ": " + error.what()));
-        }
-        const std::lock_guard lock(m_mutex);
-        m_failure = failure;
-        m_done = true;
-        m_changed.notify_all();
-    }
-
-    Chunk Give(std::string_view bytes, bool last) {
-        std::unique_lock lock(m_mutex);
-        if (m_ended) {
-            throw std::logic_error("this converter has finished");
-        }
-        m_input.append(bytes);
-        m_ended = last;
-        if (!m_worker.joinable()) {
-            m_worker = std::thread(&TextStream::Run, this);
-        }
-        {
-            m_changed.notify_all();
-            // The engine is done with what it was given when it waits for more; the last
-            // chunk is done when the engine has returned.
-            m_changed.wait(lock, [&] { return m_done || (!last && m_waiting && m_input.empty()); });
-        }
-        std::string output;
-        output.swap(m_output);
-        std::vector<std::string> said;
-        said.swap(m_said);
-        if (m_failure) {
-            m_ended = true;
-            lock.unlock();
-            Fail();
-        }
-        lock.unlock();
-        if (last) {
-            m_worker.join();
-        }
-        return {std::move(output), std::move(said)};
-    }
-
-    // Rethrows the engine's failure, with every warning said before it, as the command line
-    // prints them before its message (those of earlier calls were handed back already).
-    [[noreturn]] void Fail() {
-        try {
-            std::rethrow_exception(m_failure);
-        } catch (const akkharin::Error& error) {
-            throw StreamFailure{error, m_warnings};
-        }
-    }
-
-  public:
     struct StreamFailure {
         akkharin::Error error;
         std::vector<std::string> warnings;  // all said before the failure
     };
 
   private:
-    const akkharin::Options m_options;
-    const std::string m_name;
+    class Sink final : public akkharin::ByteSink {
+      public:
+        void Write(std::string_view bytes) override { written.append(bytes); }
+        std::string written;
+    };
+
+    Chunk Give(std::string_view bytes, bool last) {
+        const std::lock_guard lock(m_mutex);
+        if (m_finished) {
+            throw std::logic_error("this converter has finished");
+        }
+        try {
+            if (last) {
+                m_finished = true;
+                m_stream.Finish();
+            } else {
+                m_stream.Convert(bytes);
+            }
+        } catch (const akkharin::Error& error) {
+            // With every warning said before it, as the command line prints them before its
+            // message (those of earlier calls were handed back already).
+            m_finished = true;
+            throw StreamFailure{error, m_warnings};
+        } catch (const std::bad_alloc&) {
+            m_finished = true;
+            throw;
+        }
+        Chunk chunk{std::exchange(m_sink.written, {}), std::exchange(m_said, {})};
+        return chunk;
+    }
+
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::string m_input;  // given, from m_read on not yet read by the engine
-    std::size_t m_read = 0;
-    bool m_ended = false;                 // the last chunk was given
-    bool m_waiting = false;               // the engine waits for input
-    bool m_done = false;                  // the engine has returned or failed
-    bool m_abandoned = false;             // the stream is being destroyed
-    std::string m_output;                 // written since the last call
+    Sink m_sink;
     std::vector<std::string> m_said;      // said since the last call
     std::vector<std::string> m_warnings;  // all said
-    std::exception_ptr m_failure;
-    std::thread m_worker;
+    bool m_finished = false;
+    akkharin::TextStream m_stream;  // last: it writes into the above
 };
 
 std::string Repr(const std::string& type,

@@ -93,7 +93,7 @@ const OldDocumentKind* OldDocumentKindOfName(std::string_view name) {
 
 Detection DetectText(ByteSource& source, const std::string& name) {
     std::string sample(kDetectionSample, '\0');
-    sample.resize(ReadStart(source, std::span(sample)));
+    sample.resize(RunToEnd(ReadStart(source, std::span(sample))));
     return DetectTextOf(sample, name);
 }
 

@@ -1,6 +1,7 @@
 // Text through the door: streamed from a front end's source into its sink, or bytes to bytes.
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <span>
 
@@ -85,8 +86,11 @@ std::string DocumentOptionProblem(const Options& options, const std::string& nam
     return control ? DocumentOnlyMessage(*control, checked, name) : std::string();
 }
 
-void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
-                 const std::string& name, const Say& say) {
+namespace {
+
+// The conversion of a text, which stops wherever its source has no bytes yet (kNotYet).
+Task<> ConvertFedText(ByteSource& source, ByteSink& sink, const Options& options,
+                      const std::string& name, const Say& say) {
     const Options::Checked& checked = options.checked();
     // What is looked at first: the bytes that decide "auto", or those that tell a binary file.
     // A source whose bytes come as they are written is not waited for only to tell a binary file.
@@ -94,7 +98,7 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
                                : source.Live()           ? 0
                                                          : document::kSignatureSpan;
     std::string sample(wanted, '\0');
-    sample.resize(ReadStart(source, std::span(sample)));
+    sample.resize(co_await ReadStart(source, std::span(sample)));
     ReadAgain again(sample, source, sample.size() < wanted);
     door::SayIfBinary(sample, name, say);
     const Scheme& from = checked.source != nullptr
@@ -105,8 +109,114 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
             ": read as Unicode Myanmar, its e and stacked letters come out wrong; convert it to "
             "Unicode first");
     }
-    ConvertNamedText(again, sink, {&from, checked.target, checked.lineEnd, checked.conversion},
-                     name, say, checked.controls);
+    co_await ConvertNamedText(again, sink,
+                              {&from, checked.target, checked.lineEnd, checked.conversion}, name,
+                              say, checked.controls);
+}
+
+// A chunk of the text at a time, read where it lies; kNotYet once it is read, until the next.
+class FedSource final : public ByteSource {
+  public:
+    std::size_t Read(std::span<char> buffer) override {
+        if (m_chunk.empty()) {
+            return m_ended ? 0 : kNotYet;
+        }
+        const std::size_t count = std::min(buffer.size(), m_chunk.size());
+        std::copy_n(m_chunk.data(), count, buffer.data());
+        m_chunk.remove_prefix(count);
+        return count;
+    }
+    void Give(std::string_view chunk) { m_chunk = chunk; }
+    void End() { m_ended = true; }
+    bool given() const { return !m_chunk.empty(); }
+
+  private:
+    std::string_view m_chunk;
+    bool m_ended = false;
+};
+
+}  // namespace
+
+void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
+                 const std::string& name, const Say& say) {
+    RunToEnd(ConvertFedText(source, sink, options, name, say));
+}
+
+struct TextStream::Running {
+    Running(const Options& given, ByteSink& output, std::string named, Say told)
+        : options(given), sink(output), name(std::move(named)), say(std::move(told)) {}
+
+    // Runs the conversion with chunk until it waits for the next or has ended.
+    void Go() {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        try {
+            if (started) {
+                waiting.Resume();
+            } else {
+                started = true;
+                task.Start(waiting);
+            }
+            if (task.done()) {
+                task.Result();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            throw;
+        }
+    }
+
+    Options options;
+    ByteSink& sink;
+    std::string name;
+    Say say;
+    FedSource source;
+    Waiting waiting;
+    bool started = false;
+    bool ended = false;
+    std::exception_ptr failure;
+    // Last: its frame refers to all of the above.
+    Task<> task = ConvertFedText(source, sink, options, name, say);
+};
+
+TextStream::TextStream(const Options& options, ByteSink& sink, std::string name, Say say)
+    : m_running(std::make_unique<Running>(options, sink, std::move(name), std::move(say))) {
+    if (const std::string problem = DocumentOptionProblem(options, m_running->name);
+        !problem.empty()) {
+        const std::optional<Control> control = DocumentOnlyOption(options.checked());
+        throw Error(ErrorKind::badOption, problem, ErrorPlace::OfOption(OptionOf(*control)));
+    }
+}
+
+TextStream::~TextStream() = default;
+TextStream::TextStream(TextStream&&) noexcept = default;
+
+void TextStream::Convert(std::string_view chunk) {
+    Running& running = *m_running;
+    if (running.ended) {
+        throw std::logic_error("TextStream::Convert after Finish");
+    }
+    if (chunk.empty()) {
+        return;
+    }
+    running.source.Give(chunk);
+    running.Go();
+    // It waits only once the chunk is read, or has ended (a binary file: its end is not read).
+    running.source.Give({});
+}
+
+void TextStream::Finish() {
+    Running& running = *m_running;
+    if (running.ended) {
+        return;
+    }
+    running.ended = true;
+    running.source.End();
+    running.Go();
+    if (!running.task.done()) {
+        throw std::logic_error("a text stream went on waiting at its end");
+    }
 }
 
 Converted ConvertTextToBytes(std::string_view input, const Options& options,

@@ -25,12 +25,17 @@ class BlockReader {
         : m_source(source), m_bytes(mostCarried + kBlockSize + padding), m_padding(padding) {}
 
     // Reads the next block after the bytes carried over: data()[0, size()), last() once the
-    // source has no more.
-    void Read() {
+    // source has no more. False, and nothing read, when the source has no bytes yet: the caller
+    // awaits MoreInput and reads again.
+    [[nodiscard]] bool Read() {
         const std::size_t read = m_source.Read(std::span(m_bytes).subspan(m_size, kBlockSize));
+        if (read == ByteSource::kNotYet) {
+            return false;
+        }
         m_last = read == 0;
         m_size += read;
         std::memset(m_bytes.data() + m_size, 0, m_padding);
+        return true;
     }
 
     char* data() { return m_bytes.data(); }

@@ -96,7 +96,7 @@ class LetterStream {
         }
     }
 
-    void Run(ByteSource& source, ByteSink& sink);
+    Task<> Run(ByteSource& source, ByteSink& sink);
 
   private:
     Letter Resolve(char32_t c) const;
@@ -745,12 +745,14 @@ void LetterStream::ConvertBlock(const char* in, std::size_t end, std::size_t siz
     }
 }
 
-void LetterStream::Run(ByteSource& source, ByteSink& sink) {
+Task<> LetterStream::Run(ByteSource& source, ByteSink& sink) {
     BlockReader in(source, kLongestCarry, kPadding);
     SinkRoom room(sink);
     bool first = true;
     for (bool last = false; !last;) {
-        in.Read();
+        while (!in.Read()) {
+            co_await MoreInput{};
+        }
         last = in.last();
         if (first) {
             // A line written whole, as a person types it, need not wait for more.
@@ -776,9 +778,10 @@ void LetterStream::Run(ByteSource& source, ByteSink& sink) {
 
 }  // namespace
 
-void ConvertLetterStream(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                         TextEvents& events, TextReport& report) {
-    LetterStream(options, events, report).Run(source, sink);
+Task<> ConvertLetterStream(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                           TextEvents& events, TextReport& report) {
+    LetterStream stream(options, events, report);
+    co_await stream.Run(source, sink);
 }
 
 }  // namespace akkharin

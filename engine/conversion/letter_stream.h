@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/task.h"
 #include "conversion/text_options.h"
 // ByteSource and ByteSink, which the text driver above this folder hands in.
 #include "akkharin/byte_stream.h"
@@ -13,7 +14,8 @@ namespace akkharin {
 // that NFC could change or join to the one before. The result, the report and the events are those
 // of converting the text line by line (ConvertTextByLine). A UTF-8 byte order mark at the start
 // is dropped; UTF-16 is not read here.
-void ConvertLetterStream(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                         TextEvents& events, TextReport& report);
+// A source that reads kNotYet stops the conversion until it is fed.
+Task<> ConvertLetterStream(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                           TextEvents& events, TextReport& report);
 
 }  // namespace akkharin

@@ -403,8 +403,8 @@ class Job {
 
 }  // namespace
 
-void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& sink,
-                         const TextOptions& options, TextReport& report) {
+Task<> ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& sink,
+                           const TextOptions& options, TextReport& report) {
     // The lines of a large block are converted in parts side by side, each on a thread of its
     // own with its own converter, while this thread reads the next block and writes the one
     // before: two sets of converters, one converting while the other's output is written.
@@ -460,6 +460,11 @@ void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& s
             buffer.resize(from + wanted);
             const std::size_t asked = buffer.size() - had;
             const std::size_t read = source.Read(std::span(buffer).subspan(had));
+            if (read == ByteSource::kNotYet) {
+                buffer.resize(had);
+                co_await MoreInput{};
+                continue;
+            }
             buffer.resize(had + read);
             if (read == 0) {
                 last = true;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "conversion/task.h"
 #include "conversion/text_options.h"
 // ByteSource and ByteSink, which the text driver above this folder hands in.
 #include "akkharin/byte_stream.h"
@@ -17,7 +18,8 @@ bool ScriptStreamHandles(const Scheme& from, const Scheme& to);
 // script's reader or writer as it is, and only a line that needs NFC, or holds bytes that are not
 // UTF-8, goes through the Unicode library and the decoder's reading of damaged bytes. The result
 // and the report are those of ConvertTextByLine. The bytes of start come first, then the source.
-void ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& sink,
-                         const TextOptions& options, TextReport& report);
+// A source that reads kNotYet stops the conversion until it is fed.
+Task<> ConvertScriptStream(std::string_view start, ByteSource& source, ByteSink& sink,
+                           const TextOptions& options, TextReport& report);
 
 }  // namespace akkharin

@@ -26,14 +26,16 @@ char32_t ReadingOf(const DamagedUnit& damage) {
 }
 
 // The report is kept up to date as the conversion goes, to be told even if it fails.
-void ConvertStream(ByteSource& input, ByteSink& output, const TextOptions& options,
-                   TextReport& report) {
+Task<> ConvertStream(ByteSource& input, ByteSink& output, const TextOptions& options,
+                     TextReport& report) {
     StreamConverter converter(*options.from, *options.to, {options.lineEnd, options.conversion});
     BlockReader in(input, StreamConverter::kMaxCarry);
     const std::size_t most = StreamConverter::MaxOutput(StreamConverter::kMaxCarry + kBlockSize);
     SinkRoom room(output);
     while (!converter.finished()) {
-        in.Read();
+        while (!in.Read()) {
+            co_await MoreInput{};
+        }
         std::size_t written = 0;
         char* const target = room.Room(most);
         const std::size_t taken =
@@ -161,8 +163,8 @@ class LineConverter {
 // The directions that need whole characters: from Unicode (UTF-8 or UTF-16, brought to NFC)
 // and into the typed scheme. LF ends a line, with the CR before it if there is one; in UTF-16 a
 // U+001A that ends the text is dropped (the bytes of the other forms come without their end mark).
-void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& options,
-                   TextEvents& events, TextReport& report) {
+Task<> ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& options,
+                     TextEvents& events, TextReport& report) {
     const bool fromUnicode = options.from->IsUnicodeText();
     InputDecoder decoder(options.from->IsFont(), fromUnicode);
     const NfcNormalizer nfc;
@@ -178,7 +180,9 @@ void ConvertByLine(ByteSource& input, ByteSink& output, const TextOptions& optio
     std::size_t pendingAt = 0;  // the index of pending[0] in the whole of the normalised text
     CodeUnits normal;
     for (bool last = false; !last;) {
-        in.Read();
+        while (!in.Read()) {
+            co_await MoreInput{};
+        }
         last = in.last();
         in.Consumed(
             decoder.Decode(std::string_view(in.data(), in.size()), last, decoded, &damagedDecoded));
@@ -264,6 +268,9 @@ class UpToEndMark : public ByteSource {
             return 0;
         }
         const std::size_t count = m_source.Read(buffer);
+        if (count == kNotYet) {
+            return kNotYet;
+        }
         const void* const stop = std::memchr(buffer.data(), kEndOfInput, count);
         const std::size_t kept =
             stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data()) : count;
@@ -276,13 +283,17 @@ class UpToEndMark : public ByteSource {
     }
 
     // Once the conversion is done: reads the rest of the input and tells where it stopped.
-    void Finish(TextReport& report) {
+    Task<> Finish(TextReport& report) {
         if (!m_stopped) {
-            return;
+            co_return;
         }
         std::vector<char> rest(kBlockSize);
-        while (const std::size_t read = m_source.Read(rest)) {
-            m_after += read;
+        for (std::size_t read; (read = m_source.Read(rest)) != 0;) {
+            if (read == kNotYet) {
+                co_await MoreInput{};
+            } else {
+                m_after += read;
+            }
         }
         report.stopLine = m_lines + 1;
         report.bytesNotConverted = m_after;
@@ -313,12 +324,25 @@ class WithoutEndMark : public ByteSource {
                 // nothing more to read
             } else if (count < buffer.size()) {
                 const std::size_t read = m_source.Read(buffer.subspan(count));
+                if (read == kNotYet) {
+                    // Whether a 0x1A given back is the last byte is not known yet either.
+                    if (count > 0 && buffer[0] == kEndOfInput) {
+                        m_held = kEndOfInput;
+                        return kNotYet;
+                    }
+                    return count > 0 ? count : kNotYet;
+                }
                 m_ended = read == 0;
                 count += read;
             } else if (buffer[0] == kEndOfInput) {
                 // No room beside a held 0x1A: one byte more tells whether it is the last.
                 char next;
-                if (m_source.Read(std::span(&next, 1)) == 1) {
+                const std::size_t read = m_source.Read(std::span(&next, 1));
+                if (read == kNotYet) {
+                    m_held = kEndOfInput;
+                    return kNotYet;
+                }
+                if (read == 1) {
                     m_held = next;
                 } else {
                     m_ended = true;
@@ -344,32 +368,32 @@ class WithoutEndMark : public ByteSource {
 };
 
 // The conversion by blocks, for the text without its end mark.
-void ConvertByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                    TextEvents& events, TextReport& report) {
+Task<> ConvertByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                      TextEvents& events, TextReport& report) {
     const bool script = options.from->IsScript() || options.to->IsScript();
     if (script && !ScriptStreamHandles(*options.from, *options.to)) {
-        ConvertByLine(source, sink, options, events, report);  // through Roman Unicode
+        co_await ConvertByLine(source, sink, options, events, report);  // through Roman Unicode
     } else if (StreamConverter::Handles(*options.from, *options.to)) {
-        ConvertStream(source, sink, options, report);
+        co_await ConvertStream(source, sink, options, report);
     } else if (script) {
-        ConvertScriptStream({}, source, sink, options, report);
+        co_await ConvertScriptStream({}, source, sink, options, report);
     } else if (options.from->IsFont() || options.from->kind == SchemeKind::unicode) {
-        ConvertLetterStream(source, sink, options, events, report);
+        co_await ConvertLetterStream(source, sink, options, events, report);
     } else {
-        ConvertByLine(source, sink, options, events, report);
+        co_await ConvertByLine(source, sink, options, events, report);
     }
 }
 
-using Conversion = void (*)(ByteSource&, ByteSink&, const TextOptions&, TextEvents&, TextReport&);
+using Conversion = Task<> (*)(ByteSource&, ByteSink&, const TextOptions&, TextEvents&, TextReport&);
 
 // Where the text ends, the same for each way of converting it.
-void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
-                     const TextOptions& options, TextEvents& events, TextReport& report) {
+Task<> ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
+                       const TextOptions& options, TextEvents& events, TextReport& report) {
     if (options.from->kind == SchemeKind::typed && options.to->IsFont()) {
         UpToEndMark text(source);
-        convert(text, sink, options, events, report);
-        text.Finish(report);
-        return;
+        co_await convert(text, sink, options, events, report);
+        co_await text.Finish(report);
+        co_return;
     }
     // A byte order mark tells UTF-16, which is read by line, its end mark a character (typed
     // text too where the script stream would take it, which reads UTF-8 only). Only as many
@@ -388,30 +412,38 @@ void ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
         if (read == 0) {
             break;
         }
-        known += read;
+        if (read == ByteSource::kNotYet) {
+            co_await MoreInput{};
+        } else {
+            known += read;
+        }
     }
     const std::string_view first(start, known);
     ReadAgain again(first, source);
     if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
-        ConvertByLine(again, sink, options, events, report);
-        return;
+        co_await ConvertByLine(again, sink, options, events, report);
+        co_return;
     }
     WithoutEndMark text(again);
-    convert(text, sink, options, events, report);
+    co_await convert(text, sink, options, events, report);
 }
 
 }  // namespace
 
-std::size_t ReadStart(ByteSource& source, std::span<char> start) {
+Task<std::size_t> ReadStart(ByteSource& source, std::span<char> start) {
     std::size_t known = 0;
     while (known < start.size()) {
         const std::size_t read = source.Read(start.subspan(known));
         if (read == 0) {
             break;
         }
-        known += read;
+        if (read == ByteSource::kNotYet) {
+            co_await MoreInput{};
+        } else {
+            known += read;
+        }
     }
-    return known;
+    co_return known;
 }
 
 std::size_t ReadAgain::Read(std::span<char> buffer) {
@@ -424,18 +456,23 @@ std::size_t ReadAgain::Read(std::span<char> buffer) {
     return count;
 }
 
-void ConvertTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                        TextEvents& events, TextReport& report) {
+Task<> ConvertFedTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                             TextEvents& events, TextReport& report) {
     TextOptions resolved = options;
     resolved.lineEnd = LineEndFor(*options.from, *options.to, options.lineEnd);
-    ConvertToItsEnd(ConvertByBlock, source, sink, resolved, events, report);
+    co_await ConvertToItsEnd(ConvertByBlock, source, sink, resolved, events, report);
+}
+
+void ConvertTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                        TextEvents& events, TextReport& report) {
+    RunToEnd(ConvertFedTextByBlock(source, sink, options, events, report));
 }
 
 void ConvertTextByLine(ByteSource& source, ByteSink& sink, const TextOptions& options,
                        TextEvents& events, TextReport& report) {
     TextOptions resolved = options;
     resolved.lineEnd = LineEndFor(*options.from, *options.to, options.lineEnd);
-    ConvertToItsEnd(ConvertByLine, source, sink, resolved, events, report);
+    RunToEnd(ConvertToItsEnd(ConvertByLine, source, sink, resolved, events, report));
 }
 
 }  // namespace akkharin

@@ -9,6 +9,7 @@
 
 #include "akkharin/byte_stream.h"
 #include "conversion/stream_converter.h"
+#include "conversion/task.h"
 #include "conversion/text_converter.h"
 #include "conversion/text_options.h"
 #include "schemes/scheme_registry.h"
@@ -18,7 +19,7 @@ namespace akkharin {
 
 // Reads the first bytes of source into start, until it is full or the source ends; returns how
 // many it read, fewer than start holds only at the end of the source.
-std::size_t ReadStart(ByteSource& source, std::span<char> start);
+Task<std::size_t> ReadStart(ByteSource& source, std::span<char> start);
 
 // The first bytes of a source, read to decide how to read it, given again before the rest. When
 // the rest is known to have ended, it is not asked again: a terminal would wait for a second end.
@@ -45,6 +46,9 @@ class ReadAgain final : public ByteSource {
 // is kept up to date throughout.
 void ConvertTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
                         TextEvents& events, TextReport& report);
+// The same, from a source that may read kNotYet: the conversion stops there until it is fed.
+Task<> ConvertFedTextByBlock(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                             TextEvents& events, TextReport& report);
 
 // The same conversion character by character, a line at a time, for every pair of schemes: what
 // the block conversions are held to, and how UTF-16 is read.

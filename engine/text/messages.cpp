@@ -175,13 +175,14 @@ const Scheme& DetectTextScheme(std::string_view sample, const std::string& name,
     return *guess.scheme;
 }
 
-TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                            const std::string& name, const Say& say, const ControlNames& controls) {
+Task<TextReport> ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                                  const std::string& name, const Say& say,
+                                  const ControlNames& controls) {
     TextReport report;
     Warnings warnings(name, options, say);
     std::optional<UnshowableCharacter> unshowable;
     try {
-        ConvertTextByBlock(source, sink, options, warnings, report);
+        co_await ConvertFedTextByBlock(source, sink, options, warnings, report);
     } catch (const UnshowableCharacter& stop) {
         unshowable = stop;
     } catch (...) {
@@ -203,7 +204,7 @@ TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOption
         if (report.leftInRoman.words > 0) {
             say(name + ": " + LeftInRomanMessage(report.leftInRoman));
         }
-        return report;
+        co_return report;
     }
     SayDamage(name, report, say);
     // Damaged input is named as it was read; a font's byte by the character it stands for.

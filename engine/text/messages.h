@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "akkharin/error.h"
+#include "conversion/task.h"
 #include "conversion/text_converter.h"
 #include "schemes/scheme_registry.h"
 #include "text/control_names.h"
@@ -71,13 +72,13 @@ std::string ZawgyiMessage(const std::string& name);
 const Scheme& DetectTextScheme(std::string_view sample, const std::string& name, const Say& say,
                                const ControlNames& controls = {});
 
-// Converts the text named name as ConvertTextByBlock does, saying each warning through say: the
-// places written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the damaged
-// lines read, the characters replaced and the ambiguous places not told one by one. Throws Error
-// for a character the target cannot show, after saying the damaged lines read until then, and
-// whatever source and sink throw.
-TextReport ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
-                            const std::string& name, const Say& say,
-                            const ControlNames& controls = {});
+// Converts the text named name as ConvertFedTextByBlock does, saying each warning through say:
+// the places written ambiguously as they come, then where typed text stopped at a Ctrl-Z, the
+// damaged lines read, the characters replaced and the ambiguous places not told one by one. Throws
+// Error for a character the target cannot show, after saying the damaged lines read until then,
+// and whatever source and sink throw.
+Task<TextReport> ConvertNamedText(ByteSource& source, ByteSink& sink, const TextOptions& options,
+                                  const std::string& name, const Say& say,
+                                  const ControlNames& controls = {});
 
 }  // namespace akkharin

@@ -107,6 +107,30 @@ class Options {
 void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
                  const std::string& name, const Say& say);
 
+// A text converted as it is handed over, in chunks cut anywhere (inside a character, a typed
+// pattern, between CR and LF): the bytes written into sink are those ConvertText writes of the
+// whole, each as soon as what follows can no longer change it, and memory stays bounded whatever
+// the length. For a front end that is handed the text rather than reading it: a library's caller,
+// a browser's stream. Runs on the caller's thread.
+class TextStream {
+  public:
+    // Throws Error for options that cannot convert a text (a document's only).
+    TextStream(const Options& options, ByteSink& sink, std::string name, Say say);
+    TextStream(TextStream&&) noexcept;
+    TextStream& operator=(TextStream&&) = delete;
+    ~TextStream();
+
+    // Converts the next chunk, read where it lies. Throws Error for a text that cannot be
+    // converted, and again at every call after.
+    void Convert(std::string_view chunk);
+    // The text has ended: converts what was held back. Throws Error.
+    void Finish();
+
+  private:
+    struct Running;
+    std::unique_ptr<Running> m_running;
+};
+
 // A kind of document the engine converts (.docx, .docm, .dotx, .dotm, .odt, .ott), decided once
 // from a file's name and carried: the engine's own.
 namespace document {

@@ -27,6 +27,10 @@ class OutputError : public std::runtime_error {
 };
 
 struct ByteSource {
+    // What Read returns from a source that has no bytes yet but is not at its end: the text
+    // handed to a TextStream in chunks, whose conversion stops there until the next chunk.
+    static constexpr std::size_t kNotYet = std::numeric_limits<std::size_t>::max();
+
     virtual ~ByteSource() = default;
     // Reads up to buffer.size() bytes; 0 at the end. Failures are thrown, naming the source.
     virtual std::size_t Read(std::span<char> buffer) = 0;
