@@ -114,60 +114,82 @@ val ConvertTextBytes(const std::string& bytes, const val& options) {
     });
 }
 
-// A text that comes and goes in pieces, through functions of the caller's: read(most) gives at
-// most that many bytes (none at the end), write(bytes) takes a view it must copy at once, and
-// say(warning) each warning as it comes. The package's streaming converter calls it on a thread
-// of its own (a worker), whose read waits for the next chunk: the engine reads the text as the
-// command line reads a file, so memory stays bounded and the output is the whole text's.
-class CallerSource final : public ByteSource {
+// A text that comes in chunks cut anywhere, converted by the engine's TextStream on the caller's
+// thread. The package writes each chunk into room(size), in the module's memory, and has
+// convert(count) convert it; convert and finish() each give { bytes, warnings }, what the text so
+// far has made and said, bytes a view into the module's memory that lasts until the next call,
+// or a failure, which is given again at every call after it and tells every warning said before
+// it. The buffers are kept from chunk to chunk, so that a long text leaves no garbage behind.
+// The package deletes it once it is done with it.
+class ChunkedText {
   public:
-    explicit CallerSource(val read) : m_read(std::move(read)) {}
-    std::size_t Read(std::span<char> buffer) override {
-        const val chunk = m_read(static_cast<double>(buffer.size()));
-        const auto size = std::min(buffer.size(), chunk["length"].as<std::size_t>());
-        // The view is made after the call: WebAssembly's memory may have grown during it.
-        val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(buffer.data())))
-            .call<void>("set", chunk.call<val>("subarray", 0, static_cast<double>(size)));
-        return size;
+    explicit ChunkedText(const val& options)
+        : m_name(Text(options, "name").empty() ? "text" : Text(options, "name")) {
+        m_failure = Returned("converting " + m_name, [&] {
+            m_stream.emplace(OptionsOf(options), m_sink, m_name,
+                             [this](const std::string& warning) {
+                                 m_said.push_back(warning);
+                                 m_warnings.push_back(warning);
+                             });
+            return val::undefined();
+        });
+    }
+
+    // The failure of the options, or undefined.
+    val failure() const { return m_failure; }
+
+    val room(std::size_t size) {
+        m_input.resize(size);
+        return val(emscripten::typed_memory_view(
+            size, reinterpret_cast<unsigned char*>(m_input.data())));
+    }
+    val convert(std::size_t count) {
+        return Step([&] { m_stream->Convert(std::string_view(m_input).substr(0, count)); });
+    }
+    val finish() {
+        return Step([&] { m_stream->Finish(); });
     }
 
   private:
-    val m_read;
-};
+    class Sink final : public ByteSink {
+      public:
+        void Write(std::string_view bytes) override { written.append(bytes); }
+        std::string written;
+    };
 
-class CallerSink final : public ByteSink {
-  public:
-    explicit CallerSink(val write) : m_write(std::move(write)) {}
-    void Write(std::string_view bytes) override {
-        m_write(emscripten::typed_memory_view(
-            bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
-    }
-
-  private:
-    val m_write;
-};
-
-val ConvertTextStream(const val& options, const val& read, const val& write, const val& say) {
-    const std::string name = Text(options, "name").empty() ? "text" : Text(options, "name");
-    std::vector<std::string> said;  // kept for the failure, which tells them all again
-    return Returned("converting " + name, [&] {
-        const Options checked = OptionsOf(options);
-        if (const std::string problem = DocumentOptionProblem(checked, name); !problem.empty()) {
-            throw Error(ErrorKind::badOption, problem);
-        }
-        CallerSource source(read);
-        CallerSink sink(write);
-        try {
-            ConvertText(source, sink, checked, name, [&](const std::string& warning) {
-                said.push_back(warning);
-                say(warning);
+    template <typename Job>
+    val Step(const Job& job) {
+        m_sink.written.clear();  // what the last call handed out a view of
+        if (m_failure.isUndefined()) {
+            m_failure = Returned("converting " + m_name, [&] {
+                try {
+                    job();
+                } catch (const Error& failure) {
+                    throw Error(failure, m_warnings);
+                }
+                return val::undefined();
             });
-        } catch (const Error& failure) {
-            throw Error(failure, said);
         }
-        return Success({}, {});
-    });
-}
+        if (!m_failure.isUndefined()) {
+            return m_failure;
+        }
+        val made = val::object();
+        made.set("bytes", emscripten::typed_memory_view(
+                              m_sink.written.size(),
+                              reinterpret_cast<const unsigned char*>(m_sink.written.data())));
+        made.set("warnings", Strings(m_said));
+        m_said.clear();
+        return made;
+    }
+
+    std::string m_name;
+    std::string m_input;
+    Sink m_sink;
+    std::vector<std::string> m_said;      // since the last call
+    std::vector<std::string> m_warnings;  // all
+    val m_failure = val::undefined();
+    std::optional<TextStream> m_stream;  // last: it writes into the above
+};
 
 val ConvertDocumentBytes(const std::string& bytes, const std::string& name, const val& options) {
     return Returned("converting " + name, [&] {
@@ -267,7 +289,12 @@ EMSCRIPTEN_BINDINGS(akkharin) {
     emscripten::function("schemes", &SchemeList);
     emscripten::function("convertText", &ConvertTextBytes);
     emscripten::function("convertDocument", &ConvertDocumentBytes);
-    emscripten::function("convertTextStream", &ConvertTextStream);
+    emscripten::class_<ChunkedText>("ChunkedText")
+        .constructor<const val&>()
+        .function("failure", &ChunkedText::failure)
+        .function("room", &ChunkedText::room)
+        .function("convert", &ChunkedText::convert)
+        .function("finish", &ChunkedText::finish);
     emscripten::function("zip", &Zip);
     emscripten::function("detect", &Detect);
     emscripten::function("detectPasted", &DetectPasted);

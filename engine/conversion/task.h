@@ -64,8 +64,8 @@ struct PromiseBase {
         bool await_ready() noexcept { return false; }
         template <typename P>
         void await_suspend(coro::coroutine_handle<P> self) noexcept {
-            if (const coro::coroutine_handle<> parent = self.promise().parent) {
-                self.promise().waiting->next = parent;
+            if (const coro::coroutine_handle<> waiter = self.promise().parent) {
+                self.promise().waiting->next = waiter;
             }
         }
         void await_resume() noexcept {}

@@ -57,11 +57,12 @@ Outcome Fed(std::string_view input, const Options& options, const std::vector<st
                       [&](const std::string& warning) { outcome.warnings.push_back(warning); });
     try {
         std::size_t at = 0;
+        // Each chunk a copy of its own, gone once it is converted, as a caller's buffer is.
         for (const std::size_t cut : cuts) {
-            stream.Convert(input.substr(at, cut - at));
+            stream.Convert(std::string(input.substr(at, cut - at)));
             at = cut;
         }
-        stream.Convert(input.substr(at));
+        stream.Convert(std::string(input.substr(at)));
         stream.Finish();
     } catch (const Error& error) {
         outcome.failure = error.what();
@@ -121,6 +122,8 @@ const Direction kDirections[] = {
     {"SinhalaToDevanagari", "sinhala", "devanagari",
      [](const std::string& t) { return In(t, "sinhala"); }},
     {"ThaiToUnicode", "thai", "unicode", [](const std::string& t) { return In(t, "thai"); }},
+    {"LaoToFont", "lao", "csx", [](const std::string& t) { return In(t, "lao"); }},
+    {"MyanmarToTyped", "myanmar", "ascii", [](const std::string& t) { return In(t, "myanmar"); }},
     {"AutoFindsAFont", "auto", "unicode", [](const std::string& t) { return In(t, "leedsbit"); }},
     {"Utf16ToFont", "unicode", "csx",
      [](const std::string&) {

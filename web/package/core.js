@@ -120,10 +120,9 @@ export async function loadCore(settings, moduleSettings) {
   }
 }
 
-// The package's calls on the module; streamer(options) makes the converter of a text that comes
-// in chunks (its convert(bytes) and finish() give bytes and warnings), and parallel(bytes,
-// options) converts a large text on several threads, or says null: the entry's own.
-export async function instantiate(settings, moduleSettings, streamer, parallel) {
+// The package's calls on the module; parallel(bytes, options), the entry's own, converts a large
+// text on several threads, or says null.
+export async function instantiate(settings, moduleSettings, parallel) {
   const { core, controls } = await loadCore(settings, moduleSettings);
   const fonts = fontNames(core.schemes());
   // A text's options with the package's defaults: typed ASCII into Unicode.
@@ -219,8 +218,7 @@ export async function instantiate(settings, moduleSettings, streamer, parallel) 
     // font), bytes give bytes.
     createConverter(options = {}) {
       const core_ = textOptions(options);
-      const stream = streamer ? streamer(core_) : new HeldStream(core, core_);
-      return new Converter(stream, core_, isFont);
+      return new Converter(new EngineStream(core, core_), core_, isFont);
     },
     // The same as a TransformStream of strings or Uint8Arrays, for web streams and, through
     // Duplex.fromWeb, Node's.
@@ -267,6 +265,61 @@ function fontNames(schemes) {
     .flatMap((scheme) => [scheme.name, ...scheme.aliases].map((name) => name.toLowerCase())));
 }
 
+// The engine's converter of a text in chunks, which it converts on this thread as they come:
+// convert(bytes) or convertString(text) and finish() give { bytes, warnings }, bytes a view
+// into the module's memory, good until the next call; or throw the AkkharinError, again at each
+// call after. Its memory in the module is let go once it has finished or failed, or, for one
+// dropped before its end, once it is collected.
+const unfreed = new FinalizationRegistry((chunked) => chunked.delete());
+
+class EngineStream {
+  #chunked;
+  #failure = null;
+
+  constructor(core, options) {
+    const chunked = new core.ChunkedText(options);
+    const failure = chunked.failure();
+    if (failure !== undefined) {
+      chunked.delete();
+      throw new AkkharinError(failure);
+    }
+    this.#chunked = chunked;
+    unfreed.register(this, chunked, this);
+  }
+
+  convert(bytes) {
+    return this.#step((chunked) => {
+      chunked.room(bytes.length).set(bytes);
+      return chunked.convert(bytes.length);
+    }, false);
+  }
+
+  // A string's UTF-8, written straight into the module's memory.
+  convertString(text) {
+    return this.#step((chunked) => chunked.convert(
+      encoder.encodeInto(text, chunked.room(3 * text.length)).written), false);
+  }
+
+  finish() {
+    return this.#step((chunked) => chunked.finish(), true);
+  }
+
+  #step(call, last) {
+    if (this.#failure) throw this.#failure;
+    let result = call(this.#chunked);
+    if (result.error !== undefined) this.#failure = new AkkharinError(result);
+    // The last bytes out of the module's memory before the converter there is let go.
+    if (last && !this.#failure) result = { bytes: result.bytes.slice(), warnings: result.warnings };
+    if (last || this.#failure) {
+      unfreed.unregister(this);
+      this.#chunked.delete();
+      this.#chunked = null;
+    }
+    if (this.#failure) throw this.#failure;
+    return result;
+  }
+}
+
 // A text converted as it comes: chunks in, strings or bytes out, as the first chunk is.
 class Converter {
   #stream;
@@ -301,26 +354,31 @@ class Converter {
       this.#held = text.slice(-1);
       text = text.slice(0, -1);
     }
-    return encoder.encode(text);
+    return text;
   }
 
+  #send(input) {
+    return typeof input === 'string' ? this.#stream.convertString(input) : this.#stream.convert(input);
+  }
+
+  // Out of the module's memory before the next call writes over it.
   #output(made, last) {
     this.warnings.push(...made.warnings);
-    if (!this.#asText || this.#fontOut) return made.bytes;
+    if (!this.#asText || this.#fontOut) return made.bytes.slice();
     return this.#decoder.decode(made.bytes, { stream: !last });
   }
 
   convert(chunk) {
-    return this.#output(this.#stream.convert(this.#input(chunk)), false);
+    return this.#output(this.#send(this.#input(chunk)), false);
   }
 
   finish() {
-    const rest = this.#held === '' ? new Uint8Array(0) : this.#input('');
+    // A high surrogate that no chunk completed is written as U+FFFD, as TextEncoder writes it.
+    const held = this.#held === '' ? null : this.#output(this.#send(this.#input('')), false);
     this.#finished = true;
-    const made = this.#stream.convert(rest);
-    const end = this.#stream.finish();
-    return this.#output({ bytes: concat([made.bytes, end.bytes]),
-      warnings: [...made.warnings, ...end.warnings] }, true);
+    const end = this.#output(this.#stream.finish(), true);
+    if (held === null) return end;
+    return typeof end === 'string' ? held + end : concat([held, end]);
   }
 }
 

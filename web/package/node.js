@@ -1,11 +1,10 @@
 // Node's entry: the same package, with akkharin.wasm read from the disk beside this file
-// (Emscripten's loader cannot fetch a file path in Node), and converters of streamed text that
-// run the engine in a worker thread (node-stream.js).
+// (Emscripten's loader cannot fetch a file path in Node), and large texts converted on several
+// threads (node-parallel.js).
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { instantiate } from './core.js';
 import { nodeParallel } from './node-parallel.js';
-import { nodeStreamer } from './node-stream.js';
 
 export { AkkharinError } from './core.js';
 
@@ -49,7 +48,7 @@ export async function createAkkharin(settings = {}) {
       throw new Error(`cannot load the converter from ${where}: ${error?.message ?? error}`);
     }
     return compiledSettings(compiled);
-  }, (options) => nodeStreamer(compiled)(options), nodeParallel(() => compiled));
+  }, nodeParallel(() => compiled));
 }
 
 export default createAkkharin;
