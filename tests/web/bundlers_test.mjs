@@ -25,7 +25,19 @@ const entry = `import { createAkkharin, AkkharinError } from 'akkharin';
 const ak = await createAkkharin();
 let refused = '';
 try { ak.convert('\u015b', { from: 'unicode', to: 'csx' }); } catch (error) { refused = error instanceof AkkharinError ? error.code : String(error); }
-document.title = ak.convert('Eva.m me suta.m', { to: 'sinhala' }) + ' ' + refused;
+// A text streamed in pieces: its output comes in pieces too, and is the whole's.
+const text = 'Namo tassa bhagavato arahato sammaasambuddhassa.\\r\\n'.repeat(8000);
+const parts = [];
+new ReadableStream({ start(controller) {
+  for (let at = 0; at < text.length; at += 9999) controller.enqueue(text.slice(at, at + 9999));
+  controller.close();
+} }).pipeThrough(ak.converterStream({ to: 'sinhala' }))
+  .pipeTo(new WritableStream({ write(part) { parts.push(part); } }))
+  .then(() => {
+    const streamed = parts.length > 1 && parts.join('') === ak.convert(text, { to: 'sinhala' })
+      ? 'streamed' : 'held in ' + parts.length;
+    document.title = ak.convert('Eva.m me suta.m', { to: 'sinhala' }) + ' ' + refused + ' ' + streamed;
+  }, (error) => { document.title = String(error); });
 `;
 const iifeEntry = entry.replace('const ak = await createAkkharin();', 'createAkkharin().then((ak) => {').replace(/\n$/, '\n});\n');
 
@@ -113,7 +125,7 @@ test('esbuild\'s ES module and iife bundles convert in Chromium, nothing copied 
   try {
     for (const format of ['esm', 'iife']) {
       assert.deepEqual(await titleOf(`${server.origin}/${format}.html`),
-        { title: `${expected} ERR_AKKHARIN_UNKNOWN_CHARACTER`, errors: [] }, format);
+        { title: `${expected} ERR_AKKHARIN_UNKNOWN_CHARACTER streamed`, errors: [] }, format);
     }
   } finally {
     server.stop();
@@ -130,7 +142,7 @@ test('Vite\'s build and its dev server take the package installed from its tarba
     const server = await serveFolder(path.join(folder, 'dist'));
     try {
       assert.deepEqual(await titleOf(`${server.origin}/`),
-        { title: `${expected} ERR_AKKHARIN_UNKNOWN_CHARACTER`, errors: [] }, `${name}: vite build`);
+        { title: `${expected} ERR_AKKHARIN_UNKNOWN_CHARACTER streamed`, errors: [] }, `${name}: vite build`);
     } finally {
       server.stop();
     }
@@ -138,7 +150,7 @@ test('Vite\'s build and its dev server take the package installed from its tarba
       { cwd: folder }, /http:\/\/127\.0\.0\.1:\d+\//);
     try {
       assert.deepEqual(await titleOf(`${dev.origin}/`),
-        { title: `${expected} ERR_AKKHARIN_UNKNOWN_CHARACTER`, errors: [] }, `${name}: vite dev`);
+        { title: `${expected} ERR_AKKHARIN_UNKNOWN_CHARACTER streamed`, errors: [] }, `${name}: vite dev`);
     } finally {
       dev.stop();
     }
