@@ -1,6 +1,7 @@
 // Times the JavaScript package in Node on files, as the command line converts them: from reading
 // the file to the new file written, best and median of RUNS, and the conversion in memory alone;
-// a text also streamed through createConverter a MiB at a time, file to file.
+// a text also streamed through createConverter a MiB at a time, file to file, and through
+// convertFile.
 // Usage: node bench/web_package.mjs PACKAGE RUNS FROM TO FILE...
 import fs from 'node:fs/promises';
 import { openSync, readSync, writeSync, closeSync } from 'node:fs';
@@ -48,5 +49,12 @@ for (const file of files) {
     streamed.push((performance.now() - start) / 1000);
   }
   console.log(`package ${name} --from ${from} --to ${to}, streamed: ${seconds(streamed)}`);
+  const filed = [];
+  for (let run = 0; run < Number(runs); ++run) {
+    const start = performance.now();
+    await ak.convertFile(file, path.join(out, name), { from, to });
+    filed.push((performance.now() - start) / 1000);
+  }
+  console.log(`package ${name} --from ${from} --to ${to}, convertFile: ${seconds(filed)}`);
 }
 await fs.rm(out, { recursive: true, force: true });

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname, extname } from 'node:path';
 import { Readable, Writable } from 'node:stream';
@@ -286,4 +286,24 @@ test('a large text converted on several threads is the command line\'s, warnings
       assert.deepEqual(made.warnings, run.warnings, label);
     }
   }
+});
+
+test('convertFile writes what the command line writes, all or nothing', async () => {
+  const folder = mkdtempSync(join(work, 'files-'));
+  const source = join(folder, 'typed.txt');
+  writeFileSync(source, typed);
+  const made = join(folder, 'sinhala.txt');
+  const run = runCli('typed.txt', typed, ['--to', 'sinhala']);
+  assert.deepEqual(await ak.convertFile(source, made, { to: 'sinhala' }),
+    { warnings: run.warnings.map((warning) => warning.replace('typed.txt', source)) });
+  assert.ok(readFileSync(made).equals(run.bytes));
+  // A failure leaves the output that was there, and nothing beside it.
+  const unicode = join(folder, 'unicode.txt');
+  writeFileSync(unicode, Buffer.concat([Buffer.from('x'.repeat(3 << 20)), Buffer.from('\n\u015b\n')]));
+  await assert.rejects(ak.convertFile(unicode, made, { from: 'unicode', to: 'csx' }),
+    (error) => error instanceof AkkharinError && error.kind === 'unknown-character' && error.line === 2);
+  assert.ok(readFileSync(made).equals(run.bytes));
+  assert.deepEqual(readdirSync(folder).sort(), ['sinhala.txt', 'typed.txt', 'unicode.txt']);
+  await assert.rejects(ak.convertFile(source, join(folder, '.', 'typed.txt')), /into itself/);
+  assert.ok(readFileSync(source).equals(typed));
 });

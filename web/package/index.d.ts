@@ -139,6 +139,11 @@ export interface Akkharin {
   /** A TransformStream of strings (or Uint8Arrays, as the first chunk is). */
   converterStream(options?: TextOptions): TransformStream<string | Uint8Array, string | Uint8Array>;
 
+  /** In Node only: the file src converted into the file dst, as akkharin-convert src dst does (a
+   * text a MiB at a time, a document whole). dst is written in full or not at all. */
+  convertFile?(src: string | URL, dst: string | URL, options?: TextOptions | DocumentOptions):
+    Promise<{ warnings: string[] }>;
+
   /** The first paragraphs of a document's text (at most most, 5 by default); [] when unreadable. */
   paragraphs(bytes: Bytes, name: string, most?: number): string[];
   zip(files: Iterable<{ name: string; bytes: Bytes }>): Uint8Array;

@@ -4,6 +4,7 @@
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { instantiate } from './core.js';
+import { fileConverter } from './node-file.js';
 import { nodeParallel } from './node-parallel.js';
 
 export { AkkharinError } from './core.js';
@@ -38,7 +39,7 @@ export async function createAkkharin(settings = {}) {
   let compiled;
   // The bytes given are compiled here too, so that the workers share them.
   const given = typeof settings === 'object' && settings?.wasmBinary ? settings : null;
-  return instantiate(given ? { ...given, wasmBinary: undefined } : settings, async (checked) => {
+  const api = await instantiate(given ? { ...given, wasmBinary: undefined } : settings, async (checked) => {
     const { where, wasmBinary } = given
       ? { where: 'wasmBinary', wasmBinary: given.wasmBinary }
       : await nodeModuleSettings(checked);
@@ -49,6 +50,7 @@ export async function createAkkharin(settings = {}) {
     }
     return compiledSettings(compiled);
   }, nodeParallel(() => compiled));
+  return Object.freeze({ ...api, convertFile: fileConverter(api) });
 }
 
 export default createAkkharin;
