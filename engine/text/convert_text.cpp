@@ -408,15 +408,11 @@ Task<> ConvertToItsEnd(Conversion convert, ByteSource& source, ByteSink& sink,
     const bool looked = options.from->IsUnicodeText() ||
                         (options.from->kind == SchemeKind::typed && options.to->IsScript());
     while (looked && known < sizeof start && mayBeMark()) {
-        const std::size_t read = source.Read(std::span(start).subspan(known));
+        const std::size_t read = co_await ReadStart(source, std::span(start).subspan(known, 1));
         if (read == 0) {
             break;
         }
-        if (read == ByteSource::kNotYet) {
-            co_await MoreInput{};
-        } else {
-            known += read;
-        }
+        known += read;
     }
     const std::string_view first(start, known);
     ReadAgain again(first, source);
