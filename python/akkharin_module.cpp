@@ -172,10 +172,8 @@ akkharin::Detection Detect(const py::object& data, const std::optional<std::stri
 class TextStream {
   public:
     TextStream(const TextValues& values, std::string name)
-        : m_stream(OptionsOf(values), m_sink, std::move(name), [this](const std::string& warning) {
-              m_warnings.push_back(warning);
-              m_said.push_back(warning);
-          }) {}
+        : m_stream(OptionsOf(values), m_sink, std::move(name),
+                   [this](const std::string& warning) { m_said.push_back(warning); }) {}
 
     // What the engine wrote and said since the last call.
     using Chunk = std::pair<std::string, std::vector<std::string>>;
@@ -183,11 +181,6 @@ class TextStream {
     // Called without the interpreter's lock.
     Chunk Push(std::string_view bytes) { return Give(bytes, false); }
     Chunk Finish() { return Give({}, true); }
-
-    struct StreamFailure {
-        akkharin::Error error;
-        std::vector<std::string> warnings;  // all said before the failure
-    };
 
   private:
     class Sink final : public akkharin::ByteSink {
@@ -201,30 +194,20 @@ class TextStream {
         if (m_finished) {
             throw std::logic_error("this converter has finished");
         }
-        try {
-            if (last) {
-                m_finished = true;
-                m_stream.Finish();
-            } else {
-                m_stream.Convert(bytes);
-            }
-        } catch (const akkharin::Error& error) {
-            // With every warning said before it, as the command line prints them before its
-            // message (those of earlier calls were handed back already).
-            m_finished = true;
-            throw StreamFailure{error, m_warnings};
-        } catch (const std::bad_alloc&) {
-            m_finished = true;
-            throw;
+        // A failure (an Error with every warning said before it) ends it too.
+        m_finished = true;
+        if (last) {
+            m_stream.Finish();
+        } else {
+            m_stream.Convert(bytes);
+            m_finished = false;
         }
-        Chunk chunk{std::exchange(m_sink.written, {}), std::exchange(m_said, {})};
-        return chunk;
+        return {std::exchange(m_sink.written, {}), std::exchange(m_said, {})};
     }
 
     std::mutex m_mutex;
     Sink m_sink;
-    std::vector<std::string> m_said;      // said since the last call
-    std::vector<std::string> m_warnings;  // all said
+    std::vector<std::string> m_said;  // said since the last call
     bool m_finished = false;
     akkharin::TextStream m_stream;  // last: it writes into the above
 };
@@ -262,8 +245,6 @@ PYBIND11_MODULE(_akkharin, module) {
             }
         } catch (const akkharin::Error& error) {
             SetConversionError(error, error.warnings());
-        } catch (const TextStream::StreamFailure& stream) {
-            SetConversionError(stream.error, stream.warnings);
         }
     });
 

@@ -127,10 +127,7 @@ class ChunkedText {
         : m_name(Text(options, "name").empty() ? "text" : Text(options, "name")) {
         m_failure = Returned("converting " + m_name, [&] {
             m_stream.emplace(OptionsOf(options), m_sink, m_name,
-                             [this](const std::string& warning) {
-                                 m_said.push_back(warning);
-                                 m_warnings.push_back(warning);
-                             });
+                             [this](const std::string& warning) { m_said.push_back(warning); });
             return val::undefined();
         });
     }
@@ -140,8 +137,8 @@ class ChunkedText {
 
     val room(std::size_t size) {
         m_input.resize(size);
-        return val(emscripten::typed_memory_view(
-            size, reinterpret_cast<unsigned char*>(m_input.data())));
+        return val(
+            emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(m_input.data())));
     }
     val convert(std::size_t count) {
         return Step([&] { m_stream->Convert(std::string_view(m_input).substr(0, count)); });
@@ -162,11 +159,7 @@ class ChunkedText {
         m_sink.written.clear();  // what the last call handed out a view of
         if (m_failure.isUndefined()) {
             m_failure = Returned("converting " + m_name, [&] {
-                try {
-                    job();
-                } catch (const Error& failure) {
-                    throw Error(failure, m_warnings);
-                }
+                job();
                 return val::undefined();
             });
         }
@@ -185,8 +178,7 @@ class ChunkedText {
     std::string m_name;
     std::string m_input;
     Sink m_sink;
-    std::vector<std::string> m_said;      // since the last call
-    std::vector<std::string> m_warnings;  // all
+    std::vector<std::string> m_said;  // since the last call
     val m_failure = val::undefined();
     std::optional<TextStream> m_stream;  // last: it writes into the above
 };

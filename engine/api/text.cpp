@@ -144,9 +144,16 @@ void ConvertText(ByteSource& source, ByteSink& sink, const Options& options,
 
 struct TextStream::Running {
     Running(const Options& given, ByteSink& output, std::string named, Say told)
-        : options(given), sink(output), name(std::move(named)), say(std::move(told)) {}
+        : options(given),
+          sink(output),
+          name(std::move(named)),
+          say([this, told = std::move(told)](const std::string& warning) {
+              said.push_back(warning);
+              told(warning);
+          }) {}
 
-    // Runs the conversion with chunk until it waits for the next or has ended.
+    // Runs the conversion with chunk until it waits for the next or has ended. A failure is an
+    // Error that carries every warning said before it, as ConvertTextToBytes's does.
     void Go() {
         if (failure) {
             std::rethrow_exception(failure);
@@ -161,15 +168,23 @@ struct TextStream::Running {
             if (task.done()) {
                 task.Result();
             }
-        } catch (...) {
+        } catch (const Error& error) {
+            failure = std::make_exception_ptr(Error(error, said));
+        } catch (const std::bad_alloc&) {
             failure = std::current_exception();
-            throw;
+        } catch (const std::exception& error) {
+            failure = std::make_exception_ptr(
+                Error(ErrorKind::other, "cannot convert " + name + ": " + error.what(), {}, said));
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
         }
     }
 
     Options options;
     ByteSink& sink;
     std::string name;
+    std::vector<std::string> said;  // every warning so far
     Say say;
     FedSource source;
     Waiting waiting;

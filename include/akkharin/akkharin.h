@@ -121,7 +121,7 @@ class TextStream {
     ~TextStream();
 
     // Converts the next chunk, read where it lies. Throws Error for a text that cannot be
-    // converted, and again at every call after.
+    // converted, carrying every warning said before it, and again at every call after.
     void Convert(std::string_view chunk);
     // The text has ended: converts what was held back. Throws Error.
     void Finish();

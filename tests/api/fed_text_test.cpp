@@ -24,6 +24,7 @@ struct Outcome {
     std::vector<std::string> warnings;
     std::optional<std::string> failure;  // the message of the Error thrown
     std::optional<ErrorPlace> place;
+    std::vector<std::string> told;  // the warnings the Error carries
 };
 
 Options OptionsOf(const std::string& source, const std::string& target, bool replace = false) {
@@ -67,6 +68,7 @@ Outcome Fed(std::string_view input, const Options& options, const std::vector<st
     } catch (const Error& error) {
         outcome.failure = error.what();
         outcome.place = error.place();
+        outcome.told = error.warnings();
     }
     outcome.bytes = sink.bytes();
     return outcome;
@@ -76,6 +78,7 @@ void ExpectSame(const Outcome& fed, const Outcome& whole) {
     EXPECT_EQ(fed.failure, whole.failure);
     EXPECT_EQ(fed.warnings, whole.warnings);
     if (whole.failure) {
+        EXPECT_EQ(fed.told, fed.warnings);
         // What was written before a failure may be more or less: the caller drops it.
         EXPECT_EQ(fed.place.has_value(), whole.place.has_value());
         if (fed.place && whole.place) {
@@ -145,7 +148,10 @@ const Direction kDirections[] = {
     {"CrLfAndDamage", "ascii", "unicode",
      [](const std::string& t) { return "caf\xE9\r\n" + t + "\r\nlast\r"; }},
     {"UnknownFails", "unicode", "leedsbit",
-     [](const std::string& t) { return In(t, "unicode") + "\xC5\x9B\n"; }},
+     [](const std::string& t) {
+         // A damaged line is told before the failure, and carried by it.
+         return "caf\xE9\n" + In(t, "unicode") + "\xC5\x9B\n";
+     }},
     {"BinaryStartIsTold", "ascii", "unicode",
      [](const std::string& t) { return "%PDF-1.4\n" + t; }},
 };
